@@ -1,0 +1,120 @@
+#include "logger/logger.h"
+
+#include <gtest/gtest.h>
+
+namespace tolvik::logger {
+namespace {
+
+Source makeSource(std::string_view contents) {
+  Source s;
+  s.path = fs::Path::init("src/a.js");
+  s.contents = contents;
+  return s;
+}
+
+struct LocationCase {
+  std::string contents;
+  int32_t offset;
+  int32_t line;
+  int32_t column;
+  std::string line_text;
+  size_t reported_offset;
+};
+
+TEST(LoggerLocation, Table) {
+  const LocationCase cases[] = {
+      {"first\nsecond", 0, 1, 1, "first", 0},
+      {"a\r\nb", 3, 2, 1, "b", 3},
+      {"a\rb", 2, 2, 1, "b", 2},
+      {"x\xE2\x80\xA8yz", 5, 2, 2, "yz", 5},
+      {"ab\n", 3, 1, 3, "ab", 3},
+      {"\xC3\xA9=1", 2, 1, 2, "\xC3\xA9=1", 2},
+      {"first\nsecond", -1, 1, 1, "first", 0},
+      {"a\nb\nc", 4, 3, 1, "c", 4},
+      // A stray lead byte must not swallow the line break after it.
+      {"\xE2\nxy", 3, 2, 2, "xy", 3},
+      {"\xF0\x9F\x98\x80x", 4, 1, 2, "\xF0\x9F\x98\x80x", 4},
+      {"", 0, 1, 1, "", 0},
+  };
+  for (const auto& c : cases) {
+    Source s = makeSource(c.contents);
+    auto loc = Location::initOrNil(&s, Loc{c.offset});
+    ASSERT_TRUE(loc.has_value());
+    EXPECT_EQ(loc->line, c.line) << c.contents;
+    EXPECT_EQ(loc->column, c.column) << c.contents;
+    EXPECT_EQ(*loc->line_text, c.line_text) << c.contents;
+    EXPECT_EQ(loc->offset, c.reported_offset) << c.contents;
+    EXPECT_EQ(loc->file, "src/a.js");
+    EXPECT_EQ(loc->namespace_, "file");
+  }
+  EXPECT_FALSE(Location::initOrNil(nullptr, Loc{0}).has_value());
+}
+
+TEST(LoggerFormat, LocatedAndUnlocated) {
+  Source s = makeSource("let a;\nlet b = ;\n");
+  Log log;
+  ASSERT_TRUE(log.addError(&s, Loc{15}, "Unexpected \";\"").ok());
+  ASSERT_TRUE(log.addWarning(nullptr, Loc{3}, "plain").ok());
+  log.addErrorFmt("Could not read {} ({})", std::string_view("x"), 3);
+  std::string out;
+  for (const Msg& m : log.msgs) m.writeFormat(out);
+  EXPECT_EQ(out,
+            "\n\nerror: Unexpected \";\"\nlet b = ;\nsrc/a.js:2:9 15"
+            "\n\nwarn: plain\n"
+            "\n\nerror: Could not read x (3)\n");
+  EXPECT_EQ(log.errors, 2u);
+  EXPECT_EQ(log.warnings, 1u);
+
+  Msg m;
+  m.data.text = "t";
+  m.data.location = Location{};
+  m.data.location->file = "f";
+  out.clear();
+  m.writeFormat(out);
+  EXPECT_EQ(out, "\n\nerror: t\nnull\nf:1:1 0");
+}
+
+TEST(LoggerLog, CountsMergeAndDebug) {
+  Source s = makeSource("x");
+  Log a, b;
+  ASSERT_TRUE(a.addRangeDebug(&s, Range{Loc{0}, 1}, "debug note").ok());
+  EXPECT_EQ(a.errors + a.warnings, 0u);
+  ASSERT_TRUE(a.addRangeError(&s, Range{Loc{0}, 1}, "e1").ok());
+  ASSERT_TRUE(b.addWarning(nullptr, Loc::none(), "w0").ok());
+  ASSERT_TRUE(a.appendTo(b).ok());
+  ASSERT_EQ(b.msgs.size(), 3u);
+  EXPECT_EQ(b.msgs[0].data.text, "w0");
+  EXPECT_EQ(b.msgs[1].data.text, "debug note");
+  EXPECT_EQ(b.msgs[2].data.text, "e1");
+  EXPECT_EQ(b.errors, 1u);
+  EXPECT_EQ(b.warnings, 1u);
+  Log empty;
+  ASSERT_TRUE(empty.appendTo(b).ok());
+  EXPECT_EQ(b.msgs.size(), 3u);
+  EXPECT_EQ(b.errors, 1u);
+}
+
+TEST(LoggerLog, PrintStopsWhenBufferIsFull) {
+  Log log;
+  for (int i = 0; i < 3; i++) (void)log.addError(nullptr, Loc::none(), "0123456789");
+  char bytes[40];
+  FixedBuffer buf{bytes, sizeof bytes, 0};
+  log.print(buf);
+  // Each message is "\n\nerror: 0123456789\n" (20 bytes): two fit exactly.
+  EXPECT_EQ(buf.written(), "\n\nerror: 0123456789\n\n\nerror: 0123456789\n");
+  char small[25];
+  FixedBuffer cut{small, sizeof small, 0};
+  log.print(cut);
+  EXPECT_EQ(cut.written(), "\n\nerror: 0123456789\n\n\nerr");
+}
+
+TEST(LoggerSource, RangeOfString) {
+  EXPECT_EQ(Source::rangeOfString("'a\\'b'", Loc{0}), (Range{Loc{0}, 6}));
+  EXPECT_EQ(Source::rangeOfString("\"abc", Loc{0}), (Range{Loc{0}, 0}));
+  EXPECT_EQ(Source::rangeOfString("abc", Loc{3}), Range::none());
+  EXPECT_EQ(Source::rangeOfString("x = \"y\"", Loc{0}), (Range{Loc{0}, 0}));
+  EXPECT_EQ(Source::rangeOfString("x = \"y\"", Loc{4}), (Range{Loc{4}, 3}));
+}
+
+}  // namespace
+}  // namespace tolvik::logger
