@@ -14,8 +14,8 @@ int main(int argc, char** argv, char** envp) {
   tolvik::process::init(argc, argv, envp);
   static const tolvik::global::Output output{1, 2};
   tolvik::global::setOutput(&output);
-  tolvik::Status status = tolvik::cli::Cli::start(1, 2);
-  if (status.ok()) return 0;
+  tolvik::Result<uint8_t> status = tolvik::cli::Cli::start(1, 2);
+  if (status.ok()) return status.value();
   std::lock_guard<std::mutex> guard(g_stderr_lock);
   tolvik::global::Output::printError("error: {}\n", tolvik::errorName(status.error()));
   return 1;
