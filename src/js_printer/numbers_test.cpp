@@ -1,0 +1,53 @@
+#include "js_printer/numbers.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+namespace tolvik::js_printer {
+namespace {
+
+std::string format(double v) {
+  char buf[kMaxNumberText];
+  return std::string(buf, formatNonNegativeFloat(v, buf));
+}
+
+TEST(Numbers, PositionalDigits) {
+  struct Case {
+    double value;
+    const char* text;
+  } cases[] = {
+      {0, "0"},
+      {1, "1"},
+      {1.5, "1.5"},
+      {100, "100"},
+      {1e21, "1000000000000000000000"},
+      {0.1, "0.1"},
+      {1e-7, "0.0000001"},
+      {9007199254740992.0, "9007199254740992"},
+      {123.456, "123.456"},
+      {0.000123, "0.000123"},
+      {12345678901234567890.0, "12345678901234567000"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(format(c.value), c.text);
+}
+
+// Every text must read back as the very same double, also where the plain
+// positional form runs to hundreds of digits.
+TEST(Numbers, ReadsBackExactly) {
+  double values[] = {1.7976931348623157e308, 5e-324, 2.2250738585072014e-308, 1e80, 1e-78, 0.1 + 0.2,
+                     1.0 / 3, 4.35, 1e300 * 7, 6.02214076e23, 3.141592653589793};
+  for (double v : values) {
+    std::string text = format(v);
+    EXPECT_EQ(text.find('e'), std::string::npos) << text;
+    EXPECT_EQ(std::strtod(text.c_str(), nullptr), v) << text;
+    EXPECT_LT(text.size(), kMaxNumberText);
+  }
+  EXPECT_EQ(format(1.7976931348623157e308).size(), 309u);
+  EXPECT_EQ(format(5e-324).size(), 326u);
+}
+
+}  // namespace
+}  // namespace tolvik::js_printer

@@ -1,0 +1,249 @@
+#include "js_printer/strings.h"
+
+namespace tolvik::js_printer {
+
+namespace {
+
+template <class View>
+char bestQuote(View text, bool allow_backtick) {
+  size_t d = 0, s = 0, b = 0;
+  for (size_t i = 0; i < text.size(); i++) {
+    switch (text[i]) {
+      case '"': d++; break;
+      case '\'': s++; break;
+      case '`': b++; break;
+      case '$':
+        if (i + 1 < text.size() && text[i + 1] == '{') b++;
+        break;
+      default: break;
+    }
+  }
+  char quote = '"';
+  size_t cost = d;
+  if (s < d) {
+    quote = '\'';
+    cost = s;
+  }
+  if (allow_backtick && b < cost) quote = '`';
+  return quote;
+}
+
+constexpr char kHex[] = "0123456789ABCDEF";
+
+void printUTF8CodePoint(Writer& w, uint32_t cp) {
+  char out[4];
+  size_t n;
+  if (cp < 0x80) {
+    out[0] = static_cast<char>(cp);
+    n = 1;
+  } else if (cp < 0x800) {
+    out[0] = static_cast<char>(0xC0 | (cp >> 6));
+    out[1] = static_cast<char>(0x80 | (cp & 0x3F));
+    n = 2;
+  } else if (cp < 0x10000) {
+    out[0] = static_cast<char>(0xE0 | (cp >> 12));
+    out[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out[2] = static_cast<char>(0x80 | (cp & 0x3F));
+    n = 3;
+  } else {
+    out[0] = static_cast<char>(0xF0 | (cp >> 18));
+    out[1] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out[2] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out[3] = static_cast<char>(0x80 | (cp & 0x3F));
+    n = 4;
+  }
+  w.print(std::string_view(out, n));
+}
+
+void printUnitEscape(Writer& w, uint32_t unit) {
+  char out[6] = {'\\', 'u', kHex[(unit >> 12) & 15], kHex[(unit >> 8) & 15], kHex[(unit >> 4) & 15], kHex[unit & 15]};
+  w.print(std::string_view(out, 6));
+}
+
+}  // namespace
+
+char bestQuoteCharForString(std::u16string_view text, bool allow_backtick) { return bestQuote(text, allow_backtick); }
+char bestQuoteCharForUTF8(std::string_view text, bool allow_backtick) { return bestQuote(text, allow_backtick); }
+
+void printQuotedUTF16(Writer& w, std::u16string_view text, char quote) {
+  size_t n = text.size();
+  for (size_t i = 0; i < n; i++) {
+    char16_t c = text[i];
+    switch (c) {
+      case 0:
+        if (i + 1 < n && text[i + 1] >= '0' && text[i + 1] <= '9')
+          w.print("\\x00");
+        else
+          w.print("\\0");
+        continue;
+      case 7: w.print("\\x07"); continue;
+      case 8: w.print("\\b"); continue;
+      case '\n':
+        if (quote == '`')
+          w.print('\n');
+        else
+          w.print("\\n");
+        continue;
+      case 11: w.print("\\v"); continue;
+      case 12: w.print("\\f"); continue;
+      case '\r': w.print("\\r"); continue;
+      case '"':
+        if (quote == '"') w.print('\\');
+        w.print('"');
+        continue;
+      case '\'':
+        if (quote == '\'') w.print('\\');
+        w.print('\'');
+        continue;
+      case '`':
+        if (quote == '`') w.print('\\');
+        w.print('`');
+        continue;
+      case '$':
+        if (quote == '`' && i + 1 < n && text[i + 1] == '{') w.print('\\');
+        w.print('$');
+        continue;
+      case '\\': w.print("\\\\"); continue;
+      case 0x2028: w.print("\\u2028"); continue;
+      case 0x2029: w.print("\\u2029"); continue;
+      case 0xFEFF: w.print("\\uFEFF"); continue;
+      default: break;
+    }
+    if (c < 0x80) {
+      w.print(static_cast<char>(c));
+    } else if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+      uint32_t cp = 0x10000 + ((static_cast<uint32_t>(c) - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+      printUTF8CodePoint(w, cp);
+      i++;
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      printUnitEscape(w, c);
+    } else {
+      printUTF8CodePoint(w, c);
+    }
+  }
+}
+
+void printUTF8StringEscapedQuotes(Writer& w, std::string_view text, char quote) {
+  char q = quote == '"' || quote == '\'' ? quote : '`';
+  size_t run = 0;
+  size_t i = 0;
+  size_t n = text.size();
+  while (i < n) {
+    char c = text[i];
+    if (c == '\\') {
+      i += 2;
+      continue;
+    }
+    if (c == q) {
+      w.print(text.substr(run, i - run));
+      w.print('\\');
+      run = i;
+    }
+    i++;
+  }
+  if (run < n) w.print(text.substr(run));
+}
+
+void printUTF8StringValue(Writer& w, std::string_view text, char quote) {
+  size_t run = 0;
+  size_t n = text.size();
+  for (size_t i = 0; i < n; i++) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    std::string_view escape;
+    switch (c) {
+      case '\\': escape = "\\\\"; break;
+      case '\n':
+        if (quote != '`') escape = "\\n";
+        break;
+      case '\r': escape = "\\r"; break;
+      case '"':
+        if (quote == '"') escape = "\\\"";
+        break;
+      case '\'':
+        if (quote == '\'') escape = "\\'";
+        break;
+      case '`':
+        if (quote == '`') escape = "\\`";
+        break;
+      case '$':
+        if (quote == '`' && i + 1 < n && text[i + 1] == '{') escape = "\\$";
+        break;
+      case 0xE2:
+        // U+2028 and U+2029 end a line inside a string literal in older engines.
+        if (i + 2 < n && static_cast<unsigned char>(text[i + 1]) == 0x80 &&
+            (static_cast<unsigned char>(text[i + 2]) == 0xA8 || static_cast<unsigned char>(text[i + 2]) == 0xA9)) {
+          w.print(text.substr(run, i - run));
+          w.print(static_cast<unsigned char>(text[i + 2]) == 0xA8 ? "\\u2028" : "\\u2029");
+          i += 2;
+          run = i + 1;
+        }
+        continue;
+      default:
+        if (c < 0x20 && c != '\t') {
+          w.print(text.substr(run, i - run));
+          char hex[4] = {'\\', 'x', kHex[c >> 4], kHex[c & 15]};
+          w.print(std::string_view(hex, 4));
+          run = i + 1;
+        }
+        continue;
+    }
+    if (escape.empty()) continue;
+    w.print(text.substr(run, i - run));
+    w.print(escape);
+    run = i + 1;
+  }
+  if (run < n) w.print(text.substr(run));
+}
+
+void printQuotedUTF8(Writer& w, std::string_view text, bool allow_backtick) {
+  char quote = bestQuoteCharForUTF8(text, allow_backtick);
+  w.print(quote);
+  w.print(text);
+  w.print(quote);
+}
+
+void printIdentifierUTF16(Writer& w, std::u16string_view text) {
+  size_t n = text.size();
+  for (size_t i = 0; i < n; i++) {
+    char16_t c = text[i];
+    if (c >= 0xD800 && c <= 0xDFFF) {
+      if (c <= 0xDBFF && i + 1 < n && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+        printUTF8CodePoint(w, 0x10000 + ((static_cast<uint32_t>(c) - 0xD800) << 10) + (text[i + 1] - 0xDC00));
+        i++;
+        continue;
+      }
+      return;
+    }
+    printUTF8CodePoint(w, c);
+  }
+}
+
+namespace {
+bool isIdentStart(uint32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '$' || c == '_'; }
+bool isIdentPart(uint32_t c) { return isIdentStart(c) || (c >= '0' && c <= '9'); }
+}  // namespace
+
+bool isIdentifierUTF8(std::string_view text) {
+  if (text.empty() || !isIdentStart(static_cast<unsigned char>(text[0]))) return false;
+  for (size_t i = 1; i < text.size(); i++) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (isIdentPart(c)) continue;
+    // U+200C and U+200D: E2 80 8C and E2 80 8D.
+    if (c == 0xE2 && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x80 &&
+        (static_cast<unsigned char>(text[i + 2]) == 0x8C || static_cast<unsigned char>(text[i + 2]) == 0x8D)) {
+      i += 2;
+      continue;
+    }
+    return false;
+  }
+  return true;
+}
+
+bool isIdentifierUTF16(std::u16string_view text) {
+  if (text.empty() || !isIdentStart(text[0])) return false;
+  for (size_t i = 1; i < text.size(); i++)
+    if (!isIdentPart(text[i]) && text[i] != 0x200C && text[i] != 0x200D) return false;
+  return true;
+}
+
+}  // namespace tolvik::js_printer

@@ -1,0 +1,39 @@
+#pragma once
+// Quoted text: string literals, template text, keys that need quotes,
+// member names that are not identifiers and import paths.
+#include <string_view>
+
+#include "js_printer/buffer.h"
+
+namespace tolvik::js_printer {
+
+// The cheapest quote for a text: single quotes when the text holds fewer
+// single than double quotes, else double quotes; a backtick when allowed and
+// strictly cheaper (backticks and "${" pairs count against it).
+char bestQuoteCharForString(std::u16string_view text, bool allow_backtick);
+char bestQuoteCharForUTF8(std::string_view text, bool allow_backtick);
+
+// UTF-16 contents with the escapes a literal in `quote` needs.
+void printQuotedUTF16(Writer& w, std::u16string_view text, char quote);
+
+// Text from a literal that had no escapes: only unescaped occurrences of the
+// active quote get a backslash; an escape already present stays unchanged.
+void printUTF8StringEscapedQuotes(Writer& w, std::string_view text, char quote);
+
+// A decoded string value held as UTF-8 (a literal without escapes, or JSX
+// text, where a backslash or a line break is plain text): every character
+// that a literal in `quote` cannot hold as it is gets an escape.
+void printUTF8StringValue(Writer& w, std::string_view text, char quote);
+
+// Quote chosen by the quote rule, the text unchanged, the quote.
+void printQuotedUTF8(Writer& w, std::string_view text, bool allow_backtick);
+
+// An identifier held as UTF-16, written as UTF-8; stops at a lone surrogate.
+void printIdentifierUTF16(Writer& w, std::u16string_view text);
+
+// True when the text is a plain identifier in the printer's sense: an ASCII
+// letter, "$" or "_" first, then letters, digits, "$", "_", U+200C or U+200D.
+bool isIdentifierUTF8(std::string_view text);
+bool isIdentifierUTF16(std::u16string_view text);
+
+}  // namespace tolvik::js_printer

@@ -1,0 +1,135 @@
+#include "js_printer/strings.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace tolvik::js_printer {
+namespace {
+
+template <class F>
+std::string capture(F f) {
+  Buffer buffer;
+  Writer w(&buffer);
+  f(w);
+  EXPECT_EQ(static_cast<size_t>(w.written()), buffer.len);
+  return std::string(buffer.view());
+}
+
+TEST(Strings, QuoteRule) {
+  struct Case {
+    std::u16string text;
+    bool allow_backtick;
+    char quote;
+  } cases[] = {
+      {u"", true, '"'},
+      {u"plain", true, '"'},
+      {u"it's", true, '"'},
+      {u"say \"hi\"", true, '\''},
+      {u"\"'", true, '`'},
+      {u"\"'", false, '"'},
+      {u"\"'`", true, '"'},
+      {u"\"\"'${", true, '\''},
+      {u"a$", true, '"'},
+  };
+  for (const Case& c : cases) EXPECT_EQ(bestQuoteCharForString(c.text, c.allow_backtick), c.quote);
+}
+
+TEST(Strings, UTF16Escapes) {
+  struct Case {
+    std::u16string text;
+    char quote;
+    std::string out;
+  } cases[] = {
+      {std::u16string(u"\0" u"1", 2), '"', "\\x001"},
+      {std::u16string(u"\0" u"a", 2), '"', "\\0a"},
+      {u"\a\b\t\v\f", '"', "\\x07\\b\t\\v\\f"},
+      {u"a\nb\rc", '"', "a\\nb\\rc"},
+      {u"a\nb\rc", '`', "a\nb\\rc"},
+      {u"\"'`", '"', "\\\"'`"},
+      {u"\"'`", '\'', "\"\\'`"},
+      {u"\"'`", '`', "\"'\\`"},
+      {u"${a}$", '`', "\\${a}$"},
+      {u"${a}", '"', "${a}"},
+      {u"a\\b", '"', "a\\\\b"},
+      {u"\u2028\u2029\uFEFF", '"', "\\u2028\\u2029\\uFEFF"},
+      {u"\u00e9\u4e2d", '"', "\u00e9\u4e2d"},
+      {u"\U0001F600", '"', "\U0001F600"},
+      {std::u16string{0xD800, 0xD800}, '"', "\\uD800\\uD800"},
+      {std::u16string{0xDC00, u'a'}, '"', "\\uDC00a"},
+      {u"\x01\x7f", '"', "\x01\x7f"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(capture([&](Writer& w) { printQuotedUTF16(w, c.text, c.quote); }), c.out);
+}
+
+TEST(Strings, UTF8EscapedQuotes) {
+  struct Case {
+    std::string text;
+    char quote;
+    std::string out;
+  } cases[] = {
+      {"a\"b\"c", '"', "a\\\"b\\\"c"},
+      {"it's", '\'', "it\\'s"},
+      {"it\\'s", '\'', "it\\'s"},
+      {"`${x}`", '`', "\\`${x}\\`"},
+      {"line\nnext \u00e9", '"', "line\nnext \u00e9"},
+      {"", '"', ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(capture([&](Writer& w) { printUTF8StringEscapedQuotes(w, c.text, c.quote); }), c.out);
+}
+
+// A decoded value (JSX text or attribute) must come out as a literal with the
+// same value: backslashes, line breaks and the active quote are escaped.
+TEST(Strings, UTF8Value) {
+  struct Case {
+    std::string text;
+    char quote;
+    std::string out;
+  } cases[] = {
+      {"C:\\dir", '"', "C:\\\\dir"},
+      {"two\nlines\r", '"', "two\\nlines\\r"},
+      {"say \"hi\" it's", '"', "say \\\"hi\\\" it's"},
+      {"${a}`", '`', "\\${a}\\`"},
+      {"sep\u2028", '"', "sep\\u2028"},
+      {std::string("nul\0", 4), '"', "nul\\x00"},
+      {"tab\t\u00e9", '"', "tab\t\u00e9"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(capture([&](Writer& w) { printUTF8StringValue(w, c.text, c.quote); }), c.out);
+}
+
+TEST(Strings, QuotedUTF8AndIdentifiers) {
+  EXPECT_EQ(capture([](Writer& w) { printQuotedUTF8(w, "./a.js", false); }), "\"./a.js\"");
+  EXPECT_EQ(capture([](Writer& w) { printQuotedUTF8(w, "a\"b", true); }), "'a\"b'");
+  EXPECT_EQ(capture([](Writer& w) { printQuotedUTF8(w, "a\"b'", true); }), "`a\"b'`");
+  EXPECT_EQ(capture([](Writer& w) { printQuotedUTF8(w, "a\"b'", false); }), "\"a\"b'\"");
+  EXPECT_EQ(capture([](Writer& w) { printIdentifierUTF16(w, u"caf\u00e9\U0001F600"); }), "caf\u00e9\U0001F600");
+  EXPECT_EQ(capture([](Writer& w) { printIdentifierUTF16(w, std::u16string{u'a', 0xD800, u'b'}); }), "a");
+  struct Case {
+    std::string text;
+    bool ident;
+  } cases[] = {{"a", true}, {"_$1", true}, {"1a", false}, {"", false}, {"a-b", false}, {"a\u200Cb", true}, {"\u00e9", false}};
+  for (const Case& c : cases) EXPECT_EQ(isIdentifierUTF8(c.text), c.ident) << c.text;
+  EXPECT_TRUE(isIdentifierUTF16(u"a\u200D"));
+  EXPECT_FALSE(isIdentifierUTF16(u"9"));
+}
+
+TEST(Buffer, GrowthAndReuse) {
+  Buffer buffer;
+  Writer w(&buffer);
+  w.print(std::string(100, 'x'));
+  EXPECT_EQ(buffer.cap, 105u);  // 0, 8, 20, 38, 65, 105
+  EXPECT_EQ(w.written(), 100);
+  FileWriterInternal a = FileWriterInternal::init(1);
+  Writer first(a.buffer);
+  first.print("first file");
+  FileWriterInternal b = FileWriterInternal::init(1);
+  Writer second(b.buffer);
+  second.print("2nd");
+  EXPECT_EQ(b.buffer->view(), "2nd");
+  EXPECT_EQ(second.lastByte(), 'd');
+  EXPECT_EQ(second.lastLastByte(), 'n');
+}
+
+}  // namespace
+}  // namespace tolvik::js_printer
