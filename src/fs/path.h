@@ -1,12 +1,19 @@
 #pragma once
 // Path records that imports, resolver results and sources carry around.
+#include <string>
 #include <string_view>
+
+#include "global/result.h"
+#include "string_mutable/string_mutable.h"
 
 namespace tolvik::fs {
 
 // A path split into dir (before the last "/"), base (after it, without its
 // extension) and ext (from the last "." of the base, dot included). All three
-// are slices of the text given to init.
+// are slices of the text given to init. A trailing "/" is not a separator
+// while another "/" comes before it ("/a/b/" has dir "/a" and base "b"). A
+// path without a separator has no dir at all (dir.data() is null), which
+// differs from the empty dir of "/x".
 struct PathName {
   std::string_view base;
   std::string_view dir;
@@ -14,19 +21,44 @@ struct PathName {
 
   static PathName init(std::string_view path) {
     PathName name;
+    size_t end = path.size();
+    size_t slash = std::string_view::npos;
+    while (end > 0) {
+      slash = path.rfind('/', end - 1);
+      if (slash == std::string_view::npos || slash + 1 != end) break;
+      // The "/" ends the text: skip it when another "/" remains before it.
+      if (slash == 0 || path.rfind('/', slash - 1) == std::string_view::npos) {
+        slash = std::string_view::npos;
+        end = path.size();
+        break;
+      }
+      end = slash;
+    }
     std::string_view rest = path;
-    size_t slash = path.rfind('/');
     if (slash != std::string_view::npos) {
       name.dir = path.substr(0, slash);
-      rest = path.substr(slash + 1);
+      rest = path.substr(slash + 1, end - slash - 1);
     }
     size_t dot = rest.rfind('.');
     if (dot != std::string_view::npos) {
       name.ext = rest.substr(dot);
       rest = rest.substr(0, dot);
+    } else {
+      name.ext = rest.substr(rest.size());
     }
     name.base = rest;
     return name;
+  }
+
+  // An identifier-safe name for the file, from its base name, or from its
+  // directory's name for "index" files ("components" for
+  // "/p/components/index.js"). Not unique: equal names give equal results.
+  // Returns a slice of the path when it is already valid, "_" for an empty
+  // name, else a rewritten name held in `storage`.
+  Result<std::string_view> nonUniqueNameString(std::string& storage) const {
+    std::string_view name = base;
+    if (name == "index" && !dir.empty()) name = PathName::init(dir).base;
+    return string_mutable::MutableString::ensureValidIdentifier(name, storage);
   }
 };
 

@@ -1,0 +1,278 @@
+#include "resolver/resolve_path.h"
+
+#include <cstdint>
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <new>
+#include <string>
+#include <vector>
+
+namespace tolvik::resolver::resolve_path {
+
+thread_local std::array<char, kJoinBufferSize> parser_join_input_buffer;
+thread_local std::array<char, kJoinBufferSize> parser_buffer;
+thread_local std::array<char, kJoinBufferSize> join_buf;
+thread_local std::array<char, kRelativeBufferSize> relative_from_buf;
+thread_local std::array<char, kRelativeBufferSize> relative_to_buf;
+thread_local std::array<char, kRelativeBufferSize> relative_to_common_path_buf;
+
+namespace {
+
+bool overlaps(std::string_view text, std::span<char> buf) {
+  if (text.empty() || buf.empty()) return false;
+  auto lo = reinterpret_cast<uintptr_t>(buf.data());
+  auto hi = lo + buf.size();
+  auto t = reinterpret_cast<uintptr_t>(text.data());
+  return t < hi && t + text.size() > lo;
+}
+
+// Walks the segments of the concatenation parts[0] + "/" + parts[1] + ...
+// from the last one to the first, resolving ".." by cancelling the segments
+// before it. Calls keep(segment) for every segment that survives, last first,
+// and returns how many ".." climb above the start.
+template <class Keep>
+size_t walkBackwards(Parts parts, Keep&& keep) {
+  size_t climb = 0;
+  for (size_t p = parts.size(); p-- > 0;) {
+    std::string_view part = parts[p];
+    size_t end = part.size();
+    while (true) {
+      size_t slash = end == 0 ? std::string_view::npos : part.rfind('/', end - 1);
+      size_t begin = slash == std::string_view::npos ? 0 : slash + 1;
+      std::string_view seg = part.substr(begin, end - begin);
+      if (seg.empty() || seg == ".") {
+      } else if (seg == "..") {
+        ++climb;
+      } else if (climb > 0) {
+        --climb;
+      } else {
+        keep(seg);
+      }
+      if (slash == std::string_view::npos) break;
+      end = slash;
+    }
+  }
+  return climb;
+}
+
+// Normalises the joined parts into buf. With `leading_slash` the result is
+// "/" followed by the normalised text ("/" alone when that is empty).
+Result<std::string_view> normalizeParts(Parts parts, std::span<char> buf, Normalize mode, bool leading_slash,
+                                        bool trailing_slash) {
+  // Inputs that live in the output buffer are copied first, so that writing
+  // the result cannot clobber what is still to be read.
+  std::vector<std::string> copies;
+  std::vector<std::string_view> copied_parts;
+  for (std::string_view part : parts) {
+    if (overlaps(part, buf)) {
+      try {
+        copies.reserve(parts.size());
+        copied_parts.reserve(parts.size());
+        for (std::string_view q : parts) copies.emplace_back(q);
+        for (const std::string& q : copies) copied_parts.emplace_back(q);
+      } catch (const std::bad_alloc&) {
+        return Error::OutOfMemory;
+      }
+      parts = Parts(copied_parts);
+      break;
+    }
+  }
+
+  size_t kept = 0;
+  size_t total = 0;
+  size_t climb = walkBackwards(parts, [&](std::string_view seg) {
+    total += seg.size();
+    ++kept;
+  });
+  if (mode == Normalize::posix) climb = 0;
+  size_t items = kept + climb;
+  total += climb * 2;
+  if (items > 1) total += items - 1;
+  if (trailing_slash && items > 0) total += 1;
+  size_t prefix = leading_slash ? 1 : 0;
+  if (prefix + total > buf.size()) return Error::NameTooLong;
+
+  char* out = buf.data() + prefix;
+  size_t pos = total;
+  if (trailing_slash && items > 0) out[--pos] = '/';
+  walkBackwards(parts, [&](std::string_view seg) {
+    pos -= seg.size();
+    std::memcpy(out + pos, seg.data(), seg.size());
+    if (pos > 0) out[--pos] = '/';
+  });
+  for (size_t i = 0; i < climb; ++i) {
+    pos -= 2;
+    out[pos] = '.';
+    out[pos + 1] = '.';
+    if (pos > 0) out[--pos] = '/';
+  }
+  if (leading_slash) buf[0] = '/';
+  return std::string_view(buf.data(), prefix + total);
+}
+
+bool endsWithSlash(std::string_view path) { return !path.empty() && path.back() == '/'; }
+
+}  // namespace
+
+Result<std::string_view> normalizeInto(std::string_view path, std::span<char> buf, Normalize mode) {
+  bool trailing = mode == Normalize::keep_trailing && endsWithSlash(path);
+  return normalizeParts(Parts(&path, 1), buf, mode, false, trailing);
+}
+
+Result<std::string_view> normalizeStringPosixBuf(std::string_view path, std::span<char> buf) {
+  return normalizeInto(path, buf, Normalize::posix);
+}
+
+Result<std::string_view> normalizeStringBuf(std::string_view path, std::span<char> buf) {
+  return normalizeInto(path, buf, Normalize::keep_trailing);
+}
+
+Result<std::string_view> joinAbsStringBuf(std::string_view cwd, std::span<char> buf, Parts parts) {
+  // The last absolute part restarts the path.
+  size_t first = 0;
+  bool from_cwd = true;
+  for (size_t i = parts.size(); i-- > 0;) {
+    if (!parts[i].empty() && parts[i][0] == '/') {
+      first = i;
+      from_cwd = false;
+      break;
+    }
+  }
+  std::array<std::string_view, 8> small;
+  std::vector<std::string_view> large;
+  std::span<std::string_view> list;
+  size_t n = parts.size() - first + (from_cwd ? 1 : 0);
+  if (n <= small.size()) {
+    list = std::span<std::string_view>(small.data(), n);
+  } else {
+    try {
+      large.resize(n);
+    } catch (const std::bad_alloc&) {
+      return Error::OutOfMemory;
+    }
+    list = std::span<std::string_view>(large);
+  }
+  size_t k = 0;
+  if (from_cwd) list[k++] = cwd;
+  for (size_t i = first; i < parts.size(); ++i) list[k++] = parts[i];
+  return normalizeParts(Parts(list.data(), list.size()), buf, Normalize::posix, true, false);
+}
+
+Result<std::string_view> joinAbsString(std::string_view cwd, Parts parts) {
+  return joinAbsStringBuf(cwd, parser_join_input_buffer, parts);
+}
+
+Result<std::string_view> joinStringBuf(std::span<char> buf, Parts parts) {
+  bool leading = false;
+  for (std::string_view part : parts) {
+    if (part.empty()) continue;
+    leading = part[0] == '/';
+    break;
+  }
+  return normalizeParts(parts, buf, Normalize::posix, leading, false);
+}
+
+Result<std::string_view> relativeToCommonPath(std::string_view common_path, std::string_view normalized_from,
+                                              std::string_view normalized_to, std::span<char> buf) {
+  std::string_view from_rest = normalized_from.substr(std::min(common_path.size(), normalized_from.size()));
+  std::string_view to_rest = normalized_to.substr(std::min(common_path.size(), normalized_to.size()));
+  while (!from_rest.empty() && from_rest.front() == '/') from_rest.remove_prefix(1);
+  while (!to_rest.empty() && to_rest.front() == '/') to_rest.remove_prefix(1);
+
+  size_t climbs = 0;
+  size_t i = 0;
+  while (i < from_rest.size()) {
+    size_t slash = from_rest.find('/', i);
+    if (slash == std::string_view::npos) slash = from_rest.size();
+    if (slash > i) ++climbs;
+    i = slash + 1;
+  }
+  size_t total = climbs * 3 + to_rest.size();
+  if (climbs > 0 && to_rest.empty()) total -= 1;  // no "/" after the last ".."
+  if (total > buf.size()) return Error::NameTooLong;
+  std::string to_copy;
+  if (overlaps(to_rest, buf)) {
+    try {
+      to_copy.assign(to_rest);
+    } catch (const std::bad_alloc&) {
+      return Error::OutOfMemory;
+    }
+    to_rest = to_copy;
+  }
+
+  size_t pos = 0;
+  for (size_t c = 0; c < climbs; ++c) {
+    buf[pos++] = '.';
+    buf[pos++] = '.';
+    if (c + 1 < climbs || !to_rest.empty()) buf[pos++] = '/';
+  }
+  std::memcpy(buf.data() + pos, to_rest.data(), to_rest.size());
+  pos += to_rest.size();
+  return std::string_view(buf.data(), pos);
+}
+
+Result<std::string_view> relative(std::string_view from, std::string_view to) {
+  auto from_norm = normalizeStringBuf(from, relative_from_buf);
+  TOLVIK_TRY(from_norm);
+  auto to_norm = normalizeStringBuf(to, relative_to_buf);
+  TOLVIK_TRY(to_norm);
+  std::string_view f = *from_norm;
+  std::string_view t = *to_norm;
+
+  // The common directory: whole leading segments that both share.
+  size_t common = 0;
+  size_t i = 0;
+  while (i < f.size() && i < t.size()) {
+    size_t fe = f.find('/', i);
+    size_t te = t.find('/', i);
+    if (fe == std::string_view::npos) fe = f.size();
+    if (te == std::string_view::npos) te = t.size();
+    if (fe != te || f.compare(i, fe - i, t, i, te - i) != 0) break;
+    common = fe < f.size() ? fe + 1 : fe;
+    i = fe + 1;
+  }
+  return relativeToCommonPath(f.substr(0, common), f, t, relative_to_common_path_buf);
+}
+
+std::string_view longestCommonPath(std::span<const std::string_view> paths) {
+  if (paths.empty()) return "";
+  if (paths.size() == 1) return paths[0];
+  auto is_sep = [](char c) { return c == '/' || c == '\\'; };
+
+  size_t shortest = 0;
+  for (size_t i = 1; i < paths.size(); ++i) {
+    if (paths[i].size() < paths[shortest].size()) shortest = i;
+  }
+  std::string_view base = paths[shortest];
+  size_t common = base.size();
+  for (std::string_view p : paths) {
+    size_t j = 0;
+    while (j < common && p[j] == base[j]) ++j;
+    common = j;
+  }
+
+  if (common == base.size()) {
+    // The shortest path is a prefix of every other one.
+    char sep = 0;
+    const std::string_view* longer = nullptr;
+    bool all_sep = true;
+    for (const std::string_view& p : paths) {
+      if (p.size() == base.size()) continue;
+      if (!is_sep(p[base.size()]) || (sep != 0 && p[base.size()] != sep)) {
+        all_sep = false;
+        break;
+      }
+      sep = p[base.size()];
+      longer = &p;
+    }
+    if (longer == nullptr) return base;  // all equal
+    if (all_sep) return longer->substr(0, base.size() + 1);
+  }
+  for (size_t j = common; j-- > 0;) {
+    if (is_sep(base[j])) return base.substr(0, j + 1);
+  }
+  return "/";
+}
+
+}  // namespace tolvik::resolver::resolve_path

@@ -1,0 +1,159 @@
+#include "resolver/resolve_path.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace tolvik::resolver::resolve_path {
+namespace {
+
+TEST(ResolvePath, JoinAbsTable) {
+  struct Case {
+    std::string_view cwd;
+    std::vector<std::string_view> parts;
+    std::string_view want;
+  } cases[] = {
+      {"/p", {"src", "../lib/x.js"}, "/p/lib/x.js"},
+      {"/p", {"src", "/abs/y.js"}, "/abs/y.js"},
+      {"/p", {"/", ".."}, "/"},
+      {"/p/", {"", "a", "", "b/"}, "/p/a/b"},
+      {"/p", {"../../../x"}, "/x"},
+      {"/p", {"/a", "b", "/c", "d"}, "/c/d"},
+      {"/", {}, "/"},
+      {"/p/q", {".", "./r/./s"}, "/p/q/r/s"},
+      {"/p//q/", {"..//r"}, "/p/r"},
+  };
+  for (const Case& c : cases) {
+    auto got = joinAbsString(c.cwd, Parts(c.parts));
+    ASSERT_TRUE(got.ok()) << c.want;
+    EXPECT_EQ(*got, c.want);
+    std::array<char, 64> buf;
+    auto got2 = joinAbsStringBuf(c.cwd, buf, Parts(c.parts));
+    ASSERT_TRUE(got2.ok());
+    EXPECT_EQ(*got2, c.want);
+    EXPECT_EQ(got2->data(), buf.data());
+  }
+}
+
+TEST(ResolvePath, NormalizeTable) {
+  struct Case {
+    std::string_view input, posix, keep_trailing, keep_parent;
+  } cases[] = {
+      {"a/../../b", "b", "../b", "../b"},
+      {"../../x", "x", "../../x", "../../x"},
+      {"/a/./b//c/", "a/b/c", "a/b/c/", "a/b/c"},
+      {".", "", "", ""},
+      {"", "", "", ""},
+      {"/", "", "", ""},
+      {"a/b/../..", "", "", ""},
+      {"a/b/../../", "", "", ""},
+      {"../a/../b/", "b", "../b/", "../b"},
+      {"a/../../../b/c/..", "b", "../../b", "../../b"},
+  };
+  for (const Case& c : cases) {
+    std::array<char, 64> buf;
+    EXPECT_EQ(*normalizeStringPosixBuf(c.input, buf), c.posix) << c.input;
+    EXPECT_EQ(*normalizeStringBuf(c.input, buf), c.keep_trailing) << c.input;
+    EXPECT_EQ(*normalizeInto(c.input, buf, Normalize::keep_parent), c.keep_parent) << c.input;
+  }
+}
+
+TEST(ResolvePath, PlainJoin) {
+  std::array<char, 64> buf;
+  EXPECT_EQ(*joinStringBuf(buf, {"a", "b/../c"}), "a/c");
+  EXPECT_EQ(*joinStringBuf(buf, {"/a", "..", ".."}), "/");
+  EXPECT_EQ(*joinStringBuf(buf, {"", "/x", "y"}), "/x/y");
+  EXPECT_EQ(*joinStringBuf(buf, {"..", "y"}), "y");
+  EXPECT_EQ(*joinStringBuf(buf, {}), "");
+}
+
+TEST(ResolvePath, RelativeTable) {
+  struct Case {
+    std::string_view from, to, want;
+  } cases[] = {
+      {"/p/", "/p/src/a.js", "src/a.js"},
+      {"/p/src/", "/p/lib/b.js", "../lib/b.js"},
+      {"/p/src", "/p/src/a.js", "a.js"},
+      {"/p/a/b", "/p/c", "../../c"},
+      {"/p/a/b", "/p", "../.."},
+      {"/p/a", "/p/a", ""},
+      {"/p/ab", "/p/a/x", "../a/x"},
+      {"/p/a", "/p/ab/x", "../ab/x"},
+      {"/", "/x/y", "x/y"},
+      {"/x/y", "/", "../.."},
+      {"/p/./a/../b", "/p/b/c", "c"},
+  };
+  for (const Case& c : cases) {
+    auto got = relative(c.from, c.to);
+    ASSERT_TRUE(got.ok());
+    EXPECT_EQ(*got, c.want) << c.from << " -> " << c.to;
+    EXPECT_EQ(got->data(), relative_to_common_path_buf.data());
+  }
+}
+
+TEST(ResolvePath, RelativeToCommonPath) {
+  std::array<char, 64> buf;
+  EXPECT_EQ(*relativeToCommonPath("p/", "p/src/", "p/lib/b.js", buf), "../lib/b.js");
+  EXPECT_EQ(*relativeToCommonPath("", "a/b", "c", buf), "../../c");
+  EXPECT_EQ(*relativeToCommonPath("p/src/", "p/src", "p/src/a.js", buf), "a.js");
+}
+
+TEST(ResolvePath, LongestCommonPathTable) {
+  struct Case {
+    std::vector<std::string_view> paths;
+    std::string_view want;
+  } cases[] = {
+      {{"/p/src/a.js", "/p/src/b/c.js"}, "/p/src/"},
+      {{"/p/a.js", "/q/b.js"}, "/"},
+      {{"/p/src", "/p/src/a.js"}, "/p/src/"},
+      {{"/p/x/a.js"}, "/p/x/a.js"},
+      {{}, ""},
+      {{"/p/src/a.js", "/p/src/a.js"}, "/p/src/a.js"},
+      {{"/p/srcx/a.js", "/p/src/a.js"}, "/p/"},
+      {{"C:\\p\\a.js", "C:\\p\\b.js"}, "C:\\p\\"},
+      {{"a/x", "b/y"}, "/"},
+      {{"/p/s/a", "/p/s/b", "/p/t"}, "/p/"},
+      {{"/p/src/", "/p/src/a.js"}, "/p/src/"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(longestCommonPath(std::span<const std::string_view>(c.paths)), c.want) << c.want;
+  }
+}
+
+// Results that do not fit are refused, and nothing is written past the end.
+TEST(ResolvePath, BoundsChecked) {
+  std::array<char, 16> buf;
+  buf.fill('#');
+  std::span<char> small(buf.data(), 8);
+  EXPECT_EQ(joinAbsStringBuf("/abc", small, {"defg"}).error(), Error::NameTooLong);  // "/abc/defg" is 9
+  EXPECT_EQ(*joinAbsStringBuf("/abc", small, {"def"}), "/abc/def");
+  EXPECT_EQ(normalizeStringPosixBuf("abcd/efghi", small).error(), Error::NameTooLong);
+  // A long input that normalises into a short result fits.
+  std::string longer = std::string(40, 'x') + "/../ok";
+  EXPECT_EQ(*normalizeStringPosixBuf(longer, small), "ok");
+  for (size_t i = 8; i < buf.size(); ++i) EXPECT_EQ(buf[i], '#');
+
+  std::string huge = "/" + std::string(1100, 'a');
+  EXPECT_EQ(joinAbsString("/", {huge}).error(), Error::NameTooLong);
+  std::string deep(5000, 'b');
+  EXPECT_EQ(relative("/", deep).error(), Error::NameTooLong);
+}
+
+// A previous result may be passed back in, even though the next call writes
+// the same buffer.
+TEST(ResolvePath, InputsMayLiveInTheResultBuffer) {
+  std::string_view first = *joinAbsString("/p", {"src"});
+  std::string_view second = *joinAbsString(first, {"../lib", "x.js"});
+  EXPECT_EQ(second, "/p/lib/x.js");
+  std::string_view again = *joinAbsString("/q", {second});
+  EXPECT_EQ(again, "/p/lib/x.js");
+  std::string_view rel = *relative("/p/a/b", "/p/c/d");
+  EXPECT_EQ(rel, "../../c/d");
+  EXPECT_EQ(*relative("..", rel), "../c/d");
+  std::array<char, 32> buf;
+  std::string_view n = *normalizeStringBuf("a/./b/../c/", buf);
+  EXPECT_EQ(*normalizeStringPosixBuf(n, buf), "a/c");
+}
+
+}  // namespace
+}  // namespace tolvik::resolver::resolve_path
