@@ -1,0 +1,60 @@
+#include "js_ast/arena.h"
+
+#include <cstdlib>
+
+#include "global/output.h"
+
+namespace tolvik::js_ast {
+
+void* Arena::allocSlow(size_t size, size_t align) {
+  size_t need = sizeof(Chunk) + size + align;
+  size_t chunk_size = next_chunk_size_;
+  while (chunk_size < need) chunk_size *= 2;
+  auto* chunk = static_cast<Chunk*>(std::malloc(chunk_size));
+  if (chunk == nullptr) global::panic("Out of memory: the parser's arena could not grow by {} bytes", chunk_size);
+  chunk->prev = chunk_;
+  chunk->size = chunk_size;
+  chunk_ = chunk;
+  total_ += chunk_size;
+  // Chunks grow so that a big file needs few of them.
+  if (next_chunk_size_ < (size_t{64} << 20)) next_chunk_size_ *= 2;
+  cursor_ = reinterpret_cast<char*>(chunk + 1);
+  end_ = reinterpret_cast<char*>(chunk) + chunk_size;
+  return alloc(size, align);
+}
+
+void Arena::freeChunks() {
+  while (chunk_ != nullptr) {
+    Chunk* prev = chunk_->prev;
+    std::free(chunk_);
+    chunk_ = prev;
+  }
+  cursor_ = end_ = nullptr;
+  total_ = 0;
+}
+
+void Arena::reset() {
+  Chunk* keep = nullptr;
+  for (Chunk* c = chunk_; c != nullptr;) {
+    Chunk* prev = c->prev;
+    if (keep == nullptr || c->size > keep->size) {
+      if (keep != nullptr) std::free(keep);
+      keep = c;
+    } else {
+      std::free(c);
+    }
+    c = prev;
+  }
+  chunk_ = keep;
+  total_ = 0;
+  if (keep != nullptr) {
+    keep->prev = nullptr;
+    total_ = keep->size;
+    cursor_ = reinterpret_cast<char*>(keep + 1);
+    end_ = reinterpret_cast<char*>(keep) + keep->size;
+  } else {
+    cursor_ = end_ = nullptr;
+  }
+}
+
+}  // namespace tolvik::js_ast

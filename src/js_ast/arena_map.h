@@ -1,0 +1,142 @@
+#pragma once
+// ArenaMap: a hash map whose memory comes from an Arena, for maps held inside
+// syntax-tree records (a scope's members, a part's symbol uses). It keeps its
+// entries in insertion order, so walking it is deterministic. Trivially
+// copyable: a copy is a second view of the same table (do not grow both).
+#include <wyhash/wyhash.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "ast/base.h"
+#include "js_ast/arena.h"
+
+namespace tolvik::js_ast {
+
+struct StringHash {
+  uint64_t operator()(std::string_view key) const { return wyhash(key.data(), key.size(), 0, _wyp); }
+};
+struct RefKeyHash {
+  uint64_t operator()(ast::Ref ref) const { return ast::RefHash{}(ref); }
+};
+
+template <class K, class V, class Hash>
+class ArenaMap {
+ public:
+  struct Entry {
+    K key;
+    V value;
+    bool removed;
+  };
+
+  size_t count() const { return live_; }
+  bool empty() const { return live_ == 0; }
+
+  V* get(const K& key) {
+    if (slots_ == nullptr) return nullptr;
+    uint32_t at = find(key);
+    return slots_[at] ? &entries_[slots_[at] - 1].value : nullptr;
+  }
+  const V* get(const K& key) const { return const_cast<ArenaMap*>(this)->get(key); }
+  bool contains(const K& key) const { return get(key) != nullptr; }
+
+  struct GetOrPut {
+    V* value;
+    bool found_existing;
+  };
+  // The entry for key, made (value-initialized) when absent.
+  GetOrPut getOrPut(Arena& arena, const K& key) {
+    if (slots_ == nullptr || (used_ + 1) * 5 > slot_count_ * 4) rehash(arena);
+    uint32_t at = find(key);
+    if (slots_[at]) return {&entries_[slots_[at] - 1].value, true};
+    if (entry_count_ == entry_cap_) growEntries(arena);
+    entries_[entry_count_] = Entry{key, V{}, false};
+    slots_[at] = ++entry_count_;
+    used_++;
+    live_++;
+    return {&entries_[entry_count_ - 1].value, false};
+  }
+  void put(Arena& arena, const K& key, const V& value) { *getOrPut(arena, key).value = value; }
+
+  // Removes the entry; later entries keep their order.
+  bool remove(const K& key) {
+    if (slots_ == nullptr) return false;
+    uint32_t at = find(key);
+    if (!slots_[at]) return false;
+    entries_[slots_[at] - 1].removed = true;
+    // Backward-shift deletion keeps probe chains intact without tombstones.
+    uint32_t mask = slot_count_ - 1;
+    uint32_t hole = at;
+    slots_[hole] = 0;
+    for (uint32_t next = (hole + 1) & mask; slots_[next]; next = (next + 1) & mask) {
+      uint32_t home = static_cast<uint32_t>(Hash{}(entries_[slots_[next] - 1].key)) & mask;
+      if (((next - home) & mask) >= ((next - hole) & mask)) {
+        slots_[hole] = slots_[next];
+        slots_[next] = 0;
+        hole = next;
+      }
+    }
+    used_--;
+    live_--;
+    return true;
+  }
+
+  // Live entries in insertion order: for (auto& e : map) if (!e.removed) ...
+  // is not needed: use forEach, or iterate entries() and skip removed ones.
+  template <class F>
+  void forEach(F&& f) {
+    for (uint32_t i = 0; i < entry_count_; i++)
+      if (!entries_[i].removed) f(entries_[i].key, entries_[i].value);
+  }
+  template <class F>
+  void forEach(F&& f) const {
+    for (uint32_t i = 0; i < entry_count_; i++)
+      if (!entries_[i].removed) f(entries_[i].key, entries_[i].value);
+  }
+  Entry* entries() { return entries_; }
+  uint32_t entryCount() const { return entry_count_; }
+
+  void clear() {
+    for (uint32_t i = 0; i < slot_count_; i++) slots_[i] = 0;
+    entry_count_ = used_ = live_ = 0;
+  }
+
+ private:
+  uint32_t find(const K& key) const {
+    uint32_t mask = slot_count_ - 1;
+    uint32_t at = static_cast<uint32_t>(Hash{}(key)) & mask;
+    while (slots_[at] && !(entries_[slots_[at] - 1].key == key)) at = (at + 1) & mask;
+    return at;
+  }
+  void rehash(Arena& arena) {
+    uint32_t new_count = slot_count_ ? slot_count_ * 2 : 8;
+    slots_ = arena.makeArray<uint32_t>(new_count);
+    slot_count_ = new_count;
+    used_ = 0;
+    // Removed entries are dropped from the table but stay in the entry list.
+    for (uint32_t i = 0; i < entry_count_; i++) {
+      if (entries_[i].removed) continue;
+      uint32_t at = find(entries_[i].key);
+      slots_[at] = i + 1;
+      used_++;
+    }
+  }
+  void growEntries(Arena& arena) {
+    uint32_t new_cap = entry_cap_ ? entry_cap_ * 2 : 4;
+    auto* grown = static_cast<Entry*>(arena.alloc(sizeof(Entry) * new_cap, alignof(Entry)));
+    for (uint32_t i = 0; i < entry_count_; i++) grown[i] = entries_[i];
+    entries_ = grown;
+    entry_cap_ = new_cap;
+  }
+
+  uint32_t* slots_ = nullptr;
+  Entry* entries_ = nullptr;
+  uint32_t slot_count_ = 0;
+  uint32_t entry_count_ = 0;
+  uint32_t entry_cap_ = 0;
+  uint32_t used_ = 0;
+  uint32_t live_ = 0;
+};
+
+}  // namespace tolvik::js_ast

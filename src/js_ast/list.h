@@ -1,0 +1,108 @@
+#pragma once
+// List<T>: the counted sequence that syntax-tree records hold. It is a plain
+// view (pointer, length, capacity) of arena memory, so records stay trivially
+// copyable and destructible; copies of a List share its items.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <initializer_list>
+#include <span>
+#include <type_traits>
+#include <vector>
+
+#include "js_ast/arena.h"
+
+namespace tolvik::js_ast {
+
+template <class T>
+struct List {
+  T* ptr = nullptr;
+  uint32_t len = 0;
+  uint32_t cap = 0;
+
+
+  // n value-initialized items.
+  static List init(Arena& arena, size_t n) {
+    List list;
+    list.ptr = arena.makeArray<T>(n);
+    list.len = list.cap = static_cast<uint32_t>(n);
+    return list;
+  }
+  // Room for n items, none used yet.
+  static List initCapacity(Arena& arena, size_t n) {
+    List list;
+    list.ptr = n ? static_cast<T*>(arena.alloc(sizeof(T) * n, alignof(T))) : nullptr;
+    list.cap = static_cast<uint32_t>(n);
+    return list;
+  }
+  // A copy of the items, in arena memory (a vector used as scratch space
+  // while parsing becomes a List this way).
+  static List fromSpan(Arena& arena, std::span<const T> items) {
+    List list = initCapacity(arena, items.size());
+    for (const T& item : items) new (list.ptr + list.len++) T(item);
+    return list;
+  }
+  static List fromVector(Arena& arena, const std::vector<T>& items) { return fromSpan(arena, std::span<const T>(items)); }
+  static List fromList(Arena& arena, std::initializer_list<T> items) {
+    return fromSpan(arena, std::span<const T>(items.begin(), items.size()));
+  }
+  // One item, without copying the memory of an existing record.
+  static List one(Arena& arena, const T& item) {
+    List list = initCapacity(arena, 1);
+    new (list.ptr) T(item);
+    list.len = 1;
+    return list;
+  }
+
+  void append(Arena& arena, const T& item) {
+    if (len == cap) grow(arena, len + 1);
+    new (ptr + len) T(item);
+    len++;
+  }
+  void appendSlice(Arena& arena, std::span<const T> items) {
+    if (items.empty()) return;
+    if (len + items.size() > cap) grow(arena, len + items.size());
+    for (const T& item : items) new (ptr + len++) T(item);
+  }
+  void ensureUnusedCapacity(Arena& arena, size_t n) {
+    if (len + n > cap) grow(arena, len + n);
+  }
+  // Inserts at index, moving the items from there one place on.
+  void insert(Arena& arena, size_t index, const T& item) {
+    append(arena, item);
+    for (size_t i = len - 1; i > index; i--) ptr[i] = ptr[i - 1];
+    ptr[index] = item;
+  }
+  void orderedRemove(size_t index) {
+    for (size_t i = index + 1; i < len; i++) ptr[i - 1] = ptr[i];
+    len--;
+  }
+  void shrink(size_t new_len) { len = static_cast<uint32_t>(new_len); }
+  void clear() { len = 0; }
+
+  bool empty() const { return len == 0; }
+  size_t size() const { return len; }
+  T* begin() { return ptr; }
+  T* end() { return ptr + len; }
+  const T* begin() const { return ptr; }
+  const T* end() const { return ptr + len; }
+  T& operator[](size_t i) { return ptr[i]; }
+  const T& operator[](size_t i) const { return ptr[i]; }
+  T& first() { return ptr[0]; }
+  T& last() { return ptr[len - 1]; }
+  const T& last() const { return ptr[len - 1]; }
+  std::span<T> slice() { return {ptr, len}; }
+  std::span<const T> slice() const { return {ptr, len}; }
+
+ private:
+  void grow(Arena& arena, size_t min_cap) {
+    size_t new_cap = cap < 4 ? 4 : size_t(cap) * 2;
+    if (new_cap < min_cap) new_cap = min_cap;
+    T* items = static_cast<T*>(arena.alloc(sizeof(T) * new_cap, alignof(T)));
+    for (uint32_t i = 0; i < len; i++) new (items + i) T(ptr[i]);
+    ptr = items;
+    cap = static_cast<uint32_t>(new_cap);
+  }
+};
+
+}  // namespace tolvik::js_ast

@@ -1,0 +1,857 @@
+#pragma once
+// Syntax-tree nodes: Expr, Stmt and Binding, each a location plus a tagged
+// pointer to its kind's record, and the records of every kind.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <type_traits>
+#include <variant>
+
+#include "ast/base.h"
+#include "js_ast/arena.h"
+#include "js_ast/list.h"
+#include "js_ast/op.h"
+#include "logger/logger.h"
+
+namespace tolvik::js_ast {
+
+using Ref = ast::Ref;
+using Loc = logger::Loc;
+
+// A kind byte and a record pointer in one word: user-space addresses fit in
+// 56 bits, so the kind sits in the top byte. Kinds without a record keep
+// their value (the boolean) in the pointer bits, or nothing.
+template <class Tag>
+class TaggedData {
+ public:
+  static constexpr int tag_shift = 56;
+  static constexpr uint64_t ptr_mask = (uint64_t{1} << tag_shift) - 1;
+
+  constexpr TaggedData() = default;
+  constexpr TaggedData(Tag tag, std::nullptr_t) : bits_(uint64_t(static_cast<uint8_t>(tag)) << tag_shift) {}
+  TaggedData(Tag tag, const void* ptr)
+      : bits_((uint64_t(static_cast<uint8_t>(tag)) << tag_shift) | (reinterpret_cast<uintptr_t>(ptr) & ptr_mask)) {}
+  static constexpr TaggedData withValue(Tag tag, uint64_t value) {
+    TaggedData d{};
+    d.bits_ = (uint64_t(static_cast<uint8_t>(tag)) << tag_shift) | (value & ptr_mask);
+    return d;
+  }
+
+  constexpr Tag tag() const { return static_cast<Tag>(bits_ >> tag_shift); }
+  void* ptr() const { return reinterpret_cast<void*>(static_cast<uintptr_t>(bits_ & ptr_mask)); }
+  constexpr uint64_t value() const { return bits_ & ptr_mask; }
+  template <class T>
+  T* as() const {
+    return static_cast<T*>(ptr());
+  }
+  constexpr bool operator==(const TaggedData&) const = default;
+  constexpr uint64_t bits() const { return bits_; }
+
+ private:
+  uint64_t bits_ = 0;
+};
+
+struct Expr;
+struct Stmt;
+struct Binding;
+
+struct Expr {
+  enum class Tag : uint8_t {
+    e_array,
+    e_unary,
+    e_binary,
+    e_boolean,
+    e_super,
+    e_null,
+    e_undefined,
+    e_new,
+    e_function,
+    e_new_target,
+    e_import_meta,
+    e_call,
+    e_dot,
+    e_index,
+    e_arrow,
+    e_identifier,
+    e_import_identifier,
+    e_private_identifier,
+    e_jsx_element,
+    e_missing,
+    e_number,
+    e_big_int,
+    e_object,
+    e_spread,
+    e_string,
+    e_template_part,
+    e_template,
+    e_reg_exp,
+    e_await,
+    e_yield,
+    e_if,
+    e_require_or_require_resolve,
+    e_import,
+    e_this,
+    e_class,
+    e_require,
+  };
+  static constexpr size_t tag_count = 36;
+  using Data = TaggedData<Tag>;
+
+  Loc loc{};
+  Data data = Data(Tag::e_missing, nullptr);
+
+  Tag tag() const { return data.tag(); }
+  template <class T>
+  bool is() const {
+    return data.tag() == T::expr_tag;
+  }
+  bool isMissing() const { return data.tag() == Tag::e_missing; }
+  // The record; the caller has checked the kind.
+  template <class T>
+  T* as() const {
+    return data.as<T>();
+  }
+  // The record, or null when the node is of another kind.
+  template <class T>
+  T* getIf() const {
+    return is<T>() ? data.as<T>() : nullptr;
+  }
+  bool boolean() const { return data.value() != 0; }  // e_boolean only
+
+  // A node of a kind without a record (e_null, e_undefined, e_missing,
+  // e_this, e_new_target, e_import_meta).
+  static Expr init(Tag tag, Loc loc) { return Expr{loc, Data(tag, nullptr)}; }
+  static Expr initBoolean(bool value, Loc loc) { return Expr{loc, Data::withValue(Tag::e_boolean, value ? 1 : 0)}; }
+  // Copies the record into the calling thread's expression store (identifier
+  // store for E::Identifier) and returns the node. Defined in store.h.
+  template <class T>
+  static Expr alloc(const T& record, Loc loc);
+
+  // Syntax-tree helpers (helpers.cpp).
+  static Expr joinWithComma(Expr a, Expr b);
+  static Expr joinAllWithComma(std::span<const Expr> items);
+  static std::optional<Expr> maybeSimplifyNot(Expr expr);
+  static bool isBoolean(Expr expr);
+};
+static_assert(sizeof(Expr) == 16);
+
+// The printed name of a kind ("e_if"), for internal-error messages.
+std::string_view tagName(Expr::Tag tag);
+
+struct Stmt {
+  enum class Tag : uint8_t {
+    s_block,
+    s_break,
+    s_class,
+    s_comment,
+    s_continue,
+    s_debugger,
+    s_directive,
+    s_do_while,
+    s_empty,
+    s_enum,
+    s_export_clause,
+    s_export_default,
+    s_export_equals,
+    s_export_from,
+    s_export_star,
+    s_expr,
+    s_for_in,
+    s_for_of,
+    s_for,
+    s_function,
+    s_if,
+    s_import,
+    s_label,
+    s_lazy_export,
+    s_local,
+    s_namespace,
+    s_return,
+    s_switch,
+    s_throw,
+    s_try,
+    s_type_script,
+    s_while,
+    s_with,
+  };
+  static constexpr size_t tag_count = 33;
+  using Data = TaggedData<Tag>;
+
+  Loc loc{};
+  Data data = Data(Tag::s_empty, nullptr);
+
+  Tag tag() const { return data.tag(); }
+  template <class T>
+  bool is() const {
+    return data.tag() == T::stmt_tag;
+  }
+  template <class T>
+  T* as() const {
+    return data.as<T>();
+  }
+  template <class T>
+  T* getIf() const {
+    return is<T>() ? data.as<T>() : nullptr;
+  }
+
+  static Stmt init(Tag tag, Loc loc) { return Stmt{loc, Data(tag, nullptr)}; }
+  static Stmt empty(Loc loc) { return init(Tag::s_empty, loc); }
+  // Copies the record into the calling thread's statement store. Defined in store.h.
+  template <class T>
+  static Stmt alloc(const T& record, Loc loc);
+};
+static_assert(sizeof(Stmt) == 16);
+
+std::string_view tagName(Stmt::Tag tag);
+
+struct Binding {
+  enum class Tag : uint8_t {
+    b_identifier,
+    b_array,
+    b_property,
+    b_object,
+    b_missing,
+  };
+  static constexpr size_t tag_count = 5;
+  using Data = TaggedData<Tag>;
+
+  Loc loc{};
+  Data data = Data(Tag::b_missing, nullptr);
+
+  Tag tag() const { return data.tag(); }
+  template <class T>
+  bool is() const {
+    return data.tag() == T::binding_tag;
+  }
+  template <class T>
+  T* as() const {
+    return data.as<T>();
+  }
+  template <class T>
+  T* getIf() const {
+    return is<T>() ? data.as<T>() : nullptr;
+  }
+
+  static Binding missing(Loc loc) { return Binding{loc, Data(Tag::b_missing, nullptr)}; }
+  // Copies the record into arena memory.
+  template <class T>
+  static Binding alloc(Arena& arena, const T& record, Loc loc) {
+    return Binding{loc, Data(T::binding_tag, arena.make<T>(record))};
+  }
+
+  // The assignment-target expression equal to this pattern; see helpers.h.
+  template <class Wrapper>
+  static Expr toExpr(Binding binding, Wrapper& wrapper);
+};
+static_assert(sizeof(Binding) == 16);
+
+std::string_view tagName(Binding::Tag tag);
+
+// The constant node data: a node is one of these plus a location.
+inline constexpr Stmt::Data SEmpty{Stmt::Tag::s_empty, nullptr};
+inline constexpr Expr::Data EMissing{Expr::Tag::e_missing, nullptr};
+inline constexpr Binding::Data BMissing{Binding::Tag::b_missing, nullptr};
+inline constexpr Expr::Data This{Expr::Tag::e_this, nullptr};
+inline constexpr Expr::Data nullValueExpr{Expr::Tag::e_null, nullptr};
+
+// UTF-16 code units of a decoded literal.
+using UTF16 = std::span<const uint16_t>;
+
+// The value of a string literal, a template part or a directive: the source
+// text when the literal needed no decoding (`utf8`), else its UTF-16 code
+// units (`value`).
+struct String {
+  static constexpr Expr::Tag expr_tag = Expr::Tag::e_string;
+
+  UTF16 value{};
+  std::string_view utf8{};
+  // A template without substitutions is printed back as a template.
+  bool prefer_template = false;
+
+  static String init(std::string_view utf8) { return String{{}, utf8, false}; }
+  static String initUTF16(UTF16 value) { return String{value, {}, false}; }
+
+  bool isUTF8() const { return !utf8.empty() || value.empty(); }
+  bool isEmpty() const { return utf8.empty() && value.empty(); }
+  // The text as UTF-8: `utf8` itself, or a conversion into arena memory.
+  std::string_view string(Arena& arena) const;
+  // Equal to the fixed text, whichever form the string is held in.
+  bool eql(std::string_view text) const;
+};
+
+struct LocRef {
+  Loc loc{};
+  std::optional<Ref> ref{};
+};
+
+// Absent (std::nullopt) means the access is not part of an optional chain.
+enum class OptionalChain : uint8_t {
+  start,         // this access is written with "?."
+  continuation,  // this access continues a chain that started earlier
+};
+
+struct PropertyFlags {
+  bool is_computed = false;
+  bool is_method = false;
+  bool is_static = false;
+  bool was_shorthand = false;
+  bool is_spread = false;
+};
+
+struct ClauseItem {
+  std::string_view alias{};
+  Loc alias_loc{};
+  LocRef name{};
+  std::string_view original_name{};
+};
+
+namespace G {
+
+struct Comment {
+  Loc loc{};
+  std::string_view text{};
+};
+
+struct Decl {
+  Binding binding{};
+  std::optional<Expr> value{};
+};
+
+struct Arg {
+  List<Expr> ts_decorators{};
+  Binding binding{};
+  std::optional<Expr> default_{};
+  bool is_typescript_ctor_field = false;
+};
+
+struct FnBody {
+  Loc loc{};
+  List<Stmt> stmts{};
+};
+
+struct FnFlags {
+  bool is_async = false;
+  bool is_generator = false;
+  bool has_rest_arg = false;
+  bool has_if_scope = false;
+  bool is_forward_declaration = false;
+  bool is_unique_formal_parameters = false;
+  bool is_export = false;
+};
+
+struct Fn {
+  std::optional<LocRef> name{};
+  Loc open_parens_loc{};
+  List<Arg> args{};
+  std::optional<FnBody> body{};
+  std::optional<Ref> arguments_ref{};
+  FnFlags flags{};
+};
+
+struct Property {
+  enum class Kind : uint8_t { normal, get, set, spread };
+
+  List<Expr> ts_decorators{};
+  std::optional<Expr> key{};
+  std::optional<Expr> value{};
+  // A default written with "=" after a shorthand key, or a class field's value.
+  std::optional<Expr> initializer{};
+  Kind kind = Kind::normal;
+  PropertyFlags flags{};
+};
+
+struct Class {
+  static constexpr Expr::Tag expr_tag = Expr::Tag::e_class;
+
+  logger::Range class_keyword{};
+  List<Expr> ts_decorators{};
+  std::optional<LocRef> class_name{};
+  std::optional<Expr> extends{};
+  Loc body_loc{};
+  List<Property> properties{};
+};
+
+struct Case {
+  std::optional<Expr> value{};  // absent for `default`
+  List<Stmt> body{};
+};
+
+struct Catch {
+  Loc loc{};
+  std::optional<Binding> binding{};
+  List<Stmt> body{};
+};
+
+struct Finally {
+  Loc loc{};
+  List<Stmt> stmts{};
+};
+
+}  // namespace G
+
+namespace E {
+
+struct Array {
+  static constexpr Expr::Tag expr_tag = Expr::Tag::e_array;
+  List<Expr> items{};  // holes are e_missing
+  std::optional<Loc> comma_after_spread{};
+  bool is_single_line = false;
+  bool is_parenthesized = false;
+};
+
+struct Unary {
+  static constexpr Expr::Tag expr_tag = Expr::Tag::e_unary;
+  Op::Code op{};
+  Expr value{};
+};
+
+struct Binary {
+  static constexpr Expr::Tag expr_tag = Expr::Tag::e_binary;
+  Expr left{};
+  Expr right{};
+  Op::Code op{};
+};
+
+// e_boolean keeps its value in the node; Expr::alloc(E::Boolean{v}, loc) is
+// the same as Expr::initBoolean(v, loc).
+struct Boolean {
+  static constexpr Expr::Tag expr_tag = Expr::Tag::e_boolean;
+  bool value = false;
+};
+
+struct Super {
+  static constexpr Expr::Tag expr_tag = Expr::Tag::e_super;
+};
+
+struct New {
+  static constexpr Expr::Tag expr_tag = Expr::Tag::e_new;
+  Expr target{};
+  List<Expr> args{};
+  // An unused new-expression may be reduced to its arguments.
+  bool call_unwrappable_if_unused = false;
+};
+
+struct Function {
+  static constexpr Expr::Tag expr_tag = Expr::Tag::e_function;
+  G::Fn func{};
+};
+
+struct Call {
+  static constexpr Expr::Tag expr_tag = Expr::Tag::e_call;
+  Expr target{};
+  List<Expr> args{};
+  std::optional<OptionalChain> optional_chain{};
+  bool is_direct_eval = false;
+  bool call_unwrappable_if_unused = false;
+};
+
+struct Dot {
+  static constexpr Expr::Tag expr_tag = Expr::Tag::e_dot;
+  Expr target{};
+  std::string_view name{};
+  Loc name_loc{};
+  std::optional<OptionalChain> optional_chain{};
+  bool removable_if_unused = false;
+  bool call_unwrappable_if_unused = false;
+};
+
+struct Index {
+  static constexpr Expr::Tag expr_tag = Expr::Tag::e_index;
+  Expr target{};
+  Expr index{};  // an e_private_identifier for a private member access
+  std::optional<OptionalChain> optional_chain{};
+};
+
+struct Arrow {
+  static constexpr Expr::Tag expr_tag = Expr::Tag::e_arrow;
+  List<G::Arg> args{};
+  G::FnBody body{};
+  bool is_async = false;
+  bool has_rest_arg = false;
+  // Written with an expression body: printed back as one when the body is
+  // still a single return with a value.
+  bool prefer_expr = false;
+};
+
+struct Identifier {
+  static constexpr Expr::Tag expr_tag = Expr::Tag::e_identifier;
+  Ref ref{};
+  bool keep_if_unused = false;
+  bool removable_if_unused = false;
+  bool call_unwrappable_if_unused = false;
+};
+
+struct ImportIdentifier {
+  static constexpr Expr::Tag expr_tag = Expr::Tag::e_import_identifier;
+  Ref ref{};
+  bool was_originally_identifier = false;
+};
+
+struct PrivateIdentifier {
+  static constexpr Expr::Tag expr_tag = Expr::Tag::e_private_identifier;
+  Ref ref{};  // the name includes the "#"
+};
+
+struct JSXElement {
+  static constexpr Expr::Tag expr_tag = Expr::Tag::e_jsx_element;
+  // Bit 0: an attribute named "key" with a value comes before a spread.
+  static constexpr uint8_t flag_key_before_spread = 1;
+
+  std::optional<Expr> tag{};  // absent for a fragment
+  List<G::Property> properties{};
+  List<Expr> children{};
+  std::optional<Expr> key{};
+  uint8_t flags = 0;
+};
+
+struct Number {
+  static constexpr Expr::Tag expr_tag = Expr::Tag::e_number;
+  double value = 0;
+};
+
+struct BigInt {
+  static constexpr Expr::Tag expr_tag = Expr::Tag::e_big_int;
+  std::string_view value{};  // the digits as written, separators removed, no "n"
+};
+
+struct Object {
+  static constexpr Expr::Tag expr_tag = Expr::Tag::e_object;
+  List<G::Property> properties{};
+  std::optional<Loc> comma_after_spread{};
+  bool is_single_line = false;
+  bool is_parenthesized = false;
+};
+
+struct Spread {
+  static constexpr Expr::Tag expr_tag = Expr::Tag::e_spread;
+  Expr value{};
+};
+
+using String = js_ast::String;
+
+struct TemplatePart {
+  static constexpr Expr::Tag expr_tag = Expr::Tag::e_template_part;
+  Expr value{};
+  Loc tail_loc{};
+  js_ast::String tail{};
+};
+
+struct Template {
+  static constexpr Expr::Tag expr_tag = Expr::Tag::e_template;
+  std::optional<Expr> tag{};
+  js_ast::String head{};
+  List<TemplatePart> parts{};
+};
+
+struct RegExp {
+  static constexpr Expr::Tag expr_tag = Expr::Tag::e_reg_exp;
+  std::string_view value{};  // from the first "/" to the end of the flags
+};
+
+struct Await {
+  static constexpr Expr::Tag expr_tag = Expr::Tag::e_await;
+  Expr value{};
+};
+
+struct Yield {
+  static constexpr Expr::Tag expr_tag = Expr::Tag::e_yield;
+  std::optional<Expr> value{};
+  bool is_star = false;
+};
+
+struct If {
+  static constexpr Expr::Tag expr_tag = Expr::Tag::e_if;
+  Expr test_{};
+  Expr yes{};
+  Expr no{};
+};
+
+struct RequireOrRequireResolve {
+  static constexpr Expr::Tag expr_tag = Expr::Tag::e_require_or_require_resolve;
+  uint32_t import_record_index = 0;
+};
+
+struct Import {
+  static constexpr Expr::Tag expr_tag = Expr::Tag::e_import;
+  static constexpr uint32_t no_import_record = 0x3fffffff;
+  Expr expr{};
+  uint32_t import_record_index = no_import_record;
+  List<G::Comment> leading_interior_comments{};
+};
+
+using Class = G::Class;
+
+struct Require {
+  static constexpr Expr::Tag expr_tag = Expr::Tag::e_require;
+  uint32_t import_record_index = 0;
+};
+
+}  // namespace E
+
+struct ArrayBinding {
+  Binding binding{};
+  std::optional<Expr> default_value{};
+};
+
+namespace B {
+
+struct Identifier {
+  static constexpr Binding::Tag binding_tag = Binding::Tag::b_identifier;
+  Ref ref{};
+};
+
+struct Array {
+  static constexpr Binding::Tag binding_tag = Binding::Tag::b_array;
+  List<ArrayBinding> items{};
+  bool has_spread = false;  // the last item is a rest element
+  bool is_single_line = false;
+};
+
+struct Property {
+  static constexpr Binding::Tag binding_tag = Binding::Tag::b_property;
+  PropertyFlags flags{};
+  Expr key{};
+  Binding value{};
+  std::optional<Expr> default_value{};
+};
+
+struct Object {
+  static constexpr Binding::Tag binding_tag = Binding::Tag::b_object;
+  List<Property> properties{};
+  bool is_single_line = false;
+};
+
+}  // namespace B
+
+struct EnumValue {
+  Loc loc{};
+  Ref ref{};
+  String name{};
+  std::optional<Expr> value{};
+};
+
+struct ExportStarAlias {
+  Loc loc{};
+  std::string_view original_name{};
+};
+
+// The value of `export default`: a statement for a function or class
+// declaration, an expression otherwise.
+using StmtOrExpr = std::variant<Stmt, Expr>;
+
+namespace S {
+
+struct Block {
+  static constexpr Stmt::Tag stmt_tag = Stmt::Tag::s_block;
+  List<Stmt> stmts{};
+};
+
+struct Break {
+  static constexpr Stmt::Tag stmt_tag = Stmt::Tag::s_break;
+  std::optional<LocRef> label{};
+};
+
+struct Class {
+  static constexpr Stmt::Tag stmt_tag = Stmt::Tag::s_class;
+  G::Class class_{};
+  bool is_export = false;
+};
+
+struct Comment {
+  static constexpr Stmt::Tag stmt_tag = Stmt::Tag::s_comment;
+  std::string_view text{};  // delimiters included
+};
+
+struct Continue {
+  static constexpr Stmt::Tag stmt_tag = Stmt::Tag::s_continue;
+  std::optional<LocRef> label{};
+};
+
+struct Debugger {
+  static constexpr Stmt::Tag stmt_tag = Stmt::Tag::s_debugger;
+};
+
+struct Directive {
+  static constexpr Stmt::Tag stmt_tag = Stmt::Tag::s_directive;
+  UTF16 value{};
+};
+
+struct DoWhile {
+  static constexpr Stmt::Tag stmt_tag = Stmt::Tag::s_do_while;
+  Stmt body{};
+  Expr test_{};
+};
+
+struct Empty {
+  static constexpr Stmt::Tag stmt_tag = Stmt::Tag::s_empty;
+};
+
+struct Enum {
+  static constexpr Stmt::Tag stmt_tag = Stmt::Tag::s_enum;
+  LocRef name{};
+  Ref arg{};  // the closure's parameter
+  List<EnumValue> values{};
+  bool is_export = false;
+};
+
+struct ExportClause {
+  static constexpr Stmt::Tag stmt_tag = Stmt::Tag::s_export_clause;
+  List<ClauseItem> items{};
+  bool is_single_line = false;
+};
+
+struct ExportDefault {
+  static constexpr Stmt::Tag stmt_tag = Stmt::Tag::s_export_default;
+  LocRef default_name{};
+  StmtOrExpr value{};
+};
+
+struct ExportEquals {
+  static constexpr Stmt::Tag stmt_tag = Stmt::Tag::s_export_equals;
+  Expr value{};
+};
+
+struct ExportFrom {
+  static constexpr Stmt::Tag stmt_tag = Stmt::Tag::s_export_from;
+  List<ClauseItem> items{};
+  Ref namespace_ref{};
+  uint32_t import_record_index = 0;
+  bool is_single_line = false;
+};
+
+struct ExportStar {
+  static constexpr Stmt::Tag stmt_tag = Stmt::Tag::s_export_star;
+  Ref namespace_ref{};
+  std::optional<ExportStarAlias> alias{};
+  uint32_t import_record_index = 0;
+};
+
+struct SExpr {
+  static constexpr Stmt::Tag stmt_tag = Stmt::Tag::s_expr;
+  Expr value{};
+  bool does_not_affect_tree_shaking = false;
+};
+
+struct ForIn {
+  static constexpr Stmt::Tag stmt_tag = Stmt::Tag::s_for_in;
+  Stmt init{};
+  Expr value{};
+  Stmt body{};
+};
+
+struct ForOf {
+  static constexpr Stmt::Tag stmt_tag = Stmt::Tag::s_for_of;
+  bool is_await = false;
+  Stmt init{};
+  Expr value{};
+  Stmt body{};
+};
+
+struct For {
+  static constexpr Stmt::Tag stmt_tag = Stmt::Tag::s_for;
+  std::optional<Stmt> init{};
+  std::optional<Expr> test_{};
+  std::optional<Expr> update{};
+  Stmt body{};
+};
+
+struct Function {
+  static constexpr Stmt::Tag stmt_tag = Stmt::Tag::s_function;
+  G::Fn func{};
+};
+
+struct If {
+  static constexpr Stmt::Tag stmt_tag = Stmt::Tag::s_if;
+  Expr test_{};
+  Stmt yes{};
+  std::optional<Stmt> no{};
+};
+
+struct Import {
+  static constexpr Stmt::Tag stmt_tag = Stmt::Tag::s_import;
+  Ref namespace_ref{};
+  std::optional<LocRef> default_name{};
+  List<ClauseItem> items{};
+  std::optional<Loc> star_name_loc{};
+  uint32_t import_record_index = 0;
+  bool is_single_line = false;
+};
+
+struct Label {
+  static constexpr Stmt::Tag stmt_tag = Stmt::Tag::s_label;
+  LocRef name{};
+  Stmt stmt{};
+};
+
+struct LazyExport {
+  static constexpr Stmt::Tag stmt_tag = Stmt::Tag::s_lazy_export;
+  Expr value{};
+};
+
+struct Local {
+  static constexpr Stmt::Tag stmt_tag = Stmt::Tag::s_local;
+  enum class Kind : uint8_t { k_var, k_let, k_const };
+
+  Kind kind = Kind::k_var;
+  List<G::Decl> decls{};
+  bool is_export = false;
+  bool was_ts_import_equals = false;
+};
+
+struct Namespace {
+  static constexpr Stmt::Tag stmt_tag = Stmt::Tag::s_namespace;
+  LocRef name{};
+  Ref arg{};
+  List<Stmt> stmts{};
+  bool is_export = false;
+};
+
+struct Return {
+  static constexpr Stmt::Tag stmt_tag = Stmt::Tag::s_return;
+  std::optional<Expr> value{};
+};
+
+struct Switch {
+  static constexpr Stmt::Tag stmt_tag = Stmt::Tag::s_switch;
+  Expr test_{};
+  Loc body_loc{};
+  List<G::Case> cases{};
+};
+
+struct Throw {
+  static constexpr Stmt::Tag stmt_tag = Stmt::Tag::s_throw;
+  Expr value{};
+};
+
+struct Try {
+  static constexpr Stmt::Tag stmt_tag = Stmt::Tag::s_try;
+  Loc body_loc{};
+  List<Stmt> body{};
+  std::optional<G::Catch> catch_{};
+  std::optional<G::Finally> finally{};
+};
+
+// A TypeScript-only statement; prints nothing.
+struct TypeScript {
+  static constexpr Stmt::Tag stmt_tag = Stmt::Tag::s_type_script;
+};
+
+struct While {
+  static constexpr Stmt::Tag stmt_tag = Stmt::Tag::s_while;
+  Expr test_{};
+  Stmt body{};
+};
+
+struct With {
+  static constexpr Stmt::Tag stmt_tag = Stmt::Tag::s_with;
+  Expr value{};
+  Stmt body{};
+  Loc body_loc{};
+};
+
+}  // namespace S
+
+}  // namespace tolvik::js_ast

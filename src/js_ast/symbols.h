@@ -1,0 +1,195 @@
+#pragma once
+// Symbols, scopes, parts and the small records of imports and exports.
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "js_ast/arena_map.h"
+#include "js_ast/nodes.h"
+
+namespace tolvik::js_ast {
+
+struct Symbol {
+  enum class Kind : uint8_t {
+    unbound = 0,  // used but never declared in the file
+    hoisted = 1,  // var declarations and function parameters
+    hoisted_function = 2,
+    catch_identifier = 3,
+    generator_or_async_function = 4,
+    arguments = 5,
+    class_ = 6,
+    private_field = 7,
+    private_method = 8,
+    private_get = 9,
+    private_set = 10,
+    // 11 reserved
+    private_static_field = 12,
+    private_static_method = 13,
+    private_static_get = 14,
+    private_static_set = 15,
+    // 16 reserved
+    label = 17,
+    ts_enum = 18,
+    ts_namespace = 19,
+    import_ = 20,
+    constant = 21,  // assigning to it is an error
+    other = 22,     // generated and internal symbols
+  };
+
+  // Whether an imported name matched an export of the imported module.
+  enum class ImportItemStatus : uint8_t {
+    none = 0,
+    generated = 1,
+    missing = 2,  // the import matched no export: it prints as undefined
+  };
+
+  // Uses of a symbol with a namespace alias print as a property access of
+  // the namespace symbol (`ns.alias`).
+  struct NamespaceAlias {
+    Ref namespace_ref{};
+    std::string_view alias{};
+  };
+
+  std::string_view original_name{};
+  // Another symbol this one stands for; follow the chain to its end.
+  std::optional<Ref> link{};
+  uint32_t use_count_estimate = 0;
+  Kind kind = Kind::other;
+  bool must_not_be_renamed = false;
+  ImportItemStatus import_item_status = ImportItemStatus::none;
+  std::optional<NamespaceAlias> namespace_alias{};
+
+  static Symbol init(Kind kind, std::string_view original_name) {
+    Symbol s{};
+    s.kind = kind;
+    s.original_name = original_name;
+    return s;
+  }
+
+  static constexpr bool isKindPrivate(Kind kind) { return kind >= Kind::private_field && kind <= Kind::private_static_set; }
+  static constexpr bool isKindHoisted(Kind kind) { return kind == Kind::hoisted || kind == Kind::hoisted_function; }
+  static constexpr bool isKindHoistedOrFunction(Kind kind) {
+    return isKindHoisted(kind) || kind == Kind::generator_or_async_function;
+  }
+  static constexpr bool isKindFunction(Kind kind) {
+    return kind == Kind::hoisted_function || kind == Kind::generator_or_async_function;
+  }
+
+  // The symbol maps of the sources being printed: one symbol list per source,
+  // indexed by a ref's source index.
+  struct Map {
+    std::vector<std::span<Symbol>> symbols_for_source{};
+
+    static Map initList(std::span<Symbol> one_source) {
+      Map map{};
+      map.symbols_for_source.push_back(one_source);
+      return map;
+    }
+    Symbol* get(Ref ref) const {
+      if (ref.isNull() || ref.is_source_contents_slice) return nullptr;
+      if (ref.source_index >= symbols_for_source.size()) return nullptr;
+      auto list = symbols_for_source[ref.source_index];
+      if (ref.inner_index >= list.size()) return nullptr;
+      return &list[ref.inner_index];
+    }
+    // The end of the symbol's link chain.
+    Ref follow(Ref ref) const {
+      for (size_t guard = 0; guard < 1u << 20; guard++) {
+        Symbol* s = get(ref);
+        if (s == nullptr || !s->link || s->link->eql(ref)) return ref;
+        ref = *s->link;
+      }
+      return ref;
+    }
+  };
+};
+
+std::string_view kindName(Symbol::Kind kind);
+
+struct Member {
+  Ref ref{};
+  Loc loc{};  // of the latest declaration
+};
+
+enum class StrictModeKind : uint8_t {
+  sloppy_mode = 0,
+  explicit_strict_mode = 1,
+  implicit_strict_mode_import = 2,
+  implicit_strict_mode_export = 3,
+  implicit_strict_mode_top_level_await = 4,
+  implicit_strict_mode_class = 5,
+};
+
+using MemberMap = ArenaMap<std::string_view, Member, StringHash>;
+
+// One lexical scope; lives in the parser's arena.
+struct Scope {
+  enum class Kind : uint8_t {
+    block = 0,
+    with = 1,
+    label = 2,
+    class_name = 3,
+    class_body = 4,
+    entry = 5,  // the module scope
+    function_args = 6,
+    function_body = 7,
+  };
+
+  Kind kind = Kind::block;
+  Scope* parent = nullptr;  // null only for the module scope
+  List<Scope*> children{};    // in creation order
+  MemberMap members{};        // names declared here
+  List<Ref> generated{};      // symbols the parser made for this scope
+  std::optional<Ref> label_ref{};
+  bool label_stmt_is_loop = false;
+  bool contains_direct_eval = false;
+  bool forbid_arguments = false;
+  StrictModeKind strict_mode = StrictModeKind::sloppy_mode;
+
+  bool isStrictMode() const { return strict_mode != StrictModeKind::sloppy_mode; }
+  // Makes this scope and its whole subtree strict, keeping the first reason
+  // of every scope that is strict already (and its subtree as it is).
+  void recursiveSetStrictMode(StrictModeKind kind);
+};
+
+std::string_view kindName(Scope::Kind kind);
+
+// A declared symbol; is_top_level marks declarations at the part's top level.
+struct DeclaredSymbol {
+  Ref ref{};
+  bool is_top_level = false;
+};
+
+struct Use {
+  uint32_t count_estimate = 0;
+};
+
+using SymbolUseMap = ArenaMap<Ref, Use, RefKeyHash>;
+
+// One top-level statement group of a module.
+struct Part {
+  List<Stmt> stmts{};
+  List<Scope*> scopes{};
+  List<uint32_t> import_record_indices{};
+  List<DeclaredSymbol> declared_symbols{};
+  SymbolUseMap symbol_uses{};
+  bool can_be_removed_if_unused = false;
+};
+
+struct NamedImport {
+  std::optional<std::string_view> alias{};  // absent for a namespace import
+  Loc alias_loc{};
+  Ref namespace_ref{};
+  uint32_t import_record_index = 0;
+  bool is_namespace_import = false;
+  bool is_exported = false;
+};
+
+struct NamedExport {
+  Ref ref{};
+  Loc alias_loc{};
+};
+
+}  // namespace tolvik::js_ast
