@@ -65,7 +65,8 @@ class NewBaseStore {
   size_t heapBlockUsed(size_t i) const { return heap_[i]->used; }
   size_t recordCount() const {
     size_t n = first_.used;
-    for (size_t i = 0; i < heap_len_ && i <= current_; i++) n += heap_[i]->used;
+    size_t end = std::min(current_ + 1, heap_len_);
+    for (size_t i = 0; i < end; i++) n += heap_[i]->used;
     return n;
   }
 
