@@ -7,6 +7,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "import_record/import_record.h"
+
 namespace tolvik::resolver {
 
 enum class Platform : uint8_t { node = 0, browser = 1 };
@@ -48,17 +50,6 @@ struct ResolverOptions {
 
 namespace tolvik::resolver {
 
-// How a file imports a path (the numbering of import records).
-enum class ImportKind : uint8_t {
-  entry_point = 0,
-  stmt = 1,
-  require = 2,
-  dynamic = 3,
-  require_resolve = 4,
-  at = 5,
-  at_conditional = 6,
-  url = 7,
-  internal = 8,
-};
+using ImportKind = import_record::ImportKind;
 
 }  // namespace tolvik::resolver

@@ -158,7 +158,9 @@ std::optional<TSConfigJSON> TSConfigJSON::parse(const logger::Source& source, lo
   }
 
   if (!cfg.base_url.empty() && cfg.base_url.front() != '/') cfg.base_url = joinAbs(file_dir, {cfg.base_url});
-  if (!cfg.paths.empty() && (cfg.base_url_for_paths.empty() || cfg.base_url_for_paths.front() != '/')) {
+  if (cfg.paths.empty()) {
+    cfg.base_url_for_paths.clear();  // nothing is ever resolved against it
+  } else if (cfg.base_url_for_paths.empty() || cfg.base_url_for_paths.front() != '/') {
     cfg.base_url_for_paths = joinAbs(file_dir, {cfg.base_url});
   }
   return cfg;
