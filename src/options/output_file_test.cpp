@@ -127,8 +127,9 @@ TEST(OptionsOutputFile, CopyToByDescriptorPathAndTmpdir) {
   DescriptorBudget roomy{10240, &max_fd};
 
   // By an open descriptor.
-  int fd = open((tmp.path / "in" / "a.png").c_str(), O_RDONLY);
-  OutputFile by_fd = OutputFile::initFile(fd, (tmp.path / "in" / "a.png").string(), contents.size());
+  std::string path_a = (tmp.path / "in" / "a.png").string();
+  int fd = open(path_a.c_str(), O_RDONLY);
+  OutputFile by_fd = OutputFile::initFile(fd, path_a, contents.size());
   ASSERT_TRUE(by_fd.copyTo("a.png", out_dir, roomy).ok());
   EXPECT_EQ(readFile(tmp.path / "out" / "a.png"), contents);
   EXPECT_GE(max_fd, fd);
@@ -150,7 +151,8 @@ TEST(OptionsOutputFile, CopyToByDescriptorPathAndTmpdir) {
   EXPECT_EQ(readFile(tmp.path / "out" / "c.txt"), "bee");
 
   // A missing source is its open error, and nothing is created.
-  OutputFile missing = OutputFile::initFile(0, (tmp.path / "in" / "nope").string(), 0);
+  std::string path_missing = (tmp.path / "in" / "nope").string();
+  OutputFile missing = OutputFile::initFile(0, path_missing, 0);
   EXPECT_EQ(missing.copyTo("nope", out_dir, roomy).error(), Error::FileNotFound);
   EXPECT_FALSE(stdfs::exists(tmp.path / "out" / "nope"));
   close(fd);
