@@ -277,12 +277,11 @@ namespace {
 constexpr uint64_t kMaxFileSize = (uint64_t(1) << 31) - 1;  // locations are 32-bit
 
 std::shared_ptr<const char[]> allocateShared(size_t n) {
-  char* bytes = new (std::nothrow) char[n];
-  if (!bytes) return nullptr;
+  std::unique_ptr<char[]> owned(new (std::nothrow) char[n]);
+  if (!owned) return nullptr;
   try {
-    return std::shared_ptr<const char[]>(bytes, [](const char* p) { delete[] p; });
+    return std::shared_ptr<const char[]>(std::move(owned));
   } catch (const std::bad_alloc&) {
-    delete[] bytes;
     return nullptr;
   }
 }
