@@ -29,10 +29,12 @@
 //
 // Names are std::string_view, mostly slices of the source text; UTF-16 text
 // is a span of code units (UTF16). Symbol references are ast::Ref (ast/base.h).
+// The module tree the parser returns is js_ast::Ast (module_ast.h).
 #include "ast/base.h"
 #include "js_ast/arena.h"
 #include "js_ast/arena_map.h"
 #include "js_ast/helpers.h"
+#include "js_ast/module_ast.h"
 #include "js_ast/list.h"
 #include "js_ast/nodes.h"
 #include "js_ast/op.h"
