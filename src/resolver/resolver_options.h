@@ -53,3 +53,16 @@ namespace tolvik::resolver {
 using ImportKind = import_record::ImportKind;
 
 }  // namespace tolvik::resolver
+
+namespace tolvik::options {
+struct BundleOptions;
+}
+
+namespace tolvik::resolver {
+
+// The resolver's own copy of what it reads of a Bundler's options. The main
+// fields count as the default list only when they are the platform's static
+// list itself.
+ResolverOptions resolverOptionsFrom(const options::BundleOptions& bundle);
+
+}  // namespace tolvik::resolver
