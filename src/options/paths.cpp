@@ -31,7 +31,7 @@ std::string absPath(std::string_view base, std::string_view part) {
     out.push_back('/');
     out.append(seg);
   }
-  if (out.empty()) out = "/";
+  if (out.empty()) out.push_back('/');
   return out;
 }
 
