@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdlib>
 
+#include "defines/defines.h"
 #include "global/output.h"
 #include "options/paths.h"
 
@@ -116,11 +117,21 @@ Result<BundleOptions> BundleOptions::fromApi(std::string_view top_level_dir, log
   }
   for (const DefaultLoader& entry : kDefaultLoaders) options.loaders.emplace(entry.ext, entry.loader);
 
+  // Defines: any user define at all replaces the default NODE_ENV one.
+  StringMap raw_defines = stringHashMapFromArrays(transform.define_keys, transform.define_values);
+  if (transform.define_keys.empty()) raw_defines.emplace("process.env.NODE_ENV", "\"development\"");
+  auto parsed_defines = defines::DefineData::from_input(raw_defines, log);
+  TOLVIK_TRY(parsed_defines);
+
   auto cwd = currentWorkingDir();
   TOLVIK_TRY(cwd);
 
   std::string_view output_dir_name = transform.output_dir.value_or("out");
   options.resolve_mode = transform.resolve.value_or(api::ResolveMode::dev);
+
+  auto define = defines::Define::init(std::move(*parsed_defines));
+  TOLVIK_TRY(define);
+  options.define = std::make_shared<const defines::Define>(std::move(*define));
 
   options.output_dir = absPath(*cwd, output_dir_name);
   options.platform =

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "defines/defines.h"
 #include "global/output.h"
 
 namespace tolvik::options {
@@ -72,6 +73,33 @@ TEST(OptionsBundle, EmptyRecordGivesTheDefaults) {
   EXPECT_EQ(opts->jsx.function_name, "jsxDEV");
   EXPECT_EQ(opts->log, &log);
   EXPECT_EQ(log.msgs.size(), 0u);
+  ASSERT_NE(opts->define, nullptr);
+  auto* env = opts->define->dots.get("NODE_ENV");
+  ASSERT_NE(env, nullptr);
+  ASSERT_EQ(env->size(), 1u);
+  EXPECT_TRUE((*env)[0].data.value.as<js_ast::String>()->eql("development"));
+}
+
+TEST(OptionsBundle, UserDefinesReplaceTheDefaultAndBadValuesFail) {
+  const std::string_view keys[] = {"DEBUG", "1x"};
+  const std::string_view values[] = {"true", "0"};
+  api::TransformOptions api;
+  api.define_keys = keys;
+  api.define_values = values;
+  logger::Log log;
+  auto opts = BundleOptions::fromApi("/p/", log, api);
+  ASSERT_TRUE(opts.ok());
+  EXPECT_EQ(opts->define->dots.get("NODE_ENV"), nullptr);
+  EXPECT_EQ(opts->define->identifiers.get("DEBUG")->value.tag(), js_ast::Expr::Tag::e_boolean);
+  // A bad key is a message, not a failure.
+  EXPECT_EQ(log.errors, 1u);
+
+  const std::string_view bad[] = {"window.foo"};
+  api.define_keys = std::span(keys, 1);
+  api.define_values = bad;
+  logger::Log log2;
+  EXPECT_EQ(BundleOptions::fromApi("/p/", log2, api).error(), Error::ParserError);
+  EXPECT_EQ(log2.errors, 1u);
 }
 
 TEST(OptionsBundle, RecordFieldsMapOntoOptions) {

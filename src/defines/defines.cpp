@@ -1,0 +1,253 @@
+#include "defines/defines.h"
+
+#include <array>
+#include <cmath>
+#include <limits>
+
+#include "defines/global_defines.h"
+#include "defines/json_value.h"
+
+namespace tolvik::defines {
+
+namespace {
+
+using js_ast::Expr;
+
+constexpr std::array<std::string_view, 36> kReservedWords = {
+    "do",     "if",     "in",     "for",    "new",     "try",     "var",      "case",     "else",
+    "enum",   "null",   "this",   "true",   "void",    "with",    "break",    "catch",    "class",
+    "const",  "false",  "super",  "throw",  "while",   "delete",  "export",   "import",   "return",
+    "switch", "typeof", "default", "extends", "finally", "continue", "debugger", "function", "instanceof",
+};
+
+bool isAsciiLetter(uint32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// The next code point of valid UTF-8, or nothing for a broken sequence.
+std::optional<uint32_t> nextCodePoint(std::string_view text, size_t& i) {
+  auto b = static_cast<unsigned char>(text[i]);
+  if (b < 0x80) {
+    i++;
+    return b;
+  }
+  int len = (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 0;
+  if (len == 0 || i + len > text.size()) return std::nullopt;
+  uint32_t cp = b & (0x7F >> len);
+  for (int k = 1; k < len; k++) {
+    auto cont = static_cast<unsigned char>(text[i + k]);
+    if ((cont & 0xC0) != 0x80) return std::nullopt;
+    cp = (cp << 6) | (cont & 0x3F);
+  }
+  i += len;
+  return cp;
+}
+
+// The text split at every ".", empty pieces included.
+std::vector<std::string_view> splitDots(std::string_view text) {
+  std::vector<std::string_view> parts;
+  size_t start = 0;
+  while (true) {
+    size_t dot = text.find('.', start);
+    if (dot == std::string_view::npos) {
+      parts.push_back(text.substr(start));
+      return parts;
+    }
+    parts.push_back(text.substr(start, dot - start));
+    start = dot + 1;
+  }
+}
+
+bool sameParts(std::span<const std::string_view> a, std::span<const std::string_view> b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); i++) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
+void checkKey(std::string_view key, logger::Log& log) {
+  std::vector<std::string_view> parts = splitDots(key);
+  for (std::string_view part : parts) {
+    if (isDefineIdentifier(part)) continue;
+    if (parts.size() == 1) {
+      log.addErrorFmt("The define key \"{}\" must be a valid identifier", key);
+    } else {
+      log.addErrorFmt("The define key \"{}\" contains invalid  identifier \"{}\"", key, part);
+    }
+    return;
+  }
+}
+
+// A JSON value's records copied into the table's arena, so that nothing of
+// it refers to memory of the reader.
+Expr copyValue(Expr value, js_ast::Arena& arena) {
+  switch (value.tag()) {
+    case Expr::Tag::e_string: {
+      js_ast::String str = *value.as<js_ast::String>();
+      if (!str.utf8.empty()) str.utf8 = arena.dupString(str.utf8);
+      if (!str.value.empty()) {
+        uint16_t* units = arena.makeArray<uint16_t>(str.value.size());
+        for (size_t i = 0; i < str.value.size(); i++) units[i] = str.value[i];
+        str.value = {units, str.value.size()};
+      }
+      return Expr{value.loc, Expr::Data(Expr::Tag::e_string, arena.make<js_ast::String>(str))};
+    }
+    case Expr::Tag::e_number:
+      return Expr{value.loc, Expr::Data(Expr::Tag::e_number, arena.make<js_ast::E::Number>(*value.as<js_ast::E::Number>()))};
+    case Expr::Tag::e_array: {
+      js_ast::E::Array array = *value.as<js_ast::E::Array>();
+      js_ast::List<Expr> items = js_ast::List<Expr>::initCapacity(arena, array.items.size());
+      for (Expr item : array.items) items.append(arena, copyValue(item, arena));
+      array.items = items;
+      return Expr{value.loc, Expr::Data(Expr::Tag::e_array, arena.make<js_ast::E::Array>(array))};
+    }
+    case Expr::Tag::e_object: {
+      js_ast::E::Object object = *value.as<js_ast::E::Object>();
+      auto props = js_ast::List<js_ast::G::Property>::initCapacity(arena, object.properties.size());
+      for (js_ast::G::Property prop : object.properties) {
+        if (prop.key) prop.key = copyValue(*prop.key, arena);
+        if (prop.value) prop.value = copyValue(*prop.value, arena);
+        if (prop.initializer) prop.initializer = copyValue(*prop.initializer, arena);
+        props.append(arena, prop);
+      }
+      object.properties = props;
+      return Expr{value.loc, Expr::Data(Expr::Tag::e_object, arena.make<js_ast::E::Object>(object))};
+    }
+    default:
+      // Booleans hold their value in the node; null and the rest have no record.
+      return value;
+  }
+}
+
+Result<DefineData> parseValue(std::string_view text, logger::Log& log, js_ast::Arena& arena,
+                              js_ast::Arena& scratch, bool& dropped) {
+  dropped = false;
+  DefineData data;
+  if (isDefineIdentifier(text) && !isReservedWord(text)) {
+    js_ast::E::Identifier ident;
+    ident.ref = ast::Ref::None;
+    ident.removable_if_unused = true;
+    std::string_view name = arena.dupString(text);
+    data.value = Expr::Data(Expr::Tag::e_identifier, arena.make<js_ast::E::Identifier>(ident));
+    data.identifier_text = name;
+    data.removable_if_unused = true;
+    return data;
+  }
+  logger::Source source;
+  source.path = fs::Path::initWithNamespace("defines.json", "internal");
+  source.key_path = fs::Path::initWithNamespace("defines", "internal");
+  source.contents = text;
+  auto parsed = parseJSONValue(source, log, scratch);
+  TOLVIK_TRY(parsed);
+  switch (parsed->tag()) {
+    case Expr::Tag::e_array:
+    case Expr::Tag::e_boolean:
+    case Expr::Tag::e_null:
+    case Expr::Tag::e_number:
+    case Expr::Tag::e_object:
+    case Expr::Tag::e_string:
+      data.value = copyValue(*parsed, arena).data;
+      return data;
+    default:
+      dropped = true;
+      return data;
+  }
+}
+
+}  // namespace
+
+bool isDefineIdentifier(std::string_view text) {
+  if (text.empty()) return false;
+  size_t i = 0;
+  bool first = true;
+  while (i < text.size()) {
+    auto cp = nextCodePoint(text, i);
+    if (!cp) return false;
+    bool ok = isAsciiLetter(*cp) || *cp == '_' || *cp == '$' ||
+              (!first && ((*cp >= '0' && *cp <= '9') || *cp == 0x200C || *cp == 0x200D));
+    if (!ok) return false;
+    first = false;
+  }
+  return true;
+}
+
+bool isReservedWord(std::string_view text) {
+  for (std::string_view word : kReservedWords) {
+    if (word == text) return true;
+  }
+  return false;
+}
+
+Result<ParsedDefines> DefineData::from_input(const options::StringMap& raw, logger::Log& log) {
+  ParsedDefines parsed;
+  parsed.arena = std::make_unique<js_ast::Arena>(4096);
+  parsed.entries.reserve(raw.size());
+  // The reader's records are copied out of this arena, which dies here.
+  js_ast::Arena scratch(4096);
+  for (const auto& [key, value] : raw) {
+    checkKey(key, log);
+    bool dropped = false;
+    auto data = parseValue(value, log, *parsed.arena, scratch, dropped);
+    TOLVIK_TRY(data);
+    if (dropped) continue;
+    parsed.entries.emplace_back(parsed.arena->dupString(key), *data);
+  }
+  return parsed;
+}
+
+Result<Define> Define::init(std::optional<ParsedDefines> user) {
+  Define define;
+  define.arena = user && user->arena ? std::move(user->arena) : std::make_unique<js_ast::Arena>(1024);
+  TOLVIK_TRY(define.identifiers.growIfNeeded(641));
+  TOLVIK_TRY(define.dots.growIfNeeded(64));
+
+  DefineData builtin;
+  builtin.valueless = true;
+  for (std::span<const std::string_view> parts : kGlobalDefinesKey) {
+    if (parts.size() == 1) {
+      TOLVIK_TRY(define.identifiers.put(parts[0], builtin));
+      continue;
+    }
+    auto list = define.dots.getOrPut(parts.back());
+    TOLVIK_TRY(list);
+    list->value_ptr->push_back(DotDefine{parts, builtin});
+  }
+
+  TOLVIK_TRY(define.identifiers.put("undefined", builtin));
+  auto number = [&](double value) {
+    DefineData data;
+    data.value = Expr::Data(Expr::Tag::e_number, define.arena->make<js_ast::E::Number>(js_ast::E::Number{value}));
+    return data;
+  };
+  TOLVIK_TRY(define.identifiers.put("NaN", number(std::numeric_limits<double>::quiet_NaN())));
+  TOLVIK_TRY(define.identifiers.put("Infinity", number(std::numeric_limits<double>::infinity())));
+
+  if (!user) return define;
+  for (const auto& [key, data] : user->entries) {
+    size_t last_dot = key.rfind('.');
+    if (last_dot == std::string_view::npos) {
+      TOLVIK_TRY(define.identifiers.put(key, data));
+      continue;
+    }
+    std::vector<std::string_view> split = splitDots(key);
+    auto list = define.dots.getOrPut(split.back());
+    TOLVIK_TRY(list);
+    bool merged = false;
+    for (DotDefine& existing : *list->value_ptr) {
+      if (!sameParts(existing.parts, split)) continue;
+      // A user value over a known global keeps what is known about the
+      // global's side effects.
+      existing.data.value = data.value;
+      existing.data.identifier_text = data.identifier_text;
+      existing.data.valueless = false;
+      merged = true;
+      break;
+    }
+    if (merged) continue;
+    std::string_view* parts = define.arena->makeArray<std::string_view>(split.size());
+    for (size_t i = 0; i < split.size(); i++) parts[i] = split[i];
+    list->value_ptr->push_back(DotDefine{{parts, split.size()}, data});
+  }
+  return define;
+}
+
+}  // namespace tolvik::defines
