@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "js_ast/symbols.h"
+#include "string_immutable/string_immutable.h"
 
 namespace tolvik::js_ast {
 
@@ -169,18 +170,6 @@ size_t encodeUTF16Char(UTF16 text, size_t& i, char out[4]) {
   return 4;
 }
 
-bool utf16EqlString(UTF16 text, std::string_view str) {
-  if (str.size() < text.size()) return false;
-  size_t at = 0;
-  for (size_t i = 0; i < text.size();) {
-    char bytes[4];
-    size_t n = encodeUTF16Char(text, i, bytes);
-    if (at + n > str.size() || std::memcmp(str.data() + at, bytes, n) != 0) return false;
-    at += n;
-  }
-  return at == str.size();
-}
-
 }  // namespace
 
 std::string_view String::string(Arena& arena) const {
@@ -195,7 +184,7 @@ std::string_view String::string(Arena& arena) const {
 
 bool String::eql(std::string_view text) const {
   if (!utf8.empty()) return utf8 == text;
-  return utf16EqlString(value, text);
+  return string_immutable::utf16EqlString(value.data(), value.size(), text);
 }
 
 void Scope::recursiveSetStrictMode(StrictModeKind kind) {
