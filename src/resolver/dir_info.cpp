@@ -42,7 +42,7 @@ tolvik::Result<DirInfo*> NewResolver::dirInfoCached(std::string_view path) {
   }
 
   // Every queued path is a prefix of this one pooled copy.
-  std::string_view pooled_path = fs_->dir_names.append(path);
+  std::string_view pooled_path = fs_->poolDir(path);
   DirInfo* answer = nullptr;
   tolvik::Result<DirInfo*> outcome = static_cast<DirInfo*>(nullptr);
   std::vector<std::pair<int, DirEntry*>> opened;
@@ -81,16 +81,13 @@ tolvik::Result<DirInfo*> NewResolver::dirInfoCached(std::string_view path) {
     fs_->noteHandle(fd);
     prev_fd = fd;
 
-    DirEntry* listing = fs_->cachedListing(dir);
-    if (listing == nullptr) {
-      auto listed = fs_->listOpenDirectory(dir, fd);
-      if (!listed.ok()) {
-        close(fd);
-        outcome = listed.error();
-        break;
-      }
-      listing = *listed;
+    auto listed = fs_->listOpenDirectory(dir, fd);
+    if (!listed.ok()) {
+      close(fd);
+      outcome = listed.error();
+      break;
     }
+    DirEntry* listing = *listed;
     opened.emplace_back(fd, listing);
 
     DirInfo* parent = dir_cache_->at(top_index);
@@ -102,13 +99,7 @@ tolvik::Result<DirInfo*> NewResolver::dirInfoCached(std::string_view path) {
 
   // Handles stay open for later opens relative to them while the open-file
   // limit leaves room; otherwise nothing may refer to them once closed.
-  for (auto& [fd, listing] : opened) {
-    if (listing->fd == 0 && fs_->mayKeepHandle(fd)) {
-      listing->fd = static_cast<uint32_t>(fd);
-    } else {
-      close(fd);
-    }
-  }
+  for (auto& [fd, listing] : opened) fs_->settleHandle(*listing, fd);
   if (!outcome.ok()) return outcome;
   return answer;
 }
@@ -123,13 +114,13 @@ DirInfo NewResolver::dirInfoUncached(std::string_view path, DirEntry& listing, I
   info.enclosing_browser_scope = parent != nullptr ? parent->enclosing_browser_scope : kIndexNotFound;
   info.is_inside_node_modules = base == "node_modules" || (parent != nullptr && parent->is_inside_node_modules);
 
-  if (base != "node_modules" && listing.size() > 0) {
-    auto nm = listing.get("node_modules");
+  if (base != "node_modules" && listing.count() > 0) {
+    auto nm = fs_->get(listing, "node_modules");
     info.has_node_modules = nm && !nm->different_case && fs_->isDir(*nm->entry);
   }
 
   if (parent != nullptr && parent->entries != nullptr) {
-    auto self = parent->entries->get(base);
+    auto self = fs_->get(*parent->entries, base);
     if (self && !self->different_case && fs_->ensureKind(*self->entry)) {
       if (!self->entry->symlink.empty()) {
         info.abs_real_path = self->entry->symlink;
@@ -142,7 +133,7 @@ DirInfo NewResolver::dirInfoUncached(std::string_view path, DirEntry& listing, I
     }
   }
 
-  if (auto file = listing.get("package.json"); file && fs_->isFile(*file->entry)) {
+  if (auto file = fs_->get(listing, "package.json"); file && fs_->isFile(*file->entry)) {
     info.package_json = readPackageJSON(path, *file->entry, handle);
     // A package.json begins a new "browser" scope, even one without a map.
     bool has_map = info.package_json != nullptr && !info.package_json->browser_map.empty();
@@ -151,10 +142,10 @@ DirInfo NewResolver::dirInfoUncached(std::string_view path, DirEntry& listing, I
 
   if (!info.is_inside_node_modules) {
     const TSConfigJSON* own = nullptr;
-    auto ts = listing.get("tsconfig.json");
+    auto ts = fs_->get(listing, "tsconfig.json");
     if (ts && fs_->isFile(*ts->entry)) {
       own = readTSConfigJSON(path, *ts->entry, handle);
-    } else if (auto js = listing.get("jsconfig.json"); js && fs_->isFile(*js->entry)) {
+    } else if (auto js = fs_->get(listing, "jsconfig.json"); js && fs_->isFile(*js->entry)) {
       own = readTSConfigJSON(path, *js->entry, handle);
     }
     info.tsconfig_json = own != nullptr ? own : (parent != nullptr ? parent->tsconfig_json : nullptr);

@@ -70,14 +70,14 @@ std::optional<FileLoadResult> NewResolver::loadAsFile(std::string_view path) {
   }
   DirEntry& entries = *listed->entries;
 
-  auto fileHit = [&](std::string_view name) -> std::optional<DirEntry::Lookup> {
-    auto hit = entries.get(name);
+  auto fileHit = [&](std::string_view name) -> std::optional<Lookup> {
+    auto hit = fs_->get(entries, name);
     if (hit && fs_->isFile(*hit->entry)) return hit;
     return std::nullopt;
   };
   // Linux names are case-sensitive, so the path handed on is always the
   // name as it is on disk; a case-folded hit says so in different_case.
-  auto found = [&](const DirEntry::Lookup& hit) {
+  auto found = [&](const Lookup& hit) {
     return FileLoadResult{pooled(joinName(dir, hit.entry->base)), hit.different_case, entries.fd};
   };
 
@@ -121,7 +121,7 @@ std::optional<LoadResult> NewResolver::loadAsIndex(DirInfo& dir, std::string_vie
   for (const auto& ext : opts_.extension_order) {
     candidate.assign("index").append(ext);
     if (dir.entries != nullptr) {
-      auto hit = dir.entries->get(candidate);
+      auto hit = fs_->get(*dir.entries, candidate);
       if (hit && fs_->isFile(*hit->entry)) {
         std::string joined = joinAbs(fs_->topLevelDir(), {path, hit->entry->base});
         if (debug_logs_) debug_logs_->addNote(fmt::format("Found file: \"{}\"", joined));

@@ -105,7 +105,7 @@ class NewResolver {
   std::optional<logger::Source> readConfigFile(std::string_view dir, const Entry& file, uint32_t handle, bool is_tsconfig);
 
   LoadResult fromFile(const FileLoadResult& file);
-  std::string_view pooled(std::string_view text) { return fs_->file_names.append(text); }
+  std::string_view pooled(std::string_view text) { return fs_->poolFile(text); }
 
   ResolverOptions opts_;
   ResolverFS* fs_;
