@@ -1,0 +1,147 @@
+#include "cli/summary.h"
+
+#include <fcntl.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <charconv>
+
+#include "global/output.h"
+
+namespace tolvik::cli {
+
+std::string formatKB(uint64_t size) {
+  double kb = static_cast<double>(size) / 1000.0;
+  char sci[40];
+  std::to_chars_result r = std::to_chars(sci, sci + sizeof sci, kb, std::chars_format::fixed);
+  std::string digits(sci, r.ptr);
+  size_t dot = digits.find('.');
+  if (dot == std::string::npos) return digits + ".00";
+  std::string whole = digits.substr(0, dot);
+  std::string frac = digits.substr(dot + 1);
+  bool round_up = frac.size() > 2 && frac[2] >= '5';
+  frac.resize(2, '0');
+  std::string all = whole + frac;
+  if (round_up) {
+    size_t i = all.size();
+    while (i > 0) {
+      i--;
+      if (all[i] == '9') {
+        all[i] = '0';
+        continue;
+      }
+      all[i]++;
+      break;
+    }
+    if (i == 0 && all[0] == '0') all.insert(all.begin(), '1');
+  }
+  return all.substr(0, all.size() - 2) + "." + all.substr(all.size() - 2);
+}
+
+Status SummaryWriter::print(std::string_view text) {
+  pending_.append(text);
+  if (pending_.size() >= 4096) return flush();
+  return {};
+}
+
+Status SummaryWriter::flush() {
+  bool ok = global::writeAll(fd_, pending_);
+  pending_.clear();
+  if (!ok) return Error::WriteFailed;
+  return {};
+}
+
+__int128 nowNs() {
+  struct timespec ts;
+  if (clock_gettime(CLOCK_REALTIME, &ts) != 0) return 0;
+  return static_cast<__int128>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+namespace {
+
+// The longest leading part common to every path that ends just after a
+// separator; a single path is its own common path.
+std::string_view commonPath(std::span<const SummaryOutput> outputs) {
+  if (outputs.empty()) return {};
+  std::string_view first = outputs[0].path;
+  if (outputs.size() == 1) return first;
+  size_t len = first.size();
+  for (const SummaryOutput& o : outputs.subspan(1)) {
+    size_t i = 0;
+    while (i < len && i < o.path.size() && o.path[i] == first[i]) i++;
+    len = i;
+  }
+  size_t cut = 0;
+  for (size_t i = 0; i < len; i++)
+    if (first[i] == '/' || first[i] == '\\') cut = i + 1;
+  return first.substr(0, cut);
+}
+
+Status writeFileAt(int dir_fd, std::string_view rel, std::string_view bytes) {
+  std::string path(rel);
+  int fd = ::openat(dir_fd, path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return errorFromErrno(errno);
+  bool ok = global::writeAll(fd, bytes);
+  ::close(fd);
+  if (!ok) return Error::WriteFailed;
+  return {};
+}
+
+}  // namespace
+
+Status printMessages(SummaryWriter& out, const logger::Log& log) {
+  for (logger::Kind kind : {logger::Kind::error, logger::Kind::warning}) {
+    for (const logger::Msg& msg : log.msgs) {
+      if (msg.kind != kind) continue;
+      std::string text;
+      msg.writeFormat(text);
+      text.push_back('\n');
+      TOLVIK_TRY(out.print(text));
+    }
+  }
+  return {};
+}
+
+Status printSummary(int fd, std::span<const SummaryOutput> outputs, const logger::Log& log, bool write,
+                    int output_dir_fd, __int128 start_ns) {
+  SummaryWriter out(fd);
+  auto fail = [&](Error e) -> Status {
+    (void)out.flush();
+    return e;
+  };
+  if (write) {
+    std::string_view common = commonPath(outputs);
+    size_t width = 0;
+    for (const SummaryOutput& o : outputs) width = std::max(width, std::max(o.path.size(), common.size()));
+    width = width - common.size() + 2;
+    for (const SummaryOutput& o : outputs) {
+      std::string_view shown = o.input_path;
+      std::string relative;
+      if (o.in_memory) {
+        relative = std::string(o.path.substr(std::min(common.size(), o.path.size())));
+        if (relative.empty()) relative = std::string(o.path.substr(o.path.rfind('/') + 1));
+        shown = relative;
+        Status placed = writeFileAt(output_dir_fd, relative, o.bytes);
+        if (!placed.ok()) return fail(placed.error());
+      }
+      std::string line = "\n  ";
+      line.append(shown);
+      line.append((width > shown.size() ? width - shown.size() : 0) + 2, ' ');
+      line.append(formatKB(o.size));
+      line.append(" KB\n");
+      Status s = out.print(line);
+      if (!s.ok()) return fail(s.error());
+    }
+  }
+  Status s = printMessages(out, log);
+  if (!s.ok()) return fail(s.error());
+  __int128 elapsed = nowNs() - start_ns;
+  if (write && elapsed <= 1999999999) {
+    s = out.print(fmt::format("\nCompleted in {}ms", static_cast<int64_t>(elapsed / 1000000)));
+    if (!s.ok()) return fail(s.error());
+  }
+  return out.flush();
+}
+
+}  // namespace tolvik::cli
