@@ -1,0 +1,71 @@
+#include "bundler/transformer_paths.h"
+
+#include <vector>
+
+namespace tolvik::bundler {
+
+namespace {
+std::vector<std::string_view> segments(std::string_view path, bool absolute) {
+  std::vector<std::string_view> out;
+  size_t i = 0;
+  while (i <= path.size()) {
+    size_t slash = path.find('/', i);
+    if (slash == std::string_view::npos) slash = path.size();
+    std::string_view seg = path.substr(i, slash - i);
+    i = slash + 1;
+    if (seg.empty() || seg == ".") continue;
+    if (seg == "..") {
+      if (!out.empty() && out.back() != "..") {
+        out.pop_back();
+      } else if (!absolute) {
+        out.push_back(seg);
+      }
+      continue;
+    }
+    out.push_back(seg);
+  }
+  return out;
+}
+
+std::string joinSegments(const std::vector<std::string_view>& segs, bool absolute) {
+  std::string out;
+  if (absolute) out.push_back('/');
+  for (size_t i = 0; i < segs.size(); i++) {
+    if (i) out.push_back('/');
+    out.append(segs[i]);
+  }
+  return out;
+}
+}  // namespace
+
+std::string normalizePath(std::string_view path) {
+  bool absolute = !path.empty() && path[0] == '/';
+  return joinSegments(segments(path, absolute), absolute);
+}
+
+std::string absoluteEntryPath(std::string_view cwd, std::string_view entry) {
+  if (!entry.empty() && entry[0] == '/') return normalizePath(entry);
+  std::string joined(cwd);
+  joined.push_back('/');
+  joined.append(entry);
+  return normalizePath(joined);
+}
+
+std::string relativePath(std::string_view from, std::string_view to) {
+  std::vector<std::string_view> a = segments(from, true);
+  std::vector<std::string_view> b = segments(to, true);
+  size_t common = 0;
+  while (common < a.size() && common < b.size() && a[common] == b[common]) common++;
+  std::vector<std::string_view> out;
+  for (size_t i = common; i < a.size(); i++) out.push_back("..");
+  for (size_t i = common; i < b.size(); i++) out.push_back(b[i]);
+  return joinSegments(out, false);
+}
+
+std::string outputRelativePath(std::string_view cwd, std::string_view entry) {
+  std::string rel = !entry.empty() && entry[0] == '/' ? relativePath(cwd, entry) : normalizePath(entry);
+  if (rel.empty() || rel == ".." || rel.starts_with("../")) return {};
+  return rel;
+}
+
+}  // namespace tolvik::bundler

@@ -1,0 +1,27 @@
+#pragma once
+// Path steps of the transform road: absolute input paths and the place of
+// each output under the output directory.
+#include <string>
+#include <string_view>
+
+#include "global/result.h"
+
+namespace tolvik::bundler {
+
+// "/"-separated path with "." and ".." segments removed; an absolute path
+// never climbs above the root, a relative one keeps leading "..".
+std::string normalizePath(std::string_view path);
+
+// The entry made absolute against the working directory, normalised.
+std::string absoluteEntryPath(std::string_view cwd, std::string_view entry);
+
+// Where an entry's output goes, relative to the output directory: the entry
+// as typed when relative, its path relative to the working directory when
+// absolute; normalised. Empty when the output would leave the output
+// directory (a ".." at its front) or names no file.
+std::string outputRelativePath(std::string_view cwd, std::string_view entry);
+
+// The path of `to` relative to the directory `from` (both absolute).
+std::string relativePath(std::string_view from, std::string_view to);
+
+}  // namespace tolvik::bundler

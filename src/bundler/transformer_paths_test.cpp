@@ -1,0 +1,37 @@
+#include "bundler/transformer_paths.h"
+
+#include <gtest/gtest.h>
+
+namespace tolvik::bundler {
+namespace {
+
+TEST(TransformerPaths, Normalize) {
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {{"/a/./b/../c", "/a/c"}, {"/../a", "/a"}, {"a/../../b", "../b"}, {"./a//b/", "a/b"}, {".", ""}, {"/", "/"}};
+  for (const Case& c : cases) EXPECT_EQ(normalizePath(c.in), c.out) << c.in;
+  EXPECT_EQ(absoluteEntryPath("/w", "src/../a.ts"), "/w/a.ts");
+  EXPECT_EQ(absoluteEntryPath("/w", "/x/y.ts"), "/x/y.ts");
+  EXPECT_EQ(relativePath("/w/p", "/w/q/r"), "../q/r");
+}
+
+// An output never leaves the output directory.
+TEST(TransformerPaths, OutputPlacement) {
+  struct Case {
+    const char* entry;
+    const char* out;
+  } cases[] = {
+      {"src/app.tsx", "src/app.tsx"},
+      {"./src/app.tsx", "src/app.tsx"},
+      {"/w/src/app.tsx", "src/app.tsx"},
+      {"../outside.ts", ""},
+      {"src/../../outside.ts", ""},
+      {"/elsewhere/a.ts", ""},
+      {".", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(outputRelativePath("/w", c.entry), c.out) << c.entry;
+}
+
+}  // namespace
+}  // namespace tolvik::bundler
