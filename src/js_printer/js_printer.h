@@ -1,0 +1,58 @@
+#pragma once
+// Prints a module syntax tree back as JavaScript: unminified, deterministic,
+// "\n" line ends, two spaces per indentation level. Output is assembled in
+// the thread's buffer and written to the descriptor at the end.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+#include "global/result.h"
+#include "js_ast/js_ast.h"
+#include "js_parser/runtime_imports.h"
+#include "js_printer/buffer.h"
+#include "logger/logger.h"
+
+namespace tolvik::js_parser {
+struct RuntimeImports;
+}
+
+namespace tolvik::import_record {
+struct ImportRecord;
+}
+
+namespace tolvik::js_printer {
+
+struct Options {
+  size_t indent = 0;
+  js_parser::RuntimeImports runtime_imports;
+  bool require_resolve_as_url = true;
+};
+
+// What printAst needs of a parsed module.
+struct Tree {
+  std::span<const js_ast::Part> parts;
+  std::span<const import_record::ImportRecord> import_records;
+};
+
+enum class ExprFlag : uint8_t {
+  forbid_call = 1,
+  forbid_in = 2,
+  has_non_optional_chain_parent = 4,
+  stmt_value = 8,
+};
+
+// Prints every statement into the thread's file buffer, then writes it to
+// the context's descriptor. The byte count, or the first failure.
+Result<size_t> printAst(FileWriterInternal ctx, const Tree& tree, const js_ast::Symbol::Map& symbols,
+                        const logger::Source& source, const Options& options);
+
+// The bundle-file variant: imports (except CSS ones) print nothing and
+// "\n\n" follows the last statement.
+Result<size_t> printCommonJS(FileWriterInternal ctx, const Tree& tree, const js_ast::Symbol::Map& symbols,
+                             const logger::Source& source, const Options& options);
+
+// Prints into the writer only (the server sends the buffer itself).
+Status printInto(Writer& writer, const Tree& tree, const js_ast::Symbol::Map& symbols, const logger::Source& source,
+                 const Options& options, bool strip_imports);
+
+}  // namespace tolvik::js_printer

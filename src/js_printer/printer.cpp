@@ -1,0 +1,1738 @@
+// The statement, expression, binding and property printers. One Printer
+// lives for one file; every byte goes through its Writer.
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "global/output.h"
+#include "import_record/import_record.h"
+#include "js_printer/js_printer.h"
+#include "js_printer/numbers.h"
+#include "js_printer/strings.h"
+#include "renamer/renamer.h"
+
+namespace tolvik::js_printer {
+
+namespace {
+
+using namespace js_ast;
+using ImportRecord = import_record::ImportRecord;
+using Level = Op::Level;
+using Code = Op::Code;
+
+constexpr uint8_t kForbidCall = 1;
+constexpr uint8_t kForbidIn = 2;
+constexpr uint8_t kHasNonOptionalChainParent = 4;
+// Clears the four flags that expression printing tests.
+constexpr uint8_t noFlags(uint8_t flags) { return flags & 0xF0; }
+
+std::u16string_view u16(UTF16 units) {
+  return {reinterpret_cast<const char16_t*>(units.data()), units.size()};
+}
+
+int lv(Level l) { return static_cast<int>(l); }
+
+class Printer {
+ public:
+  Printer(Writer& writer, const Tree& tree, const Symbol::Map& symbols, const logger::Source& source,
+          const Options& options, bool strip_imports)
+      : w_(writer),
+        import_records_(tree.import_records),
+        symbols_(symbols),
+        options_(options),
+        renamer_(&symbols, source.contents),
+        strip_imports_(strip_imports) {}
+
+  void printStmt(const Stmt& stmt);
+
+ private:
+  // Writing.
+  void print(std::string_view text) { w_.print(text); }
+  void print(char c) { w_.print(c); }
+  void printIndent() {
+    for (size_t i = 0; i < options_.indent; i++) w_.print("  ");
+  }
+  void indentMore() { options_.indent++; }
+  void indentLess() {
+    if (options_.indent > 0) options_.indent--;
+  }
+  int32_t count() const { return w_.written(); }
+
+  // Token spacing and names.
+  void printSpaceBeforeIdentifier();
+  void printSpaceBeforeOperator(Code next);
+  void maybePrintSpace();
+  void printSymbol(Ref ref) { print(renamer_.nameForSymbol(ref)); }
+  void printNonNegativeFloat(double value);
+  bool isUnboundEvalIdentifier(const Expr& e) const;
+  void printRequireOrImportExpr(uint32_t record_index, std::span<const G::Comment> comments, int level, uint8_t flags);
+  void printStringContent(const String& s, char quote);
+
+  // Statements.
+  void printBlock(std::span<const Stmt> stmts);
+  void printBody(const Stmt& body);
+  void printIf(const S::If* s);
+  void printDeclStmt(bool is_export, S::Local::Kind kind, std::span<const G::Decl> decls);
+  void printDecls(S::Local::Kind kind, std::span<const G::Decl> decls, uint8_t flags);
+  void printForLoopInit(const Stmt& init);
+  void printClauseAlias(std::string_view alias);
+  void printIndentedComment(std::string_view text);
+  void printImport(const S::Import* s);
+  void printImportItems(std::span<const ClauseItem> items, bool single_line);
+  void printExportItems(std::span<const ClauseItem> items, bool single_line);
+  void printExportDefault(const S::ExportDefault* s);
+
+  // Functions and classes.
+  void printFnArgs(std::span<const G::Arg> args, bool has_rest_arg);
+  void printFnBody(const G::Fn& fn);
+  void printFunc(const G::Fn& fn);
+  void printClass(const G::Class& cls);
+  void printInitializer(const Expr& e);
+
+  // Expressions.
+  void printExpr(const Expr& e, int level, uint8_t flags);
+  void printUnary(const E::Unary* e, int level);
+  void printBinary(const E::Binary* e, int level, uint8_t flags);
+  void printNumber(double value, int level);
+  void printDot(const E::Dot* e, uint8_t flags);
+  void printIndex(const E::Index* e, uint8_t flags);
+  void printCall(const Expr& expr, const E::Call* e, int level, uint8_t flags);
+  void printImportIdentifier(const Expr& expr, const E::ImportIdentifier* e);
+  void printTemplate(const E::Template* e);
+
+  // Bindings and properties.
+  void printBinding(const Binding& b);
+  void printProperty(const G::Property& p);
+
+  std::string_view stmtText(const Stmt& s) const { return tagName(s.tag()); }
+
+  Writer& w_;
+  std::span<const ImportRecord> import_records_;
+  const Symbol::Map& symbols_;
+  Options options_;
+  renamer::Renamer renamer_;
+  bool strip_imports_;
+
+  int32_t stmt_start_ = -1;
+  int32_t export_default_start_ = -1;
+  int32_t arrow_expr_start_ = -1;
+  int32_t for_of_init_start_ = -1;
+  Code prev_op_ = Code::add;
+  int32_t prev_op_end_ = -1;
+  int32_t prev_num_end_ = -1;
+  int32_t prev_reg_exp_end_ = -1;
+  const void* call_target_ = nullptr;
+  Stmt::Tag prev_stmt_tag_ = Stmt::Tag::s_empty;
+};
+
+// ---------------------------------------------------------------------------
+// Token spacing, names, numbers.
+
+bool isIdentByte(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '$' || c == '_';
+}
+
+void Printer::printSpaceBeforeIdentifier() {
+  if (count() <= 0) return;
+  if (isIdentByte(w_.lastByte()) || count() == prev_reg_exp_end_) print(' ');
+}
+
+void Printer::printSpaceBeforeOperator(Code next) {
+  if (prev_op_end_ != count()) return;
+  Code prev = prev_op_;
+  bool space = false;
+  if ((prev == Code::plus || prev == Code::add) &&
+      (next == Code::plus || next == Code::pre_increment || next == Code::add))
+    space = true;
+  else if ((prev == Code::minus || prev == Code::subtract) &&
+           (next == Code::minus || next == Code::pre_decrement || next == Code::subtract))
+    space = true;
+  else if (prev == Code::post_decrement && next == Code::greater)
+    space = true;
+  else if (prev == Code::not_ && next == Code::pre_decrement && count() >= 2 && w_.lastLastByte() == '<')
+    space = true;
+  if (space) print(' ');
+}
+
+void Printer::maybePrintSpace() {
+  char last = w_.lastByte();
+  if (w_.buffer().len == 0 || last == ' ' || last == '\n' || last == 0) return;
+  print(' ');
+}
+
+void Printer::printNonNegativeFloat(double value) {
+  if (!w_.ensure(kMaxNumberText)) return;
+  w_.advance(formatNonNegativeFloat(value, w_.tail()));
+}
+
+bool Printer::isUnboundEvalIdentifier(const Expr& e) const {
+  const E::Identifier* id = e.getIf<E::Identifier>();
+  if (id == nullptr || id->ref.is_source_contents_slice || id->ref.source_index == Ref::max_index) return false;
+  const Symbol* symbol = symbols_.get(id->ref);
+  return symbol != nullptr && symbol->kind == Symbol::Kind::unbound && symbol->original_name == "eval";
+}
+
+void Printer::printRequireOrImportExpr(uint32_t record_index, std::span<const G::Comment> comments, int level,
+                                       uint8_t flags) {
+  const ImportRecord& record = import_records_[record_index];
+  bool wrap = level >= lv(Level::new_) || (flags & kForbidCall);
+  if (wrap) print('(');
+  if (record.kind == import_record::ImportKind::dynamic) {
+    if (!comments.empty()) {
+      print('\n');
+      indentMore();
+      for (const G::Comment& c : comments) printIndentedComment(c.text);
+      printIndent();
+    }
+    printSpaceBeforeIdentifier();
+    print("import(");
+    printQuotedUTF8(w_, record.path.text, true);
+    print(')');
+    if (!comments.empty()) {
+      print('\n');
+      indentLess();
+      printIndent();
+    }
+  } else {
+    printSpaceBeforeIdentifier();
+    print("require(");
+    printQuotedUTF8(w_, record.path.text, true);
+    print(')');
+  }
+  if (wrap) print(')');
+}
+
+void Printer::printStringContent(const String& s, char quote) {
+  // A UTF-8 value is the decoded text (a literal without escapes, or JSX
+  // text where a backslash or line break is plain text), so whatever the
+  // quote cannot hold as it is gets an escape.
+  if (!s.utf8.empty())
+    printUTF8StringValue(w_, s.utf8, quote);
+  else
+    printQuotedUTF16(w_, u16(s.value), quote);
+}
+
+// ---------------------------------------------------------------------------
+// Statements.
+
+bool isExportTag(Stmt::Tag t) {
+  return t == Stmt::Tag::s_export_clause || t == Stmt::Tag::s_export_default || t == Stmt::Tag::s_export_from ||
+         t == Stmt::Tag::s_export_star;
+}
+
+void Printer::printBlock(std::span<const Stmt> stmts) {
+  print("{\n");
+  indentMore();
+  for (const Stmt& s : stmts) printStmt(s);
+  indentLess();
+  printIndent();
+  print('}');
+}
+
+void Printer::printBody(const Stmt& body) {
+  if (const S::Block* block = body.getIf<S::Block>()) {
+    print(' ');
+    printBlock(block->stmts.slice());
+    print('\n');
+  } else {
+    print('\n');
+    indentMore();
+    printStmt(body);
+    indentLess();
+  }
+}
+
+void Printer::printIndentedComment(std::string_view text) {
+  if (text.size() >= 2 && text[0] == '/' && text[1] == '*') {
+    size_t start = 0;
+    while (true) {
+      size_t nl = text.find('\n', start);
+      if (nl == std::string_view::npos) break;
+      printIndent();
+      print(text.substr(start, nl + 1 - start));
+      start = nl + 1;
+    }
+    printIndent();
+    print(text.substr(start));
+    print('\n');
+  } else {
+    printIndent();
+    print(text);
+    print('\n');
+  }
+}
+
+void Printer::printClauseAlias(std::string_view alias) {
+  if (isIdentifierUTF8(alias)) {
+    printSpaceBeforeIdentifier();
+    print(alias);
+  } else {
+    printQuotedUTF8(w_, alias, false);
+  }
+}
+
+std::string_view keywordFor(S::Local::Kind kind) {
+  switch (kind) {
+    case S::Local::Kind::k_var: return "var";
+    case S::Local::Kind::k_let: return "let";
+    default: return "const";
+  }
+}
+
+void Printer::printDecls(S::Local::Kind kind, std::span<const G::Decl> decls, uint8_t flags) {
+  print(keywordFor(kind));
+  print(' ');
+  bool first = true;
+  for (const G::Decl& d : decls) {
+    if (!first) print(", ");
+    first = false;
+    printBinding(d.binding);
+    if (d.value) {
+      print(" = ");
+      printExpr(*d.value, lv(Level::comma), flags);
+    }
+  }
+}
+
+void Printer::printDeclStmt(bool is_export, S::Local::Kind kind, std::span<const G::Decl> decls) {
+  printIndent();
+  printSpaceBeforeIdentifier();
+  if (is_export) print("export ");
+  printDecls(kind, decls, 0);
+  print(";\n");
+}
+
+void Printer::printForLoopInit(const Stmt& init) {
+  if (const S::SExpr* e = init.getIf<S::SExpr>()) {
+    printExpr(e->value, lv(Level::lowest), kForbidIn);
+  } else if (const S::Local* local = init.getIf<S::Local>()) {
+    // An "in" inside a declarator's value would end the head early.
+    printDecls(local->kind, local->decls.slice(), kForbidIn);
+  } else {
+    global::panic("Internal error: Unexpected stmt in for loop {}\n", stmtText(init));
+  }
+}
+
+// Whether a branch without braces would capture a following "else": an if
+// without else at its end, reached through loop bodies, labels and
+// else branches.
+bool endsInIfWithoutElse(Stmt s) {
+  while (true) {
+    switch (s.tag()) {
+      case Stmt::Tag::s_for_in: s = s.as<S::ForIn>()->body; break;
+      case Stmt::Tag::s_for_of: s = s.as<S::ForOf>()->body; break;
+      case Stmt::Tag::s_for: s = s.as<S::For>()->body; break;
+      case Stmt::Tag::s_while: s = s.as<S::While>()->body; break;
+      case Stmt::Tag::s_with: s = s.as<S::With>()->body; break;
+      case Stmt::Tag::s_label: s = s.as<S::Label>()->stmt; break;
+      case Stmt::Tag::s_if: {
+        const S::If* i = s.as<S::If>();
+        if (!i->no) return true;
+        s = *i->no;
+        break;
+      }
+      default: return false;
+    }
+  }
+}
+
+void Printer::printIf(const S::If* s) {
+  while (true) {
+    printSpaceBeforeIdentifier();
+    print("if (");
+    printExpr(s->test_, lv(Level::lowest), 0);
+    print(')');
+    if (const S::Block* block = s->yes.getIf<S::Block>()) {
+      print(' ');
+      printBlock(block->stmts.slice());
+      print(s->no ? " " : "\n");
+    } else if (endsInIfWithoutElse(s->yes)) {
+      print(" {\n");
+      indentMore();
+      printStmt(s->yes);
+      indentLess();
+      printIndent();
+      print('}');
+      print(s->no ? " " : "\n");
+    } else {
+      print('\n');
+      indentMore();
+      printStmt(s->yes);
+      indentLess();
+      if (s->no && options_.indent > 0) printIndent();
+    }
+    if (!s->no) return;
+    print("else");
+    const Stmt& no = *s->no;
+    if (const S::If* next = no.getIf<S::If>()) {
+      s = next;
+      continue;
+    }
+    if (const S::Block* block = no.getIf<S::Block>()) {
+      print(' ');
+      printBlock(block->stmts.slice());
+      print('\n');
+      return;
+    }
+    print('\n');
+    indentMore();
+    printStmt(no);
+    indentLess();
+    return;
+  }
+}
+
+void Printer::printImportItems(std::span<const ClauseItem> items, bool single_line) {
+  print('{');
+  if (!single_line) indentMore();
+  bool first = true;
+  for (const ClauseItem& item : items) {
+    if (!first) print(single_line ? ", " : ",");
+    first = false;
+    if (!single_line) {
+      print('\n');
+      printIndent();
+    }
+    printClauseAlias(item.alias);
+    if (item.name.ref) {
+      std::string_view name = renamer_.nameForSymbol(*item.name.ref);
+      if (name != item.alias) {
+        print(" as ");
+        print(name);
+      }
+    }
+  }
+  if (!single_line) {
+    indentLess();
+    print('\n');
+    printIndent();
+  }
+  print('}');
+}
+
+void Printer::printExportItems(std::span<const ClauseItem> items, bool single_line) {
+  print('{');
+  if (!single_line) indentMore();
+  bool first = true;
+  for (const ClauseItem& item : items) {
+    if (!first) print(single_line ? ", " : ",");
+    first = false;
+    if (!single_line) {
+      print('\n');
+      printIndent();
+    }
+    if (!item.name.ref) global::panic("Invalid symbol {}\n", item.alias);
+    std::string_view name = renamer_.nameForSymbol(*item.name.ref);
+    printSpaceBeforeIdentifier();
+    print(name);
+    if (name != item.alias) {
+      print(" as ");
+      printClauseAlias(item.alias);
+    }
+  }
+  if (!single_line) {
+    indentLess();
+    print('\n');
+    printIndent();
+  }
+  print('}');
+}
+
+void Printer::printImport(const S::Import* s) {
+  const ImportRecord& record = import_records_[s->import_record_index];
+  std::string_view path = record.path.text;
+  if (record.path.name.ext == ".css") {
+    print("//@import url(\"");
+    print(path);
+    if (s->default_name && s->default_name->ref) {
+      print("\"); css-module-facade\nvar ");
+      printSymbol(*s->default_name->ref);
+      print(" = new Proxy({}, {get(_,className,__){return className;}});\n");
+    } else {
+      print("\"); css-import-facade\n");
+    }
+    return;
+  }
+  if (strip_imports_) return;
+  printIndent();
+  printSpaceBeforeIdentifier();
+  if (record.wrap_with_to_module && options_.runtime_imports.__toModule) {
+    std::string storage;
+    Result<std::string_view> safe = fs::PathName::init(path).nonUniqueNameString(storage);
+    std::string_view name = safe.ok() ? safe.value() : std::string_view("_");
+    std::string_view n = name.empty() ? name : name.substr(1);
+    Ref to_module = *options_.runtime_imports.__toModule;
+    print("import * as ");
+    print(n);
+    print("_module from \"");
+    print(path);
+    print("\";\n");
+    if (record.contains_import_star) {
+      print("var ");
+      printSymbol(s->namespace_ref);
+      print(" = ");
+      printSymbol(to_module);
+      print('(');
+      print(n);
+      print("_module);\n");
+    }
+    if (s->default_name && s->default_name->ref) {
+      print("var ");
+      printSymbol(*s->default_name->ref);
+      print(" = ");
+      printSymbol(to_module);
+      print('(');
+      print(n);
+      print("_module);\n");
+    }
+    return;
+  }
+  print("import ");
+  bool has_default = s->default_name && s->default_name->ref;
+  bool has_items = !s->items.empty();
+  bool has_star = s->star_name_loc.has_value();
+  if (has_default) {
+    printSymbol(*s->default_name->ref);
+    // A default import combines with either a clause or a namespace, never both.
+    if (has_items) {
+      print(", ");
+      printImportItems(s->items.slice(), s->is_single_line);
+    } else if (has_star) {
+      print(", * as ");
+      printSymbol(s->namespace_ref);
+    }
+    print(" from ");
+  } else if (has_items) {
+    printImportItems(s->items.slice(), s->is_single_line);
+    print(" from ");
+  } else if (has_star) {
+    print("* as ");
+    printSymbol(s->namespace_ref);
+    print(" from ");
+  }
+  printQuotedUTF8(w_, path, false);
+  print(";\n");
+  // A namespace next to a clause needs a statement of its own.
+  if (has_items && has_star) {
+    printIndent();
+    print("import * as ");
+    printSymbol(s->namespace_ref);
+    print(" from ");
+    printQuotedUTF8(w_, path, false);
+    print(";\n");
+  }
+}
+
+void Printer::printExportDefault(const S::ExportDefault* s) {
+  printIndent();
+  printSpaceBeforeIdentifier();
+  print("export default ");
+  if (const Expr* expr = std::get_if<Expr>(&s->value)) {
+    export_default_start_ = count();
+    printExpr(*expr, lv(Level::comma), 0);
+    print(";\n");
+    return;
+  }
+  const Stmt& stmt = std::get<Stmt>(s->value);
+  if (const S::Function* fn = stmt.getIf<S::Function>()) {
+    if (fn->func.flags.is_async) print("async ");
+    print("function");
+    if (fn->func.flags.is_generator) {
+      print("* ");
+    } else {
+      maybePrintSpace();
+    }
+    if (fn->func.name) {
+      if (!fn->func.name->ref) global::panic("Internal error: Expected func to have a name ref\n{}\n", stmtText(stmt));
+      printSymbol(*fn->func.name->ref);
+    }
+    printFunc(fn->func);
+    print('\n');
+    return;
+  }
+  if (const S::Class* cls = stmt.getIf<S::Class>()) {
+    if (cls->class_.class_name) {
+      if (!cls->class_.class_name->ref)
+        global::panic("Internal error: Expected class to have a name ref\n{}\n", stmtText(stmt));
+      print("class ");
+      printSymbol(*cls->class_.class_name->ref);
+    } else {
+      print("class");
+    }
+    printClass(cls->class_);
+    print('\n');
+    return;
+  }
+  global::panic("Internal error: unexpected export default stmt data {}\n", stmtText(stmt));
+}
+
+void Printer::printStmt(const Stmt& stmt) {
+  Stmt::Tag prev = prev_stmt_tag_;
+  Stmt::Tag tag = stmt.tag();
+  if (tag == Stmt::Tag::s_class && prev != Stmt::Tag::s_empty) print('\n');
+  if (isExportTag(tag) && !isExportTag(prev) && prev != Stmt::Tag::s_export_equals && prev != Stmt::Tag::s_empty)
+    print('\n');
+
+  switch (tag) {
+    case Stmt::Tag::s_block:
+      printIndent();
+      printBlock(stmt.as<S::Block>()->stmts.slice());
+      print('\n');
+      break;
+    case Stmt::Tag::s_break:
+    case Stmt::Tag::s_continue: {
+      const std::optional<LocRef>& label =
+          tag == Stmt::Tag::s_break ? stmt.as<S::Break>()->label : stmt.as<S::Continue>()->label;
+      printIndent();
+      printSpaceBeforeIdentifier();
+      print(tag == Stmt::Tag::s_break ? "break" : "continue");
+      if (label && label->ref) {
+        print(' ');
+        printSymbol(*label->ref);
+      }
+      print(";\n");
+      break;
+    }
+    case Stmt::Tag::s_debugger:
+      printIndent();
+      printSpaceBeforeIdentifier();
+      print("debugger;\n");
+      break;
+    case Stmt::Tag::s_empty:
+      printIndent();
+      print(";\n");
+      break;
+    case Stmt::Tag::s_expr:
+      printIndent();
+      stmt_start_ = count();
+      printExpr(stmt.as<S::SExpr>()->value, lv(Level::lowest), 0);
+      print(";\n");
+      break;
+    case Stmt::Tag::s_return: {
+      const S::Return* r = stmt.as<S::Return>();
+      printIndent();
+      printSpaceBeforeIdentifier();
+      print("return");
+      if (r->value) {
+        print(' ');
+        printExpr(*r->value, lv(Level::lowest), 0);
+      }
+      print(";\n");
+      break;
+    }
+    case Stmt::Tag::s_throw:
+      printIndent();
+      printSpaceBeforeIdentifier();
+      print("throw ");
+      printExpr(stmt.as<S::Throw>()->value, lv(Level::lowest), 0);
+      print(";\n");
+      break;
+    case Stmt::Tag::s_directive: {
+      std::u16string_view value = u16(stmt.as<S::Directive>()->value);
+      size_t d = 0, s = 0;
+      for (char16_t c : value) {
+        if (c == '"') d++;
+        if (c == '\'') s++;
+      }
+      char q = d > s ? '\'' : '"';
+      printIndent();
+      print(q);
+      printQuotedUTF16(w_, value, q);
+      print(q);
+      print(";\n");
+      break;
+    }
+    case Stmt::Tag::s_comment:
+      printIndentedComment(stmt.as<S::Comment>()->text);
+      break;
+    case Stmt::Tag::s_local: {
+      const S::Local* local = stmt.as<S::Local>();
+      printDeclStmt(local->is_export, local->kind, local->decls.slice());
+      break;
+    }
+    case Stmt::Tag::s_function: {
+      const G::Fn& fn = stmt.as<S::Function>()->func;
+      printIndent();
+      printSpaceBeforeIdentifier();
+      if (fn.flags.is_export) print("export ");
+      if (fn.flags.is_async) print("async ");
+      print("function");
+      if (fn.flags.is_generator) print("* ");
+      if (!fn.name) global::panic("Internal error: expected func to have a name\n{}\n", stmtText(stmt));
+      if (!fn.name->ref) global::panic("Internal error: expected func to have a name ref\n{}\n", stmtText(stmt));
+      print(' ');
+      printSymbol(*fn.name->ref);
+      printFunc(fn);
+      print('\n');
+      break;
+    }
+    case Stmt::Tag::s_class: {
+      const S::Class* cls = stmt.as<S::Class>();
+      printIndent();
+      printSpaceBeforeIdentifier();
+      if (cls->is_export) print("export ");
+      print("class ");
+      if (cls->class_.class_name && cls->class_.class_name->ref) printSymbol(*cls->class_.class_name->ref);
+      printClass(cls->class_);
+      print('\n');
+      break;
+    }
+    case Stmt::Tag::s_if:
+      printIndent();
+      printIf(stmt.as<S::If>());
+      break;
+    case Stmt::Tag::s_for: {
+      const S::For* f = stmt.as<S::For>();
+      printIndent();
+      printSpaceBeforeIdentifier();
+      print("for (");
+      if (f->init) printForLoopInit(*f->init);
+      print(';');
+      if (f->test_) printExpr(*f->test_, lv(Level::lowest), 0);
+      print("; ");
+      if (f->update) printExpr(*f->update, lv(Level::lowest), 0);
+      print(')');
+      printBody(f->body);
+      break;
+    }
+    case Stmt::Tag::s_for_in: {
+      const S::ForIn* f = stmt.as<S::ForIn>();
+      printIndent();
+      printSpaceBeforeIdentifier();
+      print("for (");
+      printForLoopInit(f->init);
+      print(" in ");
+      printExpr(f->value, lv(Level::lowest), 0);
+      print(')');
+      printBody(f->body);
+      break;
+    }
+    case Stmt::Tag::s_for_of: {
+      const S::ForOf* f = stmt.as<S::ForOf>();
+      printIndent();
+      printSpaceBeforeIdentifier();
+      print("for");
+      if (f->is_await) print(" await");
+      print(" (");
+      for_of_init_start_ = count();
+      printForLoopInit(f->init);
+      print(" of ");
+      printExpr(f->value, lv(Level::comma), 0);
+      print(')');
+      printBody(f->body);
+      break;
+    }
+    case Stmt::Tag::s_while: {
+      const S::While* s = stmt.as<S::While>();
+      printIndent();
+      printSpaceBeforeIdentifier();
+      print("while (");
+      printExpr(s->test_, lv(Level::lowest), 0);
+      print(')');
+      printBody(s->body);
+      break;
+    }
+    case Stmt::Tag::s_with: {
+      const S::With* s = stmt.as<S::With>();
+      printIndent();
+      printSpaceBeforeIdentifier();
+      print("with (");
+      printExpr(s->value, lv(Level::lowest), 0);
+      print(')');
+      printBody(s->body);
+      break;
+    }
+    case Stmt::Tag::s_do_while: {
+      const S::DoWhile* s = stmt.as<S::DoWhile>();
+      printIndent();
+      printSpaceBeforeIdentifier();
+      print("do");
+      if (const S::Block* block = s->body.getIf<S::Block>()) {
+        print(' ');
+        printBlock(block->stmts.slice());
+        print(' ');
+      } else {
+        print('\n');
+        indentMore();
+        printStmt(s->body);
+        indentLess();
+        printIndent();
+      }
+      print("while (");
+      printExpr(s->test_, lv(Level::lowest), 0);
+      print(");\n");
+      break;
+    }
+    case Stmt::Tag::s_label: {
+      const S::Label* s = stmt.as<S::Label>();
+      if (!s->name.ref) global::panic("Internal error: expected label to have a name {}\n", stmtText(stmt));
+      printIndent();
+      printSpaceBeforeIdentifier();
+      printSymbol(*s->name.ref);
+      print(':');
+      printBody(s->stmt);
+      break;
+    }
+    case Stmt::Tag::s_switch: {
+      const S::Switch* s = stmt.as<S::Switch>();
+      printIndent();
+      printSpaceBeforeIdentifier();
+      print("switch (");
+      printExpr(s->test_, lv(Level::lowest), 0);
+      print(") {\n");
+      indentMore();
+      for (const G::Case& c : s->cases) {
+        printIndent();
+        if (c.value) {
+          print("case ");
+          printExpr(*c.value, lv(Level::logical_and), 0);
+        } else {
+          print("default");
+        }
+        print(':');
+        if (c.body.size() == 1 && c.body[0].is<S::Block>()) {
+          print(' ');
+          printBlock(c.body[0].as<S::Block>()->stmts.slice());
+          print('\n');
+        } else {
+          print('\n');
+          indentMore();
+          for (const Stmt& b : c.body) printStmt(b);
+          indentLess();
+        }
+      }
+      indentLess();
+      printIndent();
+      print("}\n");
+      break;
+    }
+    case Stmt::Tag::s_try: {
+      const S::Try* s = stmt.as<S::Try>();
+      printIndent();
+      printSpaceBeforeIdentifier();
+      print("try ");
+      printBlock(s->body.slice());
+      if (s->catch_) {
+        print(" catch");
+        if (s->catch_->binding) {
+          print(" (");
+          printBinding(*s->catch_->binding);
+          print(')');
+        }
+        print(' ');
+        printBlock(s->catch_->body.slice());
+      }
+      if (s->finally) {
+        print(" finally ");
+        printBlock(s->finally->stmts.slice());
+      }
+      print('\n');
+      break;
+    }
+    case Stmt::Tag::s_import:
+      printImport(stmt.as<S::Import>());
+      break;
+    case Stmt::Tag::s_export_clause: {
+      const S::ExportClause* s = stmt.as<S::ExportClause>();
+      printIndent();
+      printSpaceBeforeIdentifier();
+      print("export ");
+      printExportItems(s->items.slice(), s->is_single_line);
+      print(";\n");
+      break;
+    }
+    case Stmt::Tag::s_export_from: {
+      const S::ExportFrom* s = stmt.as<S::ExportFrom>();
+      printIndent();
+      printSpaceBeforeIdentifier();
+      print("export ");
+      printExportItems(s->items.slice(), s->is_single_line);
+      print(" from ");
+      printQuotedUTF8(w_, import_records_[s->import_record_index].path.text, false);
+      print(";\n");
+      break;
+    }
+    case Stmt::Tag::s_export_star: {
+      const S::ExportStar* s = stmt.as<S::ExportStar>();
+      printIndent();
+      printSpaceBeforeIdentifier();
+      print("export * ");
+      if (s->alias) {
+        print("as ");
+        printClauseAlias(s->alias->original_name);
+        print(' ');
+      }
+      print("from ");
+      printQuotedUTF8(w_, import_records_[s->import_record_index].path.text, false);
+      print(";\n");
+      break;
+    }
+    case Stmt::Tag::s_export_default:
+      printExportDefault(stmt.as<S::ExportDefault>());
+      break;
+    default:
+      global::panic("Unexpected {}\n", stmtText(stmt));
+  }
+
+  if (prev == Stmt::Tag::s_import && tag != Stmt::Tag::s_import) print('\n');
+  prev_stmt_tag_ = tag;
+}
+
+// ---------------------------------------------------------------------------
+// Functions and classes.
+
+void Printer::printFnArgs(std::span<const G::Arg> args, bool has_rest_arg) {
+  print('(');
+  for (size_t i = 0; i < args.size(); i++) {
+    if (i) print(", ");
+    if (has_rest_arg && i + 1 == args.size()) print("...");
+    printBinding(args[i].binding);
+    if (args[i].default_) {
+      print(" = ");
+      printExpr(*args[i].default_, lv(Level::comma), 0);
+    }
+  }
+  print(')');
+}
+
+void Printer::printFnBody(const G::Fn& fn) {
+  if (fn.body)
+    printBlock(fn.body->stmts.slice());
+  else
+    printBlock({});
+}
+
+void Printer::printFunc(const G::Fn& fn) {
+  printFnArgs(fn.args.slice(), fn.flags.has_rest_arg);
+  print(' ');
+  printFnBody(fn);
+}
+
+void Printer::printClass(const G::Class& cls) {
+  if (cls.extends) {
+    print(" extends ");
+    printExpr(*cls.extends, lv(Level::postfix), 0);
+  }
+  print(" {\n");
+  indentMore();
+  for (const G::Property& p : cls.properties) {
+    printIndent();
+    printProperty(p);
+    print(p.value ? "\n" : ";\n");
+  }
+  indentLess();
+  printIndent();
+  print('}');
+}
+
+void Printer::printInitializer(const Expr& e) {
+  print(" = ");
+  printExpr(e, lv(Level::comma), 0);
+}
+
+// ---------------------------------------------------------------------------
+// Expressions.
+
+void Printer::printUnary(const E::Unary* e, int level) {
+  const Op::Entry& entry = Op::entry(e->op);
+  bool wrap = level >= lv(entry.level);
+  if (wrap) print('(');
+  if (!Op::isPrefix(e->op)) printExpr(e->value, lv(Level::prefix), 0);
+  if (entry.is_keyword) {
+    printSpaceBeforeIdentifier();
+    print(entry.text);
+    print(' ');
+  } else {
+    printSpaceBeforeOperator(e->op);
+    print(entry.text);
+    prev_op_ = e->op;
+    prev_op_end_ = count();
+  }
+  if (Op::isPrefix(e->op)) printExpr(e->value, lv(Level::exponentiation), 0);
+  if (wrap) print(')');
+}
+
+void Printer::printBinary(const E::Binary* e, int level, uint8_t flags) {
+  const Op::Entry& entry = Op::entry(e->op);
+  int row = lv(entry.level);
+  bool wrap = level >= row || (e->op == Code::in && (flags & kForbidIn));
+  if (!wrap && (count() == stmt_start_ || count() == arrow_expr_start_) && e->left.is<E::Object>()) wrap = true;
+  if (wrap) {
+    print('(');
+    flags |= kForbidIn;
+  }
+  int left_level = row - 1;
+  int right_level = row - 1;
+  if (e->op == Code::power || Op::isAssign(e->op)) left_level = row;
+  if (e->op >= Code::add && e->op <= Code::bit_xor && e->op != Code::power) right_level = row;
+  if (e->op == Code::power) {
+    if (const E::Unary* u = e->left.getIf<E::Unary>()) {
+      if (u->op != Code::pre_decrement && u->op != Code::pre_increment && u->op != Code::post_decrement &&
+          u->op != Code::post_increment)
+        left_level = lv(Level::call);
+    } else if (e->left.is<E::Number>() || e->left.tag() == Expr::Tag::e_undefined || e->left.is<E::Await>()) {
+      left_level = lv(Level::call);
+    }
+  }
+  if (e->op == Code::nullish) {
+    if (const E::Binary* l = e->left.getIf<E::Binary>())
+      if (l->op == Code::or_ || l->op == Code::and_) left_level = lv(Level::prefix);
+    if (const E::Binary* r = e->right.getIf<E::Binary>())
+      if (r->op == Code::or_ || r->op == Code::and_) right_level = lv(Level::prefix);
+  }
+  if (e->op == Code::in && e->left.is<E::PrivateIdentifier>()) {
+    printSymbol(e->left.as<E::PrivateIdentifier>()->ref);
+  } else {
+    printExpr(e->left, left_level, flags | kForbidIn);
+  }
+  if (e->op != Code::comma) print(' ');
+  printSpaceBeforeIdentifier();
+  print(entry.text);
+  if (!entry.is_keyword) {
+    prev_op_ = e->op;
+    prev_op_end_ = count();
+  }
+  print(' ');
+  printExpr(e->right, right_level, flags | kForbidIn);
+  if (wrap) print(')');
+}
+
+void Printer::printNumber(double value, int level) {
+  if (std::isnan(value)) {
+    printSpaceBeforeIdentifier();
+    print("NaN");
+    return;
+  }
+  if (std::isinf(value)) {
+    if (value > 0) {
+      printSpaceBeforeIdentifier();
+      print("Infinity");
+    } else {
+      if (level < lv(Level::prefix)) printSpaceBeforeIdentifier();
+      print("(-Infinity)");
+    }
+    return;
+  }
+  if (std::signbit(value)) {
+    if (level >= lv(Level::prefix)) {
+      print("(-");
+      printNonNegativeFloat(-value);
+      print(')');
+    } else {
+      printSpaceBeforeOperator(Code::minus);
+      print('-');
+      printNonNegativeFloat(-value);
+      prev_num_end_ = count();
+    }
+    return;
+  }
+  printSpaceBeforeIdentifier();
+  printNonNegativeFloat(value);
+  prev_num_end_ = count();
+}
+
+void Printer::printDot(const E::Dot* e, uint8_t flags) {
+  bool in_chain = e->optional_chain.has_value();
+  bool wrap = in_chain && (flags & kHasNonOptionalChainParent);
+  if (wrap) print('(');
+  uint8_t target_flags = in_chain ? (flags & ~kHasNonOptionalChainParent) : (flags | kHasNonOptionalChainParent);
+  printExpr(e->target, lv(Level::postfix), target_flags);
+  bool starts = e->optional_chain == OptionalChain::start;
+  if (starts) print('?');
+  if (isIdentifierUTF8(e->name)) {
+    if (!starts && prev_num_end_ == count()) print(' ');
+    print('.');
+    print(e->name);
+  } else {
+    if (starts) print('.');
+    print('[');
+    printQuotedUTF8(w_, e->name, true);
+    print(']');
+  }
+  if (wrap) print(')');
+}
+
+void Printer::printIndex(const E::Index* e, uint8_t flags) {
+  bool in_chain = e->optional_chain.has_value();
+  bool wrap = in_chain && (flags & kHasNonOptionalChainParent);
+  if (wrap) print('(');
+  uint8_t target_flags = in_chain ? (flags & ~kHasNonOptionalChainParent) : (flags | kHasNonOptionalChainParent);
+  printExpr(e->target, lv(Level::postfix), target_flags);
+  bool starts = e->optional_chain == OptionalChain::start;
+  if (starts) print("?.");
+  if (const E::PrivateIdentifier* priv = e->index.getIf<E::PrivateIdentifier>()) {
+    if (!starts) print('.');
+    printSymbol(priv->ref);
+  } else {
+    print('[');
+    printExpr(e->index, lv(Level::lowest), 0);
+    print(']');
+  }
+  if (wrap) print(')');
+}
+
+void Printer::printCall(const Expr& expr, const E::Call* e, int level, uint8_t flags) {
+  (void)expr;
+  bool in_chain = e->optional_chain.has_value();
+  bool wrap = level >= lv(Level::new_) || (flags & kForbidCall) ||
+              ((flags & kHasNonOptionalChainParent) && in_chain);
+  bool pure = e->call_unwrappable_if_unused;
+  if (pure && level >= lv(Level::postfix)) wrap = true;
+  if (wrap) print('(');
+  if (pure) {
+    bool at_stmt_start = stmt_start_ == count();
+    print("/* @__PURE__ */ ");
+    if (at_stmt_start) stmt_start_ = count();
+  }
+  call_target_ = e->target.data.ptr();
+  if (!e->is_direct_eval && isUnboundEvalIdentifier(e->target)) {
+    print("(0, ");
+    printExpr(e->target, lv(Level::postfix), 0);
+    print(')');
+  } else {
+    printExpr(e->target, lv(Level::postfix), in_chain ? 0 : kHasNonOptionalChainParent);
+  }
+  if (e->optional_chain == OptionalChain::start) print("?.");
+  print('(');
+  for (size_t i = 0; i < e->args.size(); i++) {
+    if (i) print(", ");
+    printExpr(e->args[i], lv(Level::comma), 0);
+  }
+  print(')');
+  if (wrap) print(')');
+}
+
+void Printer::printImportIdentifier(const Expr& expr, const E::ImportIdentifier* e) {
+  const Symbol* symbol = symbols_.get(e->ref);
+  if (symbol == nullptr) {
+    printSpaceBeforeIdentifier();
+    printSymbol(e->ref);
+    return;
+  }
+  if (symbol->import_item_status == Symbol::ImportItemStatus::missing) {
+    print("undefined");
+    return;
+  }
+  if (!symbol->namespace_alias) {
+    printSpaceBeforeIdentifier();
+    printSymbol(e->ref);
+    return;
+  }
+  bool wrap = e->was_originally_identifier && call_target_ != nullptr && call_target_ == expr.data.ptr();
+  if (wrap) print("(0, ");
+  printSpaceBeforeIdentifier();
+  printSymbol(symbol->namespace_alias->namespace_ref);
+  std::string_view alias = symbol->namespace_alias->alias;
+  if (isIdentifierUTF8(alias)) {
+    print('.');
+    print(alias);
+  } else {
+    print('[');
+    printQuotedUTF8(w_, alias, true);
+    print(']');
+  }
+  if (wrap) print(')');
+}
+
+void Printer::printTemplate(const E::Template* e) {
+  bool tagged = e->tag.has_value();
+  if (tagged) {
+    // An optional chain as a tag needs its own parentheses.
+    printExpr(*e->tag, lv(Level::postfix), kHasNonOptionalChainParent);
+  }
+  print('`');
+  // A tagged template's text is its raw source text, kept byte for byte.
+  if (tagged) {
+    if (!e->head.utf8.empty())
+      print(e->head.utf8);
+    else
+      printQuotedUTF16(w_, u16(e->head.value), '`');
+  } else if (!e->head.isEmpty()) {
+    printStringContent(e->head, '`');
+  }
+  for (const E::TemplatePart& part : e->parts) {
+    print("${");
+    printExpr(part.value, lv(Level::lowest), 0);
+    print('}');
+    if (tagged) {
+      if (!part.tail.utf8.empty())
+        print(part.tail.utf8);
+      else
+        printQuotedUTF16(w_, u16(part.tail.value), '`');
+    } else if (!part.tail.utf8.empty()) {
+      printUTF8StringEscapedQuotes(w_, part.tail.utf8, '`');
+    } else {
+      printQuotedUTF16(w_, u16(part.tail.value), '`');
+    }
+  }
+  print('`');
+}
+
+void Printer::printExpr(const Expr& e, int level, uint8_t flags) {
+  level &= 0x3F;
+  switch (e.tag()) {
+    case Expr::Tag::e_array: {
+      const E::Array* a = e.as<E::Array>();
+      print('[');
+      if (!a->items.empty()) {
+        bool single = a->is_single_line;
+        if (!single) indentMore();
+        for (size_t i = 0; i < a->items.size(); i++) {
+          if (i) print(single ? ", " : ",");
+          if (!single) {
+            print('\n');
+            printIndent();
+          }
+          printExpr(a->items[i], lv(Level::comma), 0);
+        }
+        if (a->items.last().isMissing()) print(',');
+        if (!single) {
+          indentLess();
+          print('\n');
+          printIndent();
+        }
+      }
+      print(']');
+      break;
+    }
+    case Expr::Tag::e_unary: printUnary(e.as<E::Unary>(), level); break;
+    case Expr::Tag::e_binary: printBinary(e.as<E::Binary>(), level, flags); break;
+    case Expr::Tag::e_boolean:
+      printSpaceBeforeIdentifier();
+      print(e.boolean() ? "true" : "false");
+      break;
+    case Expr::Tag::e_super:
+      printSpaceBeforeIdentifier();
+      print("super");
+      break;
+    case Expr::Tag::e_null:
+      printSpaceBeforeIdentifier();
+      print("null");
+      break;
+    case Expr::Tag::e_undefined:
+      printSpaceBeforeIdentifier();
+      print("undefined");
+      break;
+    case Expr::Tag::e_new: {
+      const E::New* n = e.as<E::New>();
+      bool pure = n->call_unwrappable_if_unused;
+      bool wrap = level >= lv(Level::call) || (pure && level >= lv(Level::postfix));
+      if (wrap) print('(');
+      if (pure) print("/* @__PURE__ */ ");
+      printSpaceBeforeIdentifier();
+      print("new ");
+      // An optional chain cannot be the target of new without parentheses.
+      printExpr(n->target, lv(Level::new_), kForbidCall | kHasNonOptionalChainParent);
+      if (!n->args.empty() || level >= lv(Level::postfix)) {
+        print('(');
+        for (size_t i = 0; i < n->args.size(); i++) {
+          if (i) print(", ");
+          printExpr(n->args[i], lv(Level::comma), 0);
+        }
+        print(')');
+      }
+      if (wrap) print(')');
+      break;
+    }
+    case Expr::Tag::e_function: {
+      const G::Fn& fn = e.as<E::Function>()->func;
+      bool wrap = count() == stmt_start_ || count() == export_default_start_;
+      if (wrap) print('(');
+      printSpaceBeforeIdentifier();
+      if (fn.flags.is_async) print("async ");
+      print("function");
+      if (fn.flags.is_generator) print("* ");
+      if (fn.name) {
+        if (!fn.name->ref) global::panic("internal error: expected E.Function's name symbol to have a ref\n{}\n", "e_function");
+        maybePrintSpace();
+        printSymbol(*fn.name->ref);
+      }
+      printFnArgs(fn.args.slice(), fn.flags.has_rest_arg);
+      print(' ');
+      printFnBody(fn);
+      if (wrap) print(')');
+      break;
+    }
+    case Expr::Tag::e_new_target:
+      printSpaceBeforeIdentifier();
+      print("new.target");
+      break;
+    case Expr::Tag::e_import_meta:
+      printSpaceBeforeIdentifier();
+      print("import.meta");
+      break;
+    case Expr::Tag::e_call: printCall(e, e.as<E::Call>(), level, flags); break;
+    case Expr::Tag::e_dot: printDot(e.as<E::Dot>(), flags); break;
+    case Expr::Tag::e_index: printIndex(e.as<E::Index>(), flags); break;
+    case Expr::Tag::e_arrow: {
+      const E::Arrow* a = e.as<E::Arrow>();
+      bool wrap = level >= lv(Level::assign);
+      if (wrap) print('(');
+      if (a->is_async) {
+        printSpaceBeforeIdentifier();
+        print("async ");
+      }
+      printFnArgs(a->args.slice(), a->has_rest_arg);
+      print(" => ");
+      bool printed = false;
+      if (a->prefer_expr && a->body.stmts.size() == 1) {
+        if (const S::Return* r = a->body.stmts[0].getIf<S::Return>()) {
+          if (r->value) {
+            arrow_expr_start_ = count();
+            printExpr(*r->value, lv(Level::comma), 0);
+            printed = true;
+          }
+        }
+      }
+      if (!printed) printBlock(a->body.stmts.slice());
+      if (wrap) print(')');
+      break;
+    }
+    case Expr::Tag::e_identifier: {
+      std::string_view name = renamer_.nameForSymbol(e.as<E::Identifier>()->ref);
+      if (count() == for_of_init_start_ && name == "let") {
+        print('(');
+        printSpaceBeforeIdentifier();
+        print(name);
+        print(')');
+      } else {
+        printSpaceBeforeIdentifier();
+        print(name);
+      }
+      break;
+    }
+    case Expr::Tag::e_import_identifier: printImportIdentifier(e, e.as<E::ImportIdentifier>()); break;
+    case Expr::Tag::e_number: printNumber(e.as<E::Number>()->value, level); break;
+    case Expr::Tag::e_big_int:
+      printSpaceBeforeIdentifier();
+      print(e.as<E::BigInt>()->value);
+      print('n');
+      break;
+    case Expr::Tag::e_object: {
+      const E::Object* o = e.as<E::Object>();
+      bool wrap = count() == stmt_start_ || count() == arrow_expr_start_;
+      if (wrap) print('(');
+      print('{');
+      if (!o->properties.empty()) {
+        bool single = o->is_single_line;
+        if (!single) indentMore();
+        for (size_t i = 0; i < o->properties.size(); i++) {
+          if (i) print(single ? ", " : ",");
+          if (!single) {
+            print('\n');
+            printIndent();
+          }
+          printProperty(o->properties[i]);
+        }
+        if (single) {
+          print(' ');
+        } else {
+          indentLess();
+          print('\n');
+          printIndent();
+        }
+      }
+      print('}');
+      if (wrap) print(')');
+      break;
+    }
+    case Expr::Tag::e_spread:
+      print("...");
+      printExpr(e.as<E::Spread>()->value, lv(Level::comma), 0);
+      break;
+    case Expr::Tag::e_string: {
+      const String* s = e.as<String>();
+      if (s->prefer_template) {
+        print('`');
+        printStringContent(*s, '`');
+        print('`');
+      } else {
+        char q = bestQuoteCharForString(u16(s->value), true);
+        print(q);
+        printStringContent(*s, q);
+        print(q);
+      }
+      break;
+    }
+    case Expr::Tag::e_template: printTemplate(e.as<E::Template>()); break;
+    case Expr::Tag::e_reg_exp:
+      if (count() > 0 && w_.lastByte() == '/') print(' ');
+      print(e.as<E::RegExp>()->value);
+      prev_reg_exp_end_ = count();
+      break;
+    case Expr::Tag::e_await: {
+      bool wrap = level >= lv(Level::prefix);
+      if (wrap) print('(');
+      printSpaceBeforeIdentifier();
+      print("await ");
+      printExpr(e.as<E::Await>()->value, lv(Level::exponentiation), 0);
+      if (wrap) print(')');
+      break;
+    }
+    case Expr::Tag::e_yield: {
+      const E::Yield* y = e.as<E::Yield>();
+      bool wrap = level >= lv(Level::assign);
+      if (wrap) print('(');
+      printSpaceBeforeIdentifier();
+      print("yield");
+      if (y->value) {
+        if (y->is_star) print('*');
+        print(' ');
+        printExpr(*y->value, lv(Level::yield), 0);
+      }
+      if (wrap) print(')');
+      break;
+    }
+    case Expr::Tag::e_if: {
+      const E::If* i = e.as<E::If>();
+      bool wrap = level >= lv(Level::conditional);
+      if (wrap) print('(');
+      printExpr(i->test_, lv(Level::conditional), flags | kForbidIn);
+      print(" ? ");
+      printExpr(i->yes, lv(Level::yield), 0);
+      print(" : ");
+      printExpr(i->no, lv(Level::yield), flags | kForbidIn);
+      if (wrap) print(')');
+      break;
+    }
+    case Expr::Tag::e_require_or_require_resolve: {
+      const ImportRecord& record = import_records_[e.as<E::RequireOrRequireResolve>()->import_record_index];
+      bool wrap = level >= lv(Level::new_) || (flags & kForbidCall);
+      if (wrap) print('(');
+      printSpaceBeforeIdentifier();
+      if (options_.require_resolve_as_url) {
+        print("new URL(");
+        printQuotedUTF8(w_, record.path.text, true);
+        print(", location.origin).href");
+      } else {
+        printQuotedUTF8(w_, record.path.text, true);
+      }
+      if (wrap) print(')');
+      break;
+    }
+    case Expr::Tag::e_import: {
+      const E::Import* imp = e.as<E::Import>();
+      if (imp->import_record_index != E::Import::no_import_record) {
+        printRequireOrImportExpr(imp->import_record_index, imp->leading_interior_comments.slice(), level, flags);
+        break;
+      }
+      bool wrap = level >= lv(Level::new_) || (flags & kForbidCall);
+      if (wrap) print('(');
+      printSpaceBeforeIdentifier();
+      print("import(");
+      bool comments = !imp->leading_interior_comments.empty();
+      if (comments) {
+        print('\n');
+        indentMore();
+        for (const G::Comment& c : imp->leading_interior_comments) printIndentedComment(c.text);
+        printIndent();
+      }
+      printExpr(imp->expr, lv(Level::comma), 0);
+      if (comments) {
+        print('\n');
+        indentLess();
+        printIndent();
+      }
+      print(')');
+      if (wrap) print(')');
+      break;
+    }
+    case Expr::Tag::e_this:
+      printSpaceBeforeIdentifier();
+      print("this");
+      break;
+    case Expr::Tag::e_class: {
+      const G::Class* cls = e.as<G::Class>();
+      bool wrap = count() == stmt_start_ || count() == export_default_start_;
+      if (wrap) print('(');
+      printSpaceBeforeIdentifier();
+      print("class");
+      if (cls->class_name) {
+        if (!cls->class_name->ref) global::panic("internal error: expected E.Class's name symbol to have a ref\n{}\n", "e_class");
+        print(' ');
+        printSymbol(*cls->class_name->ref);
+        maybePrintSpace();
+      }
+      printClass(*cls);
+      if (wrap) print(')');
+      break;
+    }
+    case Expr::Tag::e_require:
+      printRequireOrImportExpr(e.as<E::Require>()->import_record_index, {}, level, flags);
+      break;
+    default: break;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Bindings and properties.
+
+void Printer::printBinding(const Binding& b) {
+  switch (b.tag()) {
+    case Binding::Tag::b_identifier: printSymbol(b.as<B::Identifier>()->ref); break;
+    case Binding::Tag::b_array: {
+      const B::Array* a = b.as<B::Array>();
+      print('[');
+      if (!a->items.empty()) {
+        bool single = a->is_single_line;
+        if (!single) indentMore();
+        for (size_t i = 0; i < a->items.size(); i++) {
+          if (i) print(single ? ", " : ",");
+          if (!single) {
+            print('\n');
+            printIndent();
+          }
+          if (a->has_spread && i + 1 == a->items.size()) print("...");
+          printBinding(a->items[i].binding);
+          if (a->items[i].default_value) {
+            print(" = ");
+            printExpr(*a->items[i].default_value, lv(Level::comma), 0);
+          }
+        }
+        if (a->items.last().binding.tag() == Binding::Tag::b_missing) print(',');
+        if (!single) {
+          indentLess();
+          print('\n');
+          printIndent();
+        }
+      }
+      print(']');
+      break;
+    }
+    case Binding::Tag::b_object: {
+      const B::Object* o = b.as<B::Object>();
+      print('{');
+      if (!o->properties.empty()) {
+        bool single = o->is_single_line;
+        if (!single) indentMore();
+        for (size_t i = 0; i < o->properties.size(); i++) {
+          const B::Property& p = o->properties[i];
+          if (i) print(',');
+          if (single) {
+            print(' ');
+          } else {
+            print('\n');
+            printIndent();
+          }
+          if (p.flags.is_spread) {
+            print("...");
+            printBinding(p.value);
+          } else if (p.flags.is_computed) {
+            print('[');
+            printExpr(p.key, lv(Level::comma), 0);
+            print("]: ");
+            printBinding(p.value);
+          } else {
+            const String* key = p.key.getIf<String>();
+            bool ident = false;
+            if (key != nullptr) {
+              ident = !key->utf8.empty() ? isIdentifierUTF8(key->utf8) : isIdentifierUTF16(u16(key->value));
+            }
+            if (ident) {
+              printSpaceBeforeIdentifier();
+              std::string_view key_utf8 = key->utf8;
+              if (!key_utf8.empty())
+                print(key_utf8);
+              else
+                printIdentifierUTF16(w_, u16(key->value));
+              bool shorthand = false;
+              if (const B::Identifier* id = p.value.getIf<B::Identifier>()) {
+                std::string_view name = renamer_.nameForSymbol(id->ref);
+                shorthand = !key_utf8.empty() ? name == key_utf8 : key->eql(name);
+              }
+              if (!shorthand) {
+                print(": ");
+                printBinding(p.value);
+              }
+            } else {
+              printExpr(p.key, lv(Level::lowest), 0);
+              print(": ");
+              printBinding(p.value);
+            }
+          }
+          if (p.default_value) {
+            print(" = ");
+            printExpr(*p.default_value, lv(Level::comma), 0);
+          }
+        }
+        if (single) {
+          print(' ');
+        } else {
+          indentLess();
+          print('\n');
+          printIndent();
+        }
+      }
+      print('}');
+      break;
+    }
+    default: break;
+  }
+}
+
+void Printer::printProperty(const G::Property& p) {
+  if (p.kind == G::Property::Kind::spread) {
+    print("...");
+    if (p.value) printExpr(*p.value, lv(Level::comma), 0);
+    return;
+  }
+  if (p.flags.is_static) print("static ");
+  if (p.kind == G::Property::Kind::get) {
+    printSpaceBeforeIdentifier();
+    print("get ");
+  } else if (p.kind == G::Property::Kind::set) {
+    printSpaceBeforeIdentifier();
+    print("set ");
+  }
+  const E::Function* method = p.value ? p.value->getIf<E::Function>() : nullptr;
+  if (method != nullptr && p.flags.is_method) {
+    if (method->func.flags.is_async) {
+      printSpaceBeforeIdentifier();
+      print("async");
+    }
+    if (method->func.flags.is_generator) {
+      print('*');
+      if (method->func.flags.is_async) print(' ');
+    }
+  }
+  // The key text when it is written as an identifier (for the shorthand test).
+  bool key_is_ident = false;
+  std::string_view key_utf8;
+  const String* key_utf16 = nullptr;
+  if (!p.key) {
+    // A member without a key prints only its value.
+  } else if (p.flags.is_computed) {
+    print('[');
+    printExpr(*p.key, lv(Level::comma), 0);
+    print(']');
+  } else if (const E::PrivateIdentifier* priv = p.key->getIf<E::PrivateIdentifier>()) {
+    printSymbol(priv->ref);
+  } else if (const String* key = p.key->getIf<String>()) {
+    if (key->isUTF8()) {
+      printSpaceBeforeIdentifier();
+      if (isIdentifierUTF8(key->utf8)) {
+        print(key->utf8);
+        key_is_ident = true;
+        key_utf8 = key->utf8;
+      } else {
+        char q = bestQuoteCharForUTF8(key->utf8, true);
+        if (q == '`') {
+          print("[`");
+          printUTF8StringValue(w_, key->utf8, '`');
+          print("`]");
+        } else {
+          print(q);
+          printUTF8StringValue(w_, key->utf8, q);
+          print(q);
+        }
+      }
+    } else {
+      std::u16string_view text = u16(key->value);
+      if (isIdentifierUTF16(text)) {
+        printSpaceBeforeIdentifier();
+        printIdentifierUTF16(w_, text);
+        key_is_ident = true;
+        key_utf16 = key;
+      } else {
+        size_t d = 0, s = 0;
+        for (char16_t c : text) {
+          if (c == '"') d++;
+          if (c == '\'') s++;
+        }
+        char q = s < d ? '\'' : '"';
+        print(q);
+        printQuotedUTF16(w_, text, q);
+        print(q);
+      }
+    }
+  } else {
+    printExpr(*p.key, lv(Level::lowest), 0);
+  }
+
+  if (key_is_ident && p.value) {
+    Ref ref;
+    bool plain = false;
+    if (const E::Identifier* id = p.value->getIf<E::Identifier>()) {
+      ref = id->ref;
+      plain = true;
+    } else if (const E::ImportIdentifier* imp = p.value->getIf<E::ImportIdentifier>()) {
+      const Symbol* symbol = symbols_.get(imp->ref);
+      if (symbol != nullptr && !symbol->namespace_alias &&
+          symbol->import_item_status != Symbol::ImportItemStatus::missing) {
+        ref = imp->ref;
+        plain = true;
+      }
+    }
+    if (plain) {
+      std::string_view name = renamer_.nameForSymbol(ref);
+      bool same = key_utf16 != nullptr ? key_utf16->eql(name) : name == key_utf8;
+      if (same) {
+        if (p.initializer) printInitializer(*p.initializer);
+        return;
+      }
+    }
+  }
+  if (p.kind != G::Property::Kind::normal && method != nullptr) {
+    printFnArgs(method->func.args.slice(), method->func.flags.has_rest_arg);
+    print(' ');
+    printFnBody(method->func);
+    return;
+  }
+  if (p.value) {
+    if (method != nullptr && p.flags.is_method) {
+      printFnArgs(method->func.args.slice(), method->func.flags.has_rest_arg);
+      print(' ');
+      printFnBody(method->func);
+      return;
+    }
+    print(": ");
+    printExpr(*p.value, lv(Level::comma), 0);
+  }
+  if (p.initializer) {
+    print(" = ");
+    printExpr(*p.initializer, lv(Level::comma), 0);
+  }
+}
+
+}  // namespace
+
+Status printInto(Writer& writer, const Tree& tree, const Symbol::Map& symbols, const logger::Source& source,
+                 const Options& options, bool strip_imports) {
+  Printer printer(writer, tree, symbols, source, options, strip_imports);
+  for (const Part& part : tree.parts) {
+    for (const Stmt& stmt : part.stmts) {
+      printer.printStmt(stmt);
+      if (writer.origErr() != Error::None) return writer.origErr();
+      if (writer.err() != Error::None) return writer.err();
+    }
+  }
+  return {};
+}
+
+namespace {
+Result<size_t> finish(FileWriterInternal ctx, Writer& writer) {
+  Buffer& buffer = *ctx.buffer;
+  if (buffer.len > 0 && !global::writeAll(ctx.fd, buffer.view())) return errorFromErrno(errno);
+  buffer.len = 0;
+  return static_cast<size_t>(writer.written());
+}
+}  // namespace
+
+Result<size_t> printAst(FileWriterInternal ctx, const Tree& tree, const Symbol::Map& symbols,
+                        const logger::Source& source, const Options& options) {
+  Writer writer(ctx.buffer);
+  TOLVIK_TRY(printInto(writer, tree, symbols, source, options, false));
+  return finish(ctx, writer);
+}
+
+Result<size_t> printCommonJS(FileWriterInternal ctx, const Tree& tree, const Symbol::Map& symbols,
+                             const logger::Source& source, const Options& options) {
+  Writer writer(ctx.buffer);
+  TOLVIK_TRY(printInto(writer, tree, symbols, source, options, true));
+  writer.print("\n\n");
+  if (writer.origErr() != Error::None) return writer.origErr();
+  if (writer.err() != Error::None) return writer.err();
+  return finish(ctx, writer);
+}
+
+}  // namespace tolvik::js_printer
