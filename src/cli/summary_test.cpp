@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <regex>
 
 namespace tolvik::cli {
 namespace {
@@ -45,7 +44,10 @@ TEST(Summary, FileLinesMessagesAndTiming) {
       "\n  src/a.ts" + std::string(14, ' ') + "1.23 KB\n" + "\n  src/very/long/name.tsx  0.00 KB\n" +
       "\n\nerror: first error\n\n\n\nwarn: later warning\n\n\nCompleted in ";
   EXPECT_EQ(out.substr(0, expected_start.size()), expected_start);
-  EXPECT_TRUE(std::regex_match(out.substr(expected_start.size()), std::regex("[0-9]+ms")));
+  std::string tail = out.substr(expected_start.size());
+  ASSERT_GE(tail.size(), 3u);
+  EXPECT_EQ(tail.substr(tail.size() - 2), "ms");
+  EXPECT_EQ(tail.find_first_not_of("0123456789"), tail.size() - 2);
 
   // Nothing written to files: no file lines, no timing line.
   EXPECT_EQ(run(outputs, logger::Log{}, false, nowNs()), "");
