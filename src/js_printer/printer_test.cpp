@@ -43,12 +43,12 @@ struct Builder {
     u16_storage.push_back(text);
     const std::u16string& s = u16_storage.back();
     uint16_t* units = arena.makeArray<uint16_t>(s.size());
-    std::memcpy(units, s.data(), s.size() * 2);
+    if (!s.empty()) std::memcpy(units, s.data(), s.size() * 2);
     return Expr::alloc(String::initUTF16(UTF16(units, s.size())), L);
   }
   UTF16 units(const std::u16string& s) {
     uint16_t* u = arena.makeArray<uint16_t>(s.size());
-    std::memcpy(u, s.data(), s.size() * 2);
+    if (!s.empty()) std::memcpy(u, s.data(), s.size() * 2);
     return UTF16(u, s.size());
   }
   Expr bin(C op, Expr l, Expr r) { return Expr::alloc(E::Binary{.left = l, .right = r, .op = op}, L); }
