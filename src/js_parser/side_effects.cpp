@@ -33,20 +33,6 @@ bool alwaysPrimitiveBinary(Code op) {
          (c >= static_cast<int>(Code::add_assign) && c <= static_cast<int>(Code::bit_xor_assign));
 }
 
-bool isPrimitiveLiteral(ETag tag) {
-  switch (tag) {
-    case ETag::e_null:
-    case ETag::e_undefined:
-    case ETag::e_boolean:
-    case ETag::e_number:
-    case ETag::e_big_int:
-    case ETag::e_string:
-      return true;
-    default:
-      return false;
-  }
-}
-
 bool stringsEqual(const js_ast::String& a, const js_ast::String& b) {
   bool a8 = !a.utf8.empty(), b8 = !b.utf8.empty();
   if (a8 && b8) return a.utf8 == b.utf8;

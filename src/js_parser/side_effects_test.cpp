@@ -13,7 +13,7 @@ using Code = Op::Code;
 using Tag = Expr::Tag;
 
 // Hand-built trees: two symbols, 0 an undeclared global and 1 a local.
-struct Trees : ::testing::Test {
+struct SideEffectsTest : ::testing::Test {
   Arena arena;
   std::vector<Symbol> symbols{Symbol::init(Symbol::Kind::unbound, "g"), Symbol::init(Symbol::Kind::hoisted, "l")};
   void TearDown() override { resetStores(); }
@@ -34,7 +34,7 @@ struct Trees : ::testing::Test {
   }
 };
 
-TEST_F(Trees, ToBooleanKnowsLiteralsAndSaysWhenEffectsMayRemain) {
+TEST_F(SideEffectsTest, ToBooleanKnowsLiteralsAndSaysWhenEffectsMayRemain) {
   struct Case {
     const char* what;
     Expr expr;
@@ -69,7 +69,7 @@ TEST_F(Trees, ToBooleanKnowsLiteralsAndSaysWhenEffectsMayRemain) {
   }
 }
 
-TEST_F(Trees, EqlComparesLiteralsOfOneKindAndBigIntsByValue) {
+TEST_F(SideEffectsTest, EqlComparesLiteralsOfOneKindAndBigIntsByValue) {
   uint16_t units[] = {'a', 'b'};
   Expr utf16 = Expr::alloc(E::String::initUTF16(UTF16(units, 2)), Loc{0});
   struct Case {
@@ -104,7 +104,7 @@ TEST_F(Trees, EqlComparesLiteralsOfOneKindAndBigIntsByValue) {
   }
 }
 
-TEST_F(Trees, ToNumberTypeofAndNullishness) {
+TEST_F(SideEffectsTest, ToNumberTypeofAndNullishness) {
   EXPECT_EQ(SideEffects::toNumber(boolean(true)), 1.0);
   EXPECT_EQ(SideEffects::toNumber(lit(Tag::e_null)), 0.0);
   EXPECT_TRUE(std::isnan(*SideEffects::toNumber(lit(Tag::e_undefined))));
@@ -136,7 +136,7 @@ TEST_F(Trees, ToNumberTypeofAndNullishness) {
   }
 }
 
-TEST_F(Trees, SimplifyBooleanDropsDoubleNegationsAndDeadOperands) {
+TEST_F(SideEffectsTest, SimplifyBooleanDropsDoubleNegationsAndDeadOperands) {
   Expr g = global();
   EXPECT_EQ(SideEffects::simplifyBoolean(unary(Code::not_, unary(Code::not_, g))).data, g.data);
   Expr triple = SideEffects::simplifyBoolean(unary(Code::not_, unary(Code::not_, unary(Code::not_, g))));
@@ -148,7 +148,7 @@ TEST_F(Trees, SimplifyBooleanDropsDoubleNegationsAndDeadOperands) {
   EXPECT_EQ(SideEffects::simplifyBoolean(kept).data, kept.data);
 }
 
-TEST_F(Trees, SimplifyUnusedExprKeepsOnlyWhatMayHaveEffects) {
+TEST_F(SideEffectsTest, SimplifyUnusedExprKeepsOnlyWhatMayHaveEffects) {
   std::span<const Symbol> syms(symbols);
   EXPECT_FALSE(SideEffects::simplifyUnusedExpr(syms, local()).has_value());
   EXPECT_TRUE(SideEffects::simplifyUnusedExpr(syms, global()).has_value());  // may throw if undeclared
@@ -177,7 +177,7 @@ TEST_F(Trees, SimplifyUnusedExprKeepsOnlyWhatMayHaveEffects) {
   EXPECT_EQ(SideEffects::simplifyUnusedExpr(syms, pure_call)->data, arg.data);
 }
 
-TEST_F(Trees, RemovabilityOfExpressionsAndBindings) {
+TEST_F(SideEffectsTest, RemovabilityOfExpressionsAndBindings) {
   std::span<const Symbol> syms(symbols);
   struct Case {
     const char* what;
@@ -208,7 +208,7 @@ TEST_F(Trees, RemovabilityOfExpressionsAndBindings) {
   EXPECT_TRUE(SideEffects::bindingCanBeRemovedIfUnused(syms, with_num));
 }
 
-TEST_F(Trees, DeadControlFlowKeepsOnlyWhatDeclaresBeyondItself) {
+TEST_F(SideEffectsTest, DeadControlFlowKeepsOnlyWhatDeclaresBeyondItself) {
   auto local_of = [&](S::Local::Kind kind) {
     Binding b = Binding::alloc(arena, B::Identifier{Ref::init(1, 0, false)}, Loc{0});
     return Stmt::alloc(S::Local{.kind = kind, .decls = List<G::Decl>::fromList(arena, {G::Decl{b, num(1)}})}, Loc{0});
