@@ -1,0 +1,438 @@
+#pragma once
+// The parser design, in eight variants over three switches: TypeScript
+// syntax, JSX syntax, and scan-only (parse pass alone, import records into
+// the caller's list). The class holds the whole state of one parse.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ast/base.h"
+#include "global/result.h"
+#include "import_record/import_record.h"
+#include "js_ast/js_ast.h"
+#include "js_lexer/js_lexer.h"
+#include "js_parser/js_parser.h"
+#include "js_parser/runtime_imports.h"
+#include "js_parser/tokens.h"
+#include "logger/logger.h"
+
+namespace tolvik::js_parser {
+
+using js_ast::Binding;
+using js_ast::Expr;
+using js_ast::List;
+using js_ast::LocRef;
+using js_ast::Scope;
+using js_ast::Stmt;
+namespace E = js_ast::E;
+namespace S = js_ast::S;
+namespace G = js_ast::G;
+namespace B = js_ast::B;
+using Level = js_ast::Op::Level;
+using OpCode = js_ast::Op::Code;
+using SymbolKind = js_ast::Symbol::Kind;
+using ScopeKind = js_ast::Scope::Kind;
+using StrictModeKind = js_ast::StrictModeKind;
+using ExprTag = js_ast::Expr::Tag;
+using StmtTag = js_ast::Stmt::Tag;
+using BindingTag = js_ast::Binding::Tag;
+using logger::Loc;
+using logger::Range;
+
+// One slot of the scope-order list; a null scope is a slot left by a scope
+// that was merged into its parent.
+struct ScopeOrder {
+  Loc loc;
+  Scope* scope = nullptr;
+};
+
+// Which declarations a statement may be.
+enum class LexicalDecl : uint8_t { forbid = 0, allow_all = 1, allow_fn_inside_if = 2, allow_fn_inside_label = 3 };
+
+struct DeferredDecorators {
+  List<Expr> values;
+  size_t scope_index = 0;
+};
+
+// Passed by value to every statement reader.
+struct ParseStatementOptions {
+  std::optional<DeferredDecorators> decorators;
+  LexicalDecl lexical_declarations = LexicalDecl::forbid;
+  bool is_module_scope = false;
+  bool is_namespace_scope = false;
+  bool is_export = false;
+  bool is_name_optional = false;
+  bool is_typescript_declare = false;
+};
+
+// Errors a literal or a parenthesized list holds back until it is known to
+// be an expression or a pattern.
+struct PendingExprErrors {
+  Range default_value_range = Range::none();
+  Range after_question_range = Range::none();
+  bool cannot_defer = false;
+
+  void mergeInto(PendingExprErrors& target) const {
+    if (default_value_range.len > 0 || default_value_range.loc.start >= 0)
+      target.default_value_range = default_value_range;
+    if (after_question_range.len > 0 || after_question_range.loc.start >= 0)
+      target.after_question_range = after_question_range;
+  }
+};
+
+enum ExprFlags : uint8_t { expr_flags_none = 0, expr_flag_is_decorator = 1 };
+
+enum class KeywordMode : uint8_t { as_identifier = 0, as_expression = 1, forbidden = 2 };
+
+struct ArrowArgErrors {
+  Range await_range = Range::none();
+  Range yield_range = Range::none();
+};
+
+// What kind of function the parser is inside.
+struct FunctionParseContext {
+  Range async_range = Range::none();
+  KeywordMode await_mode = KeywordMode::as_identifier;
+  KeywordMode yield_mode = KeywordMode::as_identifier;
+  bool allows_super_call = false;
+  bool is_top_level = false;
+  bool is_class_constructor = false;
+  bool is_declare_context = false;
+  ArrowArgErrors* arrow_arg_errors = nullptr;
+  bool allows_missing_body = false;
+  bool allows_decorators = false;
+};
+
+struct ParenExprOptions {
+  Range async_range = Range::none();
+  bool is_async = false;
+  bool force_arrow_fn = false;
+};
+
+struct FindLabelSymbolResult {
+  ast::Ref ref;
+  bool is_loop = false;
+  bool found = false;
+};
+
+enum class StrictModeFeature : uint8_t { eval_or_arguments = 3, reserved_word = 4 };
+
+struct ClassOptions {
+  List<Expr> ts_decorators;
+  bool decorators_allowed = false;
+  bool is_typescript_declare = false;
+};
+
+struct MemberOptions {
+  Range async_range = Range::none();
+  bool is_async = false;
+  bool is_generator = false;
+  bool is_static = false;
+  bool in_class_body = false;
+  bool has_base_class = false;
+  bool decorators_allowed = false;
+  List<Expr> ts_decorators;
+};
+
+// A JSX tag name as read: the tag expression (absent for a fragment), the
+// name's range, and the text the closing tag must match.
+struct JSXTag {
+  std::optional<Expr> data;
+  Range range;
+  std::string_view name;
+};
+
+// The result of reading the start of an expression statement that may be a
+// `let` declaration.
+struct ExprOrLetStmt {
+  std::optional<Stmt> let_stmt;
+  Expr expr;
+};
+
+// Bindings read before they are known to be a pattern are kept in this list
+// of positions, one per part that cannot be a binding.
+using InvalidPatternLog = std::vector<Loc>;
+
+template <bool typescript, bool jsx, bool scan_only>
+class NewParser {
+ public:
+  static constexpr bool is_typescript_enabled = typescript;
+  static constexpr bool is_jsx_enabled = jsx;
+  static constexpr bool only_scan_imports = scan_only;
+
+  NewParser(js_ast::Arena& allocator, const Parser::Options& options, logger::Log& log,
+            const logger::Source& source, const defines::Define* define, const js_lexer::Lexer& lexer);
+
+  // Builds the module scope and its scope-order slot (the driver's and the
+  // scan's common first step).
+  void prepareForParse();
+
+  // ---- Front and statements ----
+  Result<List<Stmt>> parseStmtsUpTo(tk::T end, ParseStatementOptions opts);
+  Result<Stmt> parseStmt(ParseStatementOptions opts);
+  Result<Stmt> parseFnStmt(Loc loc, ParseStatementOptions opts, std::optional<Range> async_range);
+  Result<Stmt> parseClassStmt(Loc loc, ParseStatementOptions opts);
+  Result<ExprOrLetStmt> parseExprOrLetStmt(ParseStatementOptions opts);
+  Result<std::optional<LocRef>> parseLabelName();
+  [[noreturn]] void panic(std::string_view text);
+
+  // ---- Declarations, imports and exports ----
+  Result<List<G::Decl>> parseAndDeclareDecls(SymbolKind kind, ParseStatementOptions opts);
+  void requireInitializers(const List<G::Decl>& decls);
+  void forbidInitializers(const List<G::Decl>& decls, std::string_view loop_word);
+  struct ClauseResult {
+    List<js_ast::ClauseItem> items;
+    bool is_single_line = true;
+  };
+  Result<ClauseResult> parseImportClause();
+  Result<ClauseResult> parseExportClause();
+  Result<std::string_view> parseClauseAlias();
+  struct PathResult {
+    Loc loc;
+    std::string_view text;
+  };
+  Result<PathResult> parsePath();
+  LocRef createDefaultName(Loc loc);
+  Result<Stmt> parseImportStmt(Loc loc, ParseStatementOptions opts);
+  Result<Stmt> parseExportStmt(Loc loc, ParseStatementOptions opts);
+  Result<Stmt> parseForStmt(Loc loc);
+  Result<Stmt> parseSwitchStmt(Loc loc);
+  Result<Stmt> parseTryStmt(Loc loc);
+  Result<Stmt> parseExpressionStmt(Loc loc, ParseStatementOptions opts);
+  Result<Stmt> parseLocalStmt(Loc loc, ParseStatementOptions opts, SymbolKind kind, S::Local::Kind local_kind);
+
+  // ---- Import records and exports ----
+  uint32_t addImportRecord(import_record::ImportKind kind, Loc loc, std::string_view path);
+  void recordExport(Loc loc, std::string_view alias, ast::Ref ref);
+  void recordExportedBinding(Binding binding);
+  ast::Ref declareCommonJSSymbol(SymbolKind kind, std::string_view name);
+
+  // ---- Scopes and symbols ----
+  Result<size_t> pushScopeForParsePass(ScopeKind kind, Loc loc);
+  void popScope();
+  void popAndDiscardScope(size_t index);
+  void popAndFlattenScope(size_t index);
+  void discardScopesUpTo(size_t index);
+  ast::Ref newSymbol(SymbolKind kind, std::string_view name);
+  ast::Ref declareSymbol(SymbolKind kind, Loc loc, std::string_view name);
+  void declareBinding(SymbolKind kind, Binding binding, const ParseStatementOptions& opts);
+  FindLabelSymbolResult findLabelSymbol(Loc loc, std::string_view name);
+  ast::Ref storeNameInRef(std::string_view name);
+  std::string_view loadNameFromRef(ast::Ref ref) const;
+  void markStrictModeFeature(StrictModeFeature feature, Range range, std::string_view detail);
+
+  // ---- Expressions ----
+  Result<Expr> parseExpr(Level level) { return parseExprCommon(level, nullptr, expr_flags_none); }
+  Result<Expr> parseExprCommon(Level level, PendingExprErrors* errors, uint8_t flags);
+  Result<Expr> _parseSuffix(Expr left, Level level, PendingExprErrors* errors, uint8_t flags);
+  Result<Expr> _parsePrefix(Level level, PendingExprErrors* errors, uint8_t flags);
+  void logExprErrors(const PendingExprErrors& errors);
+  Result<Expr> parseAsyncPrefixExpr(Range async_range, Level level);
+  Result<Expr> parseYieldExpr(Loc loc);
+  bool willNeedBindingPattern();
+  Result<Expr> parseObjectLiteral(Loc loc, PendingExprErrors* errors);
+  Result<Expr> parseArrayLiteral(Loc loc, PendingExprErrors* errors);
+  Result<Expr> parseNewExpr(Loc loc, uint8_t flags);
+  Result<Expr> parseClassExpr(Loc loc);
+  Result<Expr> parseIdentifierExpr(Level level, PendingExprErrors* errors);
+  Result<Expr> parseLessThanPrefix(Loc loc, Level level, PendingExprErrors* errors, uint8_t flags);
+  Result<Expr> makeCall(Expr target, List<Expr> args, std::optional<js_ast::OptionalChain> chain, Loc loc);
+
+  // ---- Parentheses, arrows and bindings ----
+  Result<Expr> parseParenExpr(Loc loc, Level level, ParenExprOptions opts);
+  struct BindingAndDefault {
+    std::optional<Binding> binding;
+    std::optional<Expr> default_value;
+  };
+  BindingAndDefault convertExprToBindingAndInitializer(Expr expr, InvalidPatternLog& log, bool is_rest);
+  std::optional<Binding> convertExprToBinding(Expr expr, InvalidPatternLog& log);
+  Result<E::Arrow> parseArrowBody(List<G::Arg> args, FunctionParseContext context);
+  void logArrowArgErrors(const ArrowArgErrors& errors);
+  void maybeCommaSpreadError(std::optional<Loc> loc);
+  Result<Binding> parseBinding();
+
+  // ---- Functions, calls, templates, import() ----
+  Result<G::Fn> parseFn(std::optional<LocRef> name, FunctionParseContext context);
+  Result<G::FnBody> parseFnBody(FunctionParseContext context);
+  Result<Expr> parseFnExpr(Loc loc, bool is_async, Range async_range);
+  Result<List<Expr>> parseCallArgs();
+  // Tagged templates keep the raw text of every part.
+  Result<List<E::TemplatePart>> parseTemplateParts(bool is_tagged);
+  Result<Expr> parseImportExpr(Loc loc, Level level);
+
+  // ---- Classes and object members ----
+  Result<G::Class> parseClass(Range class_keyword, std::optional<LocRef> name, ClassOptions opts);
+  Result<std::optional<G::Property>> parseProperty(G::Property::Kind kind, MemberOptions opts,
+                                                   PendingExprErrors* errors);
+  std::string keyNameForError(Expr key);
+
+  // ---- TypeScript ----
+  Status skipTypeScriptType(Level level);
+  Status skipTypeScriptTypeWithOpts(Level level, bool is_return_type);
+  Status skipTypescriptReturnType();
+  Status skipTypeScriptTypeParameters();
+  Result<bool> skipTypeScriptTypeArguments();
+  Status skipTypeScriptObjectType();
+  Status skipTypescriptFnArgs();
+  Status skipTypeScriptParenOrFnType();
+  Status skipTypeScriptBinding();
+  Result<bool> trySkipTypeScriptTypeArgumentsWithBacktracking();
+  Result<bool> trySkipTypeScriptArrowArgsWithBacktracking();
+  Result<bool> trySkipTypeScriptArrowReturnTypeWithBacktracking();
+  Status skipTypeScriptTypeStmt(ParseStatementOptions opts);
+  Status skipTypeScriptInterfaceStmt(ParseStatementOptions opts);
+  Result<Stmt> parseTypeScriptNamespaceStmt(Loc loc, ParseStatementOptions opts);
+  Result<Stmt> parseTypescriptEnumStmt(Loc loc, ParseStatementOptions opts);
+  Result<Stmt> parseTypeScriptImportEqualsStmt(Loc loc, ParseStatementOptions opts, Loc default_name_loc,
+                                               std::string_view default_name);
+  Result<List<Expr>> parseTypeScriptDecorators();
+  Result<std::optional<Stmt>> parseTypeScriptWordStmt(Loc loc, ParseStatementOptions opts, Expr expr);
+  void markExportedBindingInsideNamespace(ast::Ref ns_ref, Binding binding);
+  void warnAboutDecorator(Range at_range);
+  void extractDeclsForBinding(Binding binding, std::vector<G::Decl>& decls);
+
+  // ---- JSX ----
+  Result<Expr> parseJSXElement(Loc loc);
+  Result<JSXTag> parseJSXTag();
+  Result<Expr> parseJSXPropValueIdentifier(int32_t& string_loc);
+
+  // ---- Small helpers ----
+  std::string_view raw() const { return source.contents.substr(lexer.start, lexer.end - lexer.start); }
+  Loc tokenLoc() const { return Loc{static_cast<int32_t>(lexer.start)}; }
+  Range tokenRange() const { return Range{tokenLoc(), static_cast<int32_t>(lexer.end - lexer.start)}; }
+  Range rangeOfIdentifier(Loc loc) const;
+  logger::Data noteAt(Range range, std::string text);
+  void addRangeError(Range range, std::string text);
+  // Continues a template after the "}" that ends a substitution.
+  Status rescanTemplateContinuation();
+  // The current string-like token as a js_ast::String whose memory outlives
+  // the lexer's buffers.
+  js_ast::String currentString();
+  template <class T>
+  Expr e(const T& record, Loc loc) {
+    return Expr::alloc(record, loc);
+  }
+  template <class T>
+  Stmt s(const T& record, Loc loc) {
+    return Stmt::alloc(record, loc);
+  }
+  template <class T>
+  Binding b(const T& record, Loc loc) {
+    return Binding::alloc(allocator, record, loc);
+  }
+  template <class T>
+  List<T> toList(const std::vector<T>& items) {
+    return List<T>::fromVector(allocator, items);
+  }
+
+  // Nesting guard: deeply nested input ends with a located error instead of
+  // exhausting the stack.
+  static constexpr uint32_t max_nesting_depth = 600;
+  struct DepthGuard {
+    NewParser& p;
+    bool too_deep;
+    explicit DepthGuard(NewParser& parser) : p(parser), too_deep(++parser.depth > max_nesting_depth) {
+      if (too_deep) p.reportTooDeep();
+    }
+    ~DepthGuard() { --p.depth; }
+    Status status() const { return too_deep ? Status(Error::SyntaxError) : Status(); }
+  };
+  void reportTooDeep();
+
+  // ---- State ----
+  js_ast::Arena& allocator;
+  Parser::Options options;
+  logger::Log& log;
+  const logger::Source& source;
+  const defines::Define* define;
+  js_lexer::Lexer lexer;
+
+  bool allow_in = true;
+  bool allow_private_identifiers = false;
+  Loc latest_arrow_arg_loc = Loc::none();
+  Loc forbid_suffix_after_as_loc = Loc::none();
+  Loc after_arrow_body_loc = Loc::none();
+  bool latest_return_had_semicolon = false;
+  bool has_non_local_export_declare_inside_namespace = false;
+  uint32_t depth = 0;
+
+  Range import_keyword = Range::none();
+  Range export_keyword = Range::none();
+  Range top_level_await_keyword = Range::none();
+  Range import_meta_keyword = Range::none();
+  bool has_import_meta = false;
+  bool esm = false;
+  // The word "class" of the class being visited, named by strict-mode notes.
+  Range enclosing_class_keyword = Range::none();
+
+  FunctionParseContext fn_ctx;
+
+  Scope* module_scope = nullptr;
+  Scope* current_scope = nullptr;
+  std::vector<ScopeOrder> scope_order;
+  std::vector<js_ast::Symbol> symbols;
+  std::vector<std::string_view> allocated_names;
+
+  std::optional<ast::Ref> exports_ref;
+  std::optional<ast::Ref> require_ref;
+  std::optional<ast::Ref> module_ref;
+  std::optional<ast::Ref> import_meta_ref;
+  RuntimeImports runtime_imports;
+
+  std::optional<ast::Ref> jsx_filename_ref;
+  std::optional<ast::Ref> jsx_runtime_ref;
+  std::optional<ast::Ref> jsx_factory_ref;
+  std::optional<ast::Ref> jsx_fragment_ref;
+  std::optional<ast::Ref> jsx_automatic_ns_ref;
+  std::optional<ast::Ref> jsx_classic_ns_ref;
+  bool has_warned_key_before_spread = false;
+
+  // The file's own records; the scan-only variants point `import_records`
+  // at the caller's list instead.
+  std::vector<import_record::ImportRecord> own_import_records;
+  std::vector<import_record::ImportRecord>* import_records = &own_import_records;
+
+  // Current-part lists.
+  std::vector<uint32_t> import_records_for_current_part;
+  std::vector<js_ast::DeclaredSymbol> declared_symbols;
+  js_ast::SymbolUseMap symbol_uses;
+  std::vector<Scope*> scopes_for_current_part;
+
+  js_ast::ArenaMap<ast::Ref, js_ast::NamedImport, js_ast::RefKeyHash> named_imports;
+  js_ast::ArenaMap<std::string_view, js_ast::NamedExport, js_ast::StringHash> named_exports;
+  js_ast::ArenaMap<ast::Ref, bool, js_ast::RefKeyHash> is_import_item;
+  using ImportItemsMap = js_ast::ArenaMap<std::string_view, LocRef, js_ast::StringHash>;
+  js_ast::ArenaMap<ast::Ref, ImportItemsMap, js_ast::RefKeyHash> import_items_for_namespace;
+
+  std::vector<Stmt> generated_import_stmts;
+  std::vector<LocRef> relocated_top_level_vars;
+
+  js_ast::ArenaMap<std::string_view, bool, js_ast::StringHash> local_type_names;
+  js_ast::ArenaMap<ast::Ref, ast::Ref, js_ast::RefKeyHash> is_exported_inside_namespace;
+
+  // ---------------------------------------------------------------------
+  // Visit pass (begin)
+  // The visit helper declares its member functions and state here.
+  // Use counting, defined by the visit pass (the label lookup above calls it).
+  void recordUsage(ast::Ref ref);
+  void ignoreUsage(ast::Ref ref);
+  // Visit pass (end)
+  // ---------------------------------------------------------------------
+};
+
+// Each .cpp that defines members of NewParser ends with this line, so every
+// variant of what it defines is compiled there.
+#define TOLVIK_INSTANTIATE_PARSER                          \
+  template class NewParser<false, false, false>;          \
+  template class NewParser<false, true, false>;           \
+  template class NewParser<true, false, false>;           \
+  template class NewParser<true, true, false>;            \
+  template class NewParser<false, false, true>;           \
+  template class NewParser<false, true, true>;            \
+  template class NewParser<true, false, true>;            \
+  template class NewParser<true, true, true>;
+
+}  // namespace tolvik::js_parser
