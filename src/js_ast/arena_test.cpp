@@ -1,0 +1,77 @@
+#include "js_ast/arena.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "js_ast/list.h"
+
+namespace tolvik::js_ast {
+namespace {
+
+TEST(Arena, AlignsEveryAllocationAndServesOnesBiggerThanAChunk) {
+  Arena arena(256);
+  const size_t aligns[] = {1, 2, 4, 8, 16, 64};
+  for (int round = 0; round < 50; round++) {
+    for (size_t align : aligns) {
+      void* p = arena.alloc(3 + round, align);
+      ASSERT_EQ(reinterpret_cast<uintptr_t>(p) % align, 0u);
+      std::memset(p, 0xAB, 3 + round);
+    }
+  }
+  auto* big = static_cast<char*>(arena.alloc(10000, 8));
+  std::memset(big, 1, 10000);
+  EXPECT_GE(arena.bytesAllocated(), 10000u);
+  EXPECT_EQ(arena.dupString("hello"), "hello");
+  EXPECT_TRUE(arena.dupString("").empty());
+}
+
+TEST(Arena, ResetKeepsOneChunkAndReusesIt) {
+  Arena arena(1024);
+  void* first = arena.alloc(16, 8);
+  for (int i = 0; i < 100; i++) arena.alloc(512, 8);
+  size_t before = arena.bytesAllocated();
+  arena.reset();
+  EXPECT_LT(arena.bytesAllocated(), before);
+  EXPECT_GT(arena.bytesAllocated(), 0u);
+  // Memory is handed out again from the kept chunk, without growing.
+  size_t kept = arena.bytesAllocated();
+  for (int i = 0; i < 10; i++) arena.alloc(64, 8);
+  EXPECT_EQ(arena.bytesAllocated(), kept);
+  (void)first;
+}
+
+TEST(List, GrowsInArenaMemoryAndKeepsOrder) {
+  Arena arena;
+  List<int> list;
+  for (int i = 0; i < 100; i++) list.append(arena, i);
+  ASSERT_EQ(list.size(), 100u);
+  for (int i = 0; i < 100; i++) ASSERT_EQ(list[i], i);
+  list.insert(arena, 0, -1);
+  list.insert(arena, 50, 1000);
+  list.insert(arena, list.size(), 2000);
+  EXPECT_EQ(list[0], -1);
+  EXPECT_EQ(list[1], 0);
+  EXPECT_EQ(list[50], 1000);
+  EXPECT_EQ(list[51], 49);
+  EXPECT_EQ(list.last(), 2000);
+  list.orderedRemove(50);
+  EXPECT_EQ(list[50], 49);
+  EXPECT_EQ(list.size(), 102u);
+
+  std::vector<int> scratch = {3, 1, 2};
+  auto copy = List<int>::fromVector(arena, scratch);
+  scratch[0] = 99;
+  EXPECT_EQ(copy[0], 3);
+  int sum = 0;
+  for (int v : copy) sum += v;
+  EXPECT_EQ(sum, 6);
+  EXPECT_TRUE(List<int>::fromVector(arena, {}).empty());
+  auto zeros = List<int>::init(arena, 4);
+  EXPECT_EQ(zeros.size(), 4u);
+  EXPECT_EQ(zeros[3], 0);
+}
+
+}  // namespace
+}  // namespace tolvik::js_ast
