@@ -18,6 +18,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "global/output.h"
 #include "global/result.h"
 
 namespace tolvik::hash_map {
@@ -128,6 +129,7 @@ class HashMap {
   // The caller has reserved room (growIfNeeded).
   GetOrPutResult getOrPutAssumeCapacity(const K& key) { return getOrPutAssumeCapacityWithHash(key, Context::hash(key)); }
   GetOrPutResult getOrPutAssumeCapacityWithHash(const K& key, uint64_t h) {
+    if (!metadata_) global::panic("hash map: insertion without reserved room");
     uint32_t mask = header()->capacity - 1;
     uint32_t idx = static_cast<uint32_t>(h) & mask;
     uint8_t fp = fingerprint(h);
@@ -148,6 +150,8 @@ class HashMap {
     if (have_tombstone) {
       idx = tombstone;
     } else {
+      // Past the load limit no probe would be guaranteed to end.
+      if (available_ == 0) global::panic("hash map: insertion without reserved room");
       --available_;
     }
     metadata_[idx] = static_cast<uint8_t>(0x80 | fp);

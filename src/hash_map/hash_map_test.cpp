@@ -143,3 +143,21 @@ TEST(HashMap, ReferenceHash) {
 
 }  // namespace
 }  // namespace tolvik::hash_map
+
+namespace tolvik::hash_map {
+namespace {
+
+TEST(HashMapDeathTest, InsertingWithoutReservedRoomStops) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  StringHashMap<uint32_t> empty;
+  EXPECT_DEATH(empty.getOrPutAssumeCapacity("x"), "without reserved room");
+  StringHashMap<uint32_t> full;
+  ASSERT_TRUE(full.growIfNeeded(6).ok());
+  std::string keys[7] = {"a", "b", "c", "d", "e", "f", "g"};
+  for (int i = 0; i < 6; ++i) full.getOrPutAssumeCapacity(keys[i]);
+  EXPECT_TRUE(full.getOrPutAssumeCapacity("a").found_existing);  // present keys need no room
+  EXPECT_DEATH(full.getOrPutAssumeCapacity(keys[6]), "without reserved room");
+}
+
+}  // namespace
+}  // namespace tolvik::hash_map
