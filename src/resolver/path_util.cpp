@@ -1,90 +1,31 @@
 #include "resolver/path_util.h"
 
-#include <vector>
+#include <array>
+
+#include "resolver/resolve_path.h"
 
 namespace tolvik::resolver {
 
-namespace {
-
-void pushSegments(std::string_view path, bool absolute, std::vector<std::string_view>& segs) {
-  size_t i = 0;
-  while (i <= path.size()) {
-    size_t j = path.find('/', i);
-    if (j == std::string_view::npos) j = path.size();
-    std::string_view seg = path.substr(i, j - i);
-    i = j + 1;
-    if (seg.empty() || seg == ".") continue;
-    if (seg == "..") {
-      if (!segs.empty() && segs.back() != "..") {
-        segs.pop_back();
-      } else if (!absolute) {
-        segs.push_back(seg);
-      }
-      continue;
-    }
-    segs.push_back(seg);
-  }
-}
-
-std::string assemble(const std::vector<std::string_view>& segs, bool absolute) {
-  std::string out;
-  size_t len = absolute ? 1 : 0;
-  for (auto s : segs) len += s.size() + 1;
-  out.reserve(len);
-  if (absolute) out.push_back('/');
-  for (size_t k = 0; k < segs.size(); k++) {
-    if (k > 0) out.push_back('/');
-    out.append(segs[k]);
-  }
-  return out;
-}
-
-}  // namespace
+// Each call joins into its own buffer and hands back a copy: a candidate is
+// never a view into storage that the next join rewrites, and one too long
+// for the buffer comes back empty (a miss), never cut short.
 
 std::string normalizePath(std::string_view path) {
-  if (path.empty()) return ".";
-  bool absolute = path.front() == '/';
-  bool trailing = path.back() == '/';
-  std::vector<std::string_view> segs;
-  pushSegments(path, absolute, segs);
-  std::string out = assemble(segs, absolute);
-  if (out.empty()) return absolute ? "/" : (trailing ? "./" : ".");
-  if (trailing && out != "/") out.push_back('/');
-  return out;
+  std::array<char, kMaxPathLength> buf;
+  auto r = resolve_path::normalizeStringBuf(path, buf);
+  if (!r.ok()) return std::string(path);
+  return r->empty() ? std::string(".") : std::string(*r);
 }
 
 std::string joinAbs(std::string_view base, std::initializer_list<std::string_view> parts) {
-  // The last absolute part wins; everything before it is dropped.
-  std::string_view start = base;
-  const std::string_view* first = parts.begin();
-  for (const auto* p = parts.begin(); p != parts.end(); ++p) {
-    if (!p->empty() && p->front() == '/') {
-      start = *p;
-      first = p + 1;
-    }
-  }
-  std::vector<std::string_view> segs;
-  pushSegments(start, true, segs);
-  for (const auto* p = first; p != parts.end(); ++p) pushSegments(*p, true, segs);
-  return assemble(segs, true);
+  std::array<char, kMaxPathLength> buf;
+  auto r = resolve_path::joinAbsStringBuf(base, buf, resolve_path::Parts(parts.begin(), parts.size()));
+  return r.ok() ? std::string(*r) : std::string();
 }
 
 std::string relativePath(std::string_view from, std::string_view to) {
-  std::vector<std::string_view> a, b;
-  pushSegments(from, true, a);
-  pushSegments(to, true, b);
-  size_t common = 0;
-  while (common < a.size() && common < b.size() && a[common] == b[common]) common++;
-  std::string out;
-  for (size_t k = common; k < a.size(); k++) {
-    if (!out.empty()) out.push_back('/');
-    out.append("..");
-  }
-  for (size_t k = common; k < b.size(); k++) {
-    if (!out.empty()) out.push_back('/');
-    out.append(b[k]);
-  }
-  return out;
+  auto r = resolve_path::relative(from, to);
+  return r.ok() ? std::string(*r) : std::string();
 }
 
 std::string_view parentDir(std::string_view path) {

@@ -1,17 +1,16 @@
 #pragma once
-// Path text helpers of the resolver: joining candidates onto a directory,
-// normalising "." and ".." away, and relativising. Every result is an owned
-// string, so no candidate can be rewritten under a caller that still holds it.
+// The resolver's candidate paths: the foundation's joins, normalisation and
+// relativising, handed back as owned strings so that no candidate can be
+// rewritten under a caller that still holds it. A result too long for any
+// file system call comes back empty, which every loader treats as a miss.
 #include <initializer_list>
 #include <string>
 #include <string_view>
 
 namespace tolvik::resolver {
 
-// "/"-separated normalisation: "." segments and repeated "/" go, ".." eats
-// the segment before it and never climbs above the root of an absolute path
-// (a relative path keeps its leading ".." segments). An empty result of a
-// relative path is "."; a trailing "/" is kept.
+// "." and ".." segments resolved, leading ".." and a trailing "/" kept, no
+// leading "/"; "." when nothing is left.
 std::string normalizePath(std::string_view path);
 
 // The parts joined onto base with "/" and normalised; a part that begins with
