@@ -10,7 +10,6 @@
 
 #include "defines/defines.h"
 #include "global/output.h"
-#include "options/paths.h"
 
 namespace tolvik::options {
 
@@ -46,13 +45,15 @@ Result<std::string> currentWorkingDir() {
   return std::string(buf);
 }
 
-void openPublicDir(BundleOptions& options, const api::TransformOptions& transform, std::string_view top_level_dir) {
+Status openPublicDir(BundleOptions& options, const api::TransformOptions& transform, const fs::FileSystem& fs) {
   std::string_view name = transform.public_dir.value_or("public");
-  options.public_dir = absPath(top_level_dir, name);
+  auto abs = fs.absAlloc({name});
+  TOLVIK_TRY(abs);
+  options.public_dir = std::move(*abs);
   int fd = openDir(options.public_dir);
   if (fd >= 0) {
     options.public_dir_handle = fd;
-    return;
+    return {};
   }
   int err = errno;
   if (err == ENOENT) {
@@ -67,7 +68,7 @@ void openPublicDir(BundleOptions& options, const api::TransformOptions& transfor
           "--public-dir=\"public-folder-name\"");
     }
     options.public_dir_enabled = false;
-    return;
+    return {};
   }
   if (err == EACCES || err == EPERM) {
     global::Output::printError(
@@ -105,7 +106,7 @@ int openOutputDir(std::string_view path_view) {
   return fd;
 }
 
-Result<BundleOptions> BundleOptions::fromApi(std::string_view top_level_dir, logger::Log& log,
+Result<BundleOptions> BundleOptions::fromApi(const fs::FileSystem& fs, logger::Log& log,
                                              const api::TransformOptions& transform) {
   BundleOptions options;
   options.log = &log;
@@ -133,7 +134,9 @@ Result<BundleOptions> BundleOptions::fromApi(std::string_view top_level_dir, log
   TOLVIK_TRY(define);
   options.define = std::make_shared<const defines::Define>(std::move(*define));
 
-  options.output_dir = absPath(*cwd, output_dir_name);
+  auto output_dir = fs.absAlloc({*cwd, output_dir_name});
+  TOLVIK_TRY(output_dir);
+  options.output_dir = std::move(*output_dir);
   options.platform =
       transform.platform == api::Platform::node ? Platform::node : Platform::browser;
   options.write = transform.write.value_or(false);
@@ -156,13 +159,14 @@ Result<BundleOptions> BundleOptions::fromApi(std::string_view top_level_dir, log
   if (options.platform == Platform::node) options.import_path_style = ImportPathStyle::relative_node;
   if (!transform.main_fields.empty()) options.main_fields = transform.main_fields;
 
-  options.external = ExternalModules::init(top_level_dir, transform.external, log, options.platform);
+  options.external = ExternalModules::init(fs.top_level_dir, transform.external, log, options.platform);
   options.out_extensions = outExtensions(options.platform);
 
   if (transform.serve.value_or(false)) {
     options.serve = true;
+    options.versioned_imports = true;
     options.resolve_mode = api::ResolveMode::lazy;
-    openPublicDir(options, transform, top_level_dir);
+    TOLVIK_TRY(openPublicDir(options, transform, fs));
   }
   if (options.write && !options.output_dir.empty()) options.output_dir_handle = openOutputDir(options.output_dir);
   return options;

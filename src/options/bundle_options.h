@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "api/schema.h"
+#include "fs/fs.h"
 #include "global/result.h"
 #include "logger/logger.h"
 #include "options/external_modules.h"
@@ -33,7 +34,7 @@ struct BundleOptions {
   std::optional<int> public_dir_handle;
   bool write = false;
   bool serve = false;
-  // Adds "?v=" versions to rewritten import paths; only the server sets it.
+  // Adds "?v=" versions to rewritten import paths; set only in serve mode.
   bool versioned_imports = false;
   api::ResolveMode resolve_mode = api::ResolveMode::dev;
   Platform platform = Platform::browser;
@@ -47,11 +48,11 @@ struct BundleOptions {
   StringMap out_extensions;
   ImportPathStyle import_path_style = ImportPathStyle::relative;
 
-  // Builds the options from the API record. top_level_dir is the file
-  // system's top-level directory (absolute, with a trailing "/"). Opens the
-  // public directory in serve mode and the output directory when writing;
-  // failures to open them print their message and end the process.
-  static Result<BundleOptions> fromApi(std::string_view top_level_dir, logger::Log& log,
+  // Builds the options from the API record; paths are made absolute with
+  // the file system facade. Opens the public directory in serve mode and the
+  // output directory when writing; failures to open them print their
+  // message and end the process.
+  static Result<BundleOptions> fromApi(const fs::FileSystem& fs, logger::Log& log,
                                        const api::TransformOptions& transform);
 };
 

@@ -30,6 +30,13 @@ struct TempDir {
 
 std::string cwd() { return stdfs::current_path().string(); }
 
+// A facade whose top-level directory is `top`.
+std::unique_ptr<fs::FileSystem> facadeAt(std::string_view top) {
+  auto facade = fs::FileSystem::create(top);
+  EXPECT_TRUE(facade.ok());
+  return std::move(*facade);
+}
+
 // Runs `fn` with the process in `dir` and standard error of the output
 // record sent to a file; returns what was written there.
 template <class Fn>
@@ -53,7 +60,7 @@ std::string inDirCapturingErrors(const stdfs::path& dir, Fn fn) {
 TEST(OptionsBundle, EmptyRecordGivesTheDefaults) {
   logger::Log log;
   api::TransformOptions api;
-  auto opts = BundleOptions::fromApi("/p/", log, api);
+  auto opts = BundleOptions::fromApi(*facadeAt("/p/"), log, api);
   ASSERT_TRUE(opts.ok());
   const LoaderMap want{{".jsx", Loader::jsx}, {".json", Loader::json}, {".js", Loader::jsx}, {".mjs", Loader::js},
                        {".css", Loader::css}, {".ts", Loader::ts},     {".tsx", Loader::tsx}};
@@ -68,6 +75,7 @@ TEST(OptionsBundle, EmptyRecordGivesTheDefaults) {
   EXPECT_FALSE(opts->public_dir_handle.has_value());
   EXPECT_FALSE(opts->write);
   EXPECT_FALSE(opts->serve);
+  EXPECT_FALSE(opts->versioned_imports);
   EXPECT_TRUE(opts->external.node_modules.empty());
   EXPECT_TRUE(opts->out_extensions.contains(".mjs"));
   EXPECT_EQ(opts->jsx.function_name, "jsxDEV");
@@ -87,7 +95,7 @@ TEST(OptionsBundle, UserDefinesReplaceTheDefaultAndBadValuesFail) {
   api.define_keys = keys;
   api.define_values = values;
   logger::Log log;
-  auto opts = BundleOptions::fromApi("/p/", log, api);
+  auto opts = BundleOptions::fromApi(*facadeAt("/p/"), log, api);
   ASSERT_TRUE(opts.ok());
   EXPECT_EQ(opts->define->dots.get("NODE_ENV"), nullptr);
   EXPECT_EQ(opts->define->identifiers.get("DEBUG")->value.tag(), js_ast::Expr::Tag::e_boolean);
@@ -98,7 +106,7 @@ TEST(OptionsBundle, UserDefinesReplaceTheDefaultAndBadValuesFail) {
   api.define_keys = std::span(keys, 1);
   api.define_values = bad;
   logger::Log log2;
-  EXPECT_EQ(BundleOptions::fromApi("/p/", log2, api).error(), Error::ParserError);
+  EXPECT_EQ(BundleOptions::fromApi(*facadeAt("/p/"), log2, api).error(), Error::ParserError);
   EXPECT_EQ(log2.errors, 1u);
 }
 
@@ -136,7 +144,7 @@ TEST(OptionsBundle, RecordFieldsMapOntoOptions) {
     api.output_dir = "dist/../build";
     api.resolve = api::ResolveMode::disable;
     logger::Log log;
-    auto opts = BundleOptions::fromApi("/p/", log, api);
+    auto opts = BundleOptions::fromApi(*facadeAt("/p/"), log, api);
     ASSERT_TRUE(opts.ok());
     EXPECT_EQ(opts->platform, c.want_platform);
     EXPECT_EQ(opts->import_path_style, c.want_style);
@@ -164,7 +172,7 @@ TEST(OptionsBundle, RecordFieldsMapOntoOptions) {
   jsx.development = false;
   api.jsx = jsx;
   logger::Log log;
-  auto opts = BundleOptions::fromApi("/p/", log, api);
+  auto opts = BundleOptions::fromApi(*facadeAt("/p/"), log, api);
   ASSERT_TRUE(opts.ok());
   EXPECT_EQ(opts->main_fields.data(), main_fields);
   EXPECT_EQ(opts->extension_order.data(), ext_order);
@@ -180,7 +188,7 @@ TEST(OptionsBundle, WritingOpensAndCreatesTheOutputDirectory) {
   api.output_dir = out;
   api.write = true;
   logger::Log log;
-  auto opts = BundleOptions::fromApi("/p/", log, api);
+  auto opts = BundleOptions::fromApi(*facadeAt("/p/"), log, api);
   ASSERT_TRUE(opts.ok());
   ASSERT_TRUE(opts->output_dir_handle.has_value());
   EXPECT_TRUE(stdfs::is_directory(tmp.path / "out"));
@@ -227,13 +235,14 @@ TEST(OptionsBundle, ServeModeFindsOrWarnsAboutThePublicDirectory) {
     std::optional<BundleOptions> opts;
     std::string err = inDirCapturingErrors(tmp.path, [&] {
       logger::Log log;
-      auto r = BundleOptions::fromApi(top, log, api);
+      auto r = BundleOptions::fromApi(*facadeAt(top), log, api);
       ASSERT_TRUE(r.ok());
       opts = std::move(*r);
     });
     ASSERT_TRUE(opts.has_value());
     EXPECT_EQ(err, c.want_stderr);
     EXPECT_TRUE(opts->serve);
+    EXPECT_TRUE(opts->versioned_imports);
     EXPECT_EQ(opts->resolve_mode, api::ResolveMode::lazy);
     EXPECT_EQ(opts->public_dir_enabled, c.want_enabled);
     EXPECT_EQ(opts->public_dir_handle.has_value(), c.want_enabled);

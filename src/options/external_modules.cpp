@@ -1,6 +1,6 @@
 #include "options/external_modules.h"
 
-#include "options/paths.h"
+#include "resolver/resolve_path.h"
 
 namespace tolvik::options {
 
@@ -49,8 +49,14 @@ ExternalModules ExternalModules::init(std::string_view top_level_dir, std::span<
       continue;
     }
     if (isPathItem(item)) {
-      std::string abs = absPath(top_level_dir, item);
-      if (!abs.empty()) result.abs_paths.insert(std::move(abs));
+      auto abs = resolver::resolve_path::joinAbsString(top_level_dir, {item});
+      if (!abs.ok()) {
+        // Only a path too long to resolve gets here: report it and go on
+        // rather than stop the whole build over one item.
+        log.addErrorFmt("Invalid {}: {}", "external path", item);
+        continue;
+      }
+      if (!abs->empty()) result.abs_paths.emplace(*abs);
       continue;
     }
     result.node_modules.emplace(item);

@@ -53,5 +53,15 @@ TEST(OptionsExternal, TwoWildcardsStopTheListAndDropPatterns) {
   EXPECT_FALSE(log.msgs[0].data.location.has_value());
 }
 
+TEST(OptionsExternal, APathTooLongToResolveIsReportedAndSkipped) {
+  std::string long_path = "./" + std::string(2000, 'x');
+  const std::string_view items[] = {long_path, "./ok"};
+  logger::Log log;
+  ExternalModules ext = ExternalModules::init("/p/", items, log, Platform::browser);
+  EXPECT_EQ(ext.abs_paths, StringSet{"/p/ok"});
+  ASSERT_EQ(log.msgs.size(), 1u);
+  EXPECT_EQ(log.msgs[0].data.text, "Invalid external path: " + long_path);
+}
+
 }  // namespace
 }  // namespace tolvik::options

@@ -8,11 +8,11 @@
 #include <cerrno>
 
 #include "options/file_copy.h"
-#include "options/paths.h"
+#include "fs/fs.h"
+#include "fs/tmpdir.h"
+#include "resolver/resolve_path.h"
 
 namespace tolvik::options {
-
-std::string tmpdir_path;
 
 OutputFile OutputFile::initFile(int32_t fd, std::string_view path, uint64_t size) {
   OutputFile out;
@@ -28,9 +28,20 @@ namespace {
 
 Error lastError() { return errorFromErrno(errno); }
 
+bool hasParentSegment(std::string_view path) {
+  size_t start = 0;
+  while (true) {
+    size_t slash = path.find('/', start);
+    size_t end = slash == std::string_view::npos ? path.size() : slash;
+    if (path.substr(start, end - start) == "..") return true;
+    if (slash == std::string_view::npos) return false;
+    start = slash + 1;
+  }
+}
+
 }  // namespace
 
-Status OutputFile::copyTo(std::string_view rel_path, int32_t dir_fd, DescriptorBudget budget) {
+Status OutputFile::copyTo(std::string_view rel_path, int32_t dir_fd) {
   // The destination is named relative to the output directory and must stay
   // inside it.
   if (rel_path.empty() || rel_path.starts_with('/') || hasParentSegment(rel_path)) return Error::BadPathName;
@@ -40,7 +51,11 @@ Status OutputFile::copyTo(std::string_view rel_path, int32_t dir_fd, DescriptorB
   bool opened_src = false;
   if (src <= 0) {
     std::string source_path(file.pathname);
-    if (file.is_tmpdir && !file.pathname.starts_with('/')) source_path = absPath(tmpdir_path, file.pathname);
+    if (file.is_tmpdir && !file.pathname.starts_with('/')) {
+      auto joined = resolver::resolve_path::joinAbsString(fs::tmpdir_path, {file.pathname});
+      TOLVIK_TRY(joined);
+      source_path = *joined;
+    }
     src = open(source_path.c_str(), O_RDONLY | O_CLOEXEC);
     if (src < 0) return lastError();
     opened_src = true;
@@ -71,10 +86,10 @@ Status OutputFile::copyTo(std::string_view rel_path, int32_t dir_fd, DescriptorB
     status = lastError();
   }
 
-  if (budget.max_fd) *budget.max_fd = std::max({*budget.max_fd, src, dst});
-  int32_t max_fd = budget.max_fd ? *budget.max_fd : std::max(src, dst);
-  bool close_after = budget.open_file_limit < 255 ||
-                     2 * static_cast<uint64_t>(max_fd) + 2 >= budget.open_file_limit;
+  fs::raiseMaxFd(src);
+  fs::raiseMaxFd(dst);
+  const fs::FileSystem* facade = fs::FileSystem::instance();
+  bool close_after = !fs::canKeepHandles(facade ? facade->fs.file_limit : 0, fs::max_fd);
 
   if (status.ok()) status = copyFileData(src, dst, static_cast<uint64_t>(src_stat.st_size));
 

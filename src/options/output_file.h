@@ -12,6 +12,9 @@
 #include "global/result.h"
 #include "logger/logger.h"
 #include "options/loader.h"
+// Parsed before the declaration below: it names tolvik::Result unqualified
+// from inside namespace resolver, which resolver::Result would shadow.
+#include "resolver/resolve_path.h"
 
 namespace tolvik::resolver {
 struct Result;
@@ -19,24 +22,11 @@ struct Result;
 
 namespace tolvik::options {
 
-// Real path of the temporary directory, set by the node_modules bundle
-// writer before it writes; empty until then. A copy whose source is marked
-// is_tmpdir and relative is read from here.
-extern std::string tmpdir_path;
-
 struct FileOperation {
   std::string_view pathname;
   int32_t fd = 0;   // an open descriptor of pathname; 0 or less: none
   int32_t dir = 0;  // a directory descriptor; 0: none
   bool is_tmpdir = false;
-};
-
-// How many descriptors copies may keep open: the open-file limit the file
-// system recorded and the highest descriptor number opened so far, which a
-// copy raises.
-struct DescriptorBudget {
-  uint64_t open_file_limit = 0;
-  int32_t* max_fd = nullptr;
 };
 
 struct OutputFile {
@@ -60,9 +50,11 @@ struct OutputFile {
   // read and write. Refuses a destination that leaves the directory (an
   // absolute path or a ".." segment: BadPathName) or that is the source file
   // itself (PathAlreadyExists). Copying fewer bytes than the source holds is
-  // PartialWrite. Descriptors are closed afterwards when the budget is tight;
-  // a closed fd of this record is reset to 0.
-  Status copyTo(std::string_view rel_path, int32_t dir_fd, DescriptorBudget budget);
+  // PartialWrite. A relative pathname marked is_tmpdir is read from the
+  // temporary directory (fs::tmpdir_path). Both descriptors are closed
+  // afterwards when the process is near its open-file limit (as the file
+  // system facade recorded it); a closed fd of this record is reset to 0.
+  Status copyTo(std::string_view rel_path, int32_t dir_fd);
 };
 
 struct TransformResult {

@@ -11,6 +11,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "fs/fs.h"
+#include "fs/tmpdir.h"
 #include "options/file_copy.h"
 
 namespace tolvik::options {
@@ -47,6 +49,24 @@ std::string bigContents() {
 }
 
 bool isOpen(int fd) { return fcntl(fd, F_GETFD) != -1; }
+
+// Sets the process-wide facade's open-file limit and the highest descriptor
+// number for one test, and puts them back afterwards.
+struct DescriptorLimits {
+  uint64_t saved_limit;
+  uint32_t saved_max_fd = fs::max_fd;
+  DescriptorLimits(uint64_t limit, uint32_t max_fd) {
+    auto facade = fs::FileSystem::init1(std::nullopt);
+    EXPECT_TRUE(facade.ok());
+    saved_limit = (*facade)->fs.file_limit;
+    (*facade)->fs.file_limit = limit;
+    fs::max_fd = max_fd;
+  }
+  ~DescriptorLimits() {
+    fs::FileSystem::instance()->fs.file_limit = saved_limit;
+    fs::max_fd = saved_max_fd;
+  }
+};
 
 TEST(OptionsOutputFile, InitFileDescribesACopy) {
   OutputFile out = OutputFile::initFile(7, "/srv/app/public/logo.png", 42);
@@ -123,39 +143,38 @@ TEST(OptionsOutputFile, CopyToByDescriptorPathAndTmpdir) {
   writeFile(tmp.path / "in" / "sub" / "b.txt", "bee");
   int out_dir = open((tmp.path / "out").c_str(), O_RDONLY | O_DIRECTORY);
   ASSERT_GE(out_dir, 0);
-  int32_t max_fd = 0;
-  DescriptorBudget roomy{10240, &max_fd};
+  DescriptorLimits roomy(10240, 0);
 
   // By an open descriptor.
   std::string path_a = (tmp.path / "in" / "a.png").string();
   int fd = open(path_a.c_str(), O_RDONLY);
   OutputFile by_fd = OutputFile::initFile(fd, path_a, contents.size());
-  ASSERT_TRUE(by_fd.copyTo("a.png", out_dir, roomy).ok());
+  ASSERT_TRUE(by_fd.copyTo("a.png", out_dir).ok());
   EXPECT_EQ(readFile(tmp.path / "out" / "a.png"), contents);
-  EXPECT_GE(max_fd, fd);
+  EXPECT_GE(fs::max_fd, static_cast<uint32_t>(fd));
 
   // By path, overwriting a longer existing file completely.
   writeFile(tmp.path / "out" / "deep" / "b.txt", "a much longer old file");
   std::string path_b = (tmp.path / "in" / "sub" / "b.txt").string();
   OutputFile by_path = OutputFile::initFile(0, path_b, 3);
-  ASSERT_TRUE(by_path.copyTo("deep/b.txt", out_dir, roomy).ok());
+  ASSERT_TRUE(by_path.copyTo("deep/b.txt", out_dir).ok());
   EXPECT_EQ(readFile(tmp.path / "out" / "deep" / "b.txt"), "bee");
 
   // Relative to the temporary directory.
-  std::string saved = tmpdir_path;
-  tmpdir_path = (tmp.path / "in").string();
+  std::string saved = fs::tmpdir_path;
+  fs::tmpdir_path = (tmp.path / "in").string();
   OutputFile from_tmp = OutputFile::initFile(0, "sub/b.txt", 3);
   from_tmp.file.is_tmpdir = true;
-  EXPECT_TRUE(from_tmp.copyTo("c.txt", out_dir, roomy).ok());
-  tmpdir_path = saved;
+  EXPECT_TRUE(from_tmp.copyTo("c.txt", out_dir).ok());
+  fs::tmpdir_path = saved;
   EXPECT_EQ(readFile(tmp.path / "out" / "c.txt"), "bee");
 
   // A missing source is its open error, and nothing is created.
   std::string path_missing = (tmp.path / "in" / "nope").string();
   OutputFile missing = OutputFile::initFile(0, path_missing, 0);
-  EXPECT_EQ(missing.copyTo("nope", out_dir, roomy).error(), Error::FileNotFound);
+  EXPECT_EQ(missing.copyTo("nope", out_dir).error(), Error::FileNotFound);
   EXPECT_FALSE(stdfs::exists(tmp.path / "out" / "nope"));
-  close(fd);
+  if (by_fd.file.fd > 0) close(fd);
   close(out_dir);
 }
 
@@ -165,13 +184,15 @@ TEST(OptionsOutputFile, DescriptorsCloseOnlyWhenTheBudgetIsTight) {
   int out_dir = open(tmp.path.c_str(), O_RDONLY | O_DIRECTORY);
   struct Case {
     uint64_t limit;
+    uint32_t max_fd;
     bool closed;
   };
-  for (Case c : {Case{10240, false}, Case{200, true}, Case{254, true}}) {
+  for (Case c : {Case{10240, 20, false}, Case{200, 20, true}, Case{254, 20, true}, Case{255, 20, false},
+                 Case{300, 200, true}}) {
     int fd = open((tmp.path / "s").c_str(), O_RDONLY);
-    int32_t max_fd = 20;
+    DescriptorLimits limits(c.limit, c.max_fd);
     OutputFile out = OutputFile::initFile(fd, "s", 1);
-    ASSERT_TRUE(out.copyTo("d", out_dir, DescriptorBudget{c.limit, &max_fd}).ok());
+    ASSERT_TRUE(out.copyTo("d", out_dir).ok());
     EXPECT_EQ(isOpen(fd), !c.closed) << c.limit;
     EXPECT_EQ(out.file.fd, c.closed ? 0 : fd) << c.limit;
     if (!c.closed) close(fd);
@@ -187,8 +208,7 @@ TEST(OptionsOutputFile, NeverReplacesItsInputOrLeavesTheDirectory) {
   stdfs::create_hard_link(tmp.path / "out" / "same.txt", tmp.path / "out" / "hard.txt");
   stdfs::create_symlink(tmp.path / "out" / "same.txt", tmp.path / "out" / "soft.txt");
   int out_dir = open((tmp.path / "out").c_str(), O_RDONLY | O_DIRECTORY);
-  int32_t max_fd = 0;
-  DescriptorBudget budget{10240, &max_fd};
+  DescriptorLimits limits(10240, 0);
   std::string same = (tmp.path / "out" / "same.txt").string();
 
   struct Case {
@@ -204,13 +224,13 @@ TEST(OptionsOutputFile, NeverReplacesItsInputOrLeavesTheDirectory) {
   };
   for (const Case& c : cases) {
     OutputFile out = OutputFile::initFile(0, same, 7);
-    EXPECT_EQ(out.copyTo(c.dest, out_dir, budget).error(), c.want) << c.dest;
+    EXPECT_EQ(out.copyTo(c.dest, out_dir).error(), c.want) << c.dest;
   }
   EXPECT_EQ(readFile(tmp.path / "out" / "same.txt"), "keep me");
   EXPECT_EQ(readFile(tmp.path / "secret"), "outside");
   // A name that only looks like a parent segment is an ordinary file.
   OutputFile out = OutputFile::initFile(0, same, 7);
-  EXPECT_TRUE(out.copyTo("..same", out_dir, budget).ok());
+  EXPECT_TRUE(out.copyTo("..same", out_dir).ok());
   EXPECT_EQ(readFile(tmp.path / "out" / "..same"), "keep me");
   close(out_dir);
 }
