@@ -4,12 +4,19 @@
 #include <vector>
 
 #include "clap/clap.h"
+#include "cli/arguments.h"
 #include "cli/params.h"
+#include "cli/summary.h"
+#include "cli/transform_mode.h"
 #include "main/process.h"
 
 namespace tolvik::cli {
 
-Result<uint8_t> Cli::start(int, int stderr_fd) {
+Result<uint8_t> Cli::start(int stdout_fd, int stderr_fd) {
+  __int128 start_ns = nowNs();
+  logger::Log log;
+  log.level = 1;
+
   const process::Args& raw = process::args();
   std::vector<std::string_view> args;
   for (int i = 1; i < raw.argc; i++) args.emplace_back(raw.argv[i]);
@@ -24,6 +31,23 @@ Result<uint8_t> Cli::start(int, int stderr_fd) {
     TOLVIK_TRY(clap::help(stderr_fd, params()));
     return uint8_t{1};
   }
+
+  static ArgumentStorage storage;
+  Result<api::TransformOptions> built = toTransformOptions(parsed.value(), storage, stderr_fd);
+  if (!built.ok()) {
+    // Already reported in full; the run ends with status 1 and no more lines.
+    if (built.error() == Error::ParseErrorAlreadyLogged) return uint8_t{1};
+    return built.error();
+  }
+  const api::TransformOptions& opts = built.value();
+
+  std::span<const std::string_view> entries = opts.entry_points;
+  // The modes other than transform are not built yet.
+  if (entries.size() == 1 && entries[0].size() >= 10 && entries[0].ends_with(".jsbundle")) return Error::NotSupported;
+  if (opts.serve.value_or(false)) return Error::NotSupported;
+  if (opts.scan_dependencies.value_or(0) != 0) return Error::NotSupported;
+  if (opts.generate_node_module_bundle.value_or(false)) return Error::NotSupported;
+  if (opts.resolve == api::ResolveMode::disable) return runTransform(opts, log, stdout_fd, stderr_fd, start_ns);
   return Error::NotSupported;
 }
 
