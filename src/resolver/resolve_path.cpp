@@ -58,7 +58,7 @@ size_t walkBackwards(Parts parts, Keep&& keep) {
 
 // Normalises the joined parts into buf. With `leading_slash` the result is
 // "/" followed by the normalised text ("/" alone when that is empty).
-Result<std::string_view> normalizeParts(Parts parts, std::span<char> buf, Normalize mode, bool leading_slash,
+tolvik::Result<std::string_view> normalizeParts(Parts parts, std::span<char> buf, Normalize mode, bool leading_slash,
                                         bool trailing_slash) {
   // Inputs that live in the output buffer are copied first, so that writing
   // the result cannot clobber what is still to be read.
@@ -115,20 +115,20 @@ bool endsWithSlash(std::string_view path) { return !path.empty() && path.back() 
 
 }  // namespace
 
-Result<std::string_view> normalizeInto(std::string_view path, std::span<char> buf, Normalize mode) {
+tolvik::Result<std::string_view> normalizeInto(std::string_view path, std::span<char> buf, Normalize mode) {
   bool trailing = mode == Normalize::keep_trailing && endsWithSlash(path);
   return normalizeParts(Parts(&path, 1), buf, mode, false, trailing);
 }
 
-Result<std::string_view> normalizeStringPosixBuf(std::string_view path, std::span<char> buf) {
+tolvik::Result<std::string_view> normalizeStringPosixBuf(std::string_view path, std::span<char> buf) {
   return normalizeInto(path, buf, Normalize::posix);
 }
 
-Result<std::string_view> normalizeStringBuf(std::string_view path, std::span<char> buf) {
+tolvik::Result<std::string_view> normalizeStringBuf(std::string_view path, std::span<char> buf) {
   return normalizeInto(path, buf, Normalize::keep_trailing);
 }
 
-Result<std::string_view> joinAbsStringBuf(std::string_view cwd, std::span<char> buf, Parts parts) {
+tolvik::Result<std::string_view> joinAbsStringBuf(std::string_view cwd, std::span<char> buf, Parts parts) {
   // The last absolute part restarts the path.
   size_t first = 0;
   bool from_cwd = true;
@@ -159,11 +159,11 @@ Result<std::string_view> joinAbsStringBuf(std::string_view cwd, std::span<char> 
   return normalizeParts(Parts(list.data(), list.size()), buf, Normalize::posix, true, false);
 }
 
-Result<std::string_view> joinAbsString(std::string_view cwd, Parts parts) {
+tolvik::Result<std::string_view> joinAbsString(std::string_view cwd, Parts parts) {
   return joinAbsStringBuf(cwd, parser_join_input_buffer, parts);
 }
 
-Result<std::string_view> joinStringBuf(std::span<char> buf, Parts parts) {
+tolvik::Result<std::string_view> joinStringBuf(std::span<char> buf, Parts parts) {
   bool leading = false;
   for (std::string_view part : parts) {
     if (part.empty()) continue;
@@ -173,7 +173,7 @@ Result<std::string_view> joinStringBuf(std::span<char> buf, Parts parts) {
   return normalizeParts(parts, buf, Normalize::posix, leading, false);
 }
 
-Result<std::string_view> relativeToCommonPath(std::string_view common_path, std::string_view normalized_from,
+tolvik::Result<std::string_view> relativeToCommonPath(std::string_view common_path, std::string_view normalized_from,
                                               std::string_view normalized_to, std::span<char> buf) {
   std::string_view from_rest = normalized_from.substr(std::min(common_path.size(), normalized_from.size()));
   std::string_view to_rest = normalized_to.substr(std::min(common_path.size(), normalized_to.size()));
@@ -212,7 +212,7 @@ Result<std::string_view> relativeToCommonPath(std::string_view common_path, std:
   return std::string_view(buf.data(), pos);
 }
 
-Result<std::string_view> relative(std::string_view from, std::string_view to) {
+tolvik::Result<std::string_view> relative(std::string_view from, std::string_view to) {
   auto from_norm = normalizeStringBuf(from, relative_from_buf);
   TOLVIK_TRY(from_norm);
   auto to_norm = normalizeStringBuf(to, relative_to_buf);

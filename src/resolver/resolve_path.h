@@ -41,43 +41,43 @@ enum class Normalize {
 
 // Removes empty and "." segments and resolves ".." segments. The result
 // never begins with "/". Writes into `buf`; NameTooLong when it does not fit.
-Result<std::string_view> normalizeInto(std::string_view path, std::span<char> buf, Normalize mode);
+tolvik::Result<std::string_view> normalizeInto(std::string_view path, std::span<char> buf, Normalize mode);
 
 // The path normalised, never above its start ("." alone gives "").
-Result<std::string_view> normalizeStringPosixBuf(std::string_view path, std::span<char> buf);
+tolvik::Result<std::string_view> normalizeStringPosixBuf(std::string_view path, std::span<char> buf);
 // The path normalised, keeping leading ".." and a trailing "/".
-Result<std::string_view> normalizeStringBuf(std::string_view path, std::span<char> buf);
+tolvik::Result<std::string_view> normalizeStringBuf(std::string_view path, std::span<char> buf);
 
 // The parts joined onto the absolute working directory and normalised: "/"
 // followed by the normalised text. The last part that begins with "/"
 // replaces everything before it; empty parts are skipped.
-Result<std::string_view> joinAbsStringBuf(std::string_view cwd, std::span<char> buf, Parts parts);
-inline Result<std::string_view> joinAbsStringBuf(std::string_view cwd, std::span<char> buf,
+tolvik::Result<std::string_view> joinAbsStringBuf(std::string_view cwd, std::span<char> buf, Parts parts);
+inline tolvik::Result<std::string_view> joinAbsStringBuf(std::string_view cwd, std::span<char> buf,
                                                   std::initializer_list<std::string_view> parts) {
   return joinAbsStringBuf(cwd, buf, Parts(parts.begin(), parts.size()));
 }
 // The same, in parser_join_input_buffer.
-Result<std::string_view> joinAbsString(std::string_view cwd, Parts parts);
-inline Result<std::string_view> joinAbsString(std::string_view cwd, std::initializer_list<std::string_view> parts) {
+tolvik::Result<std::string_view> joinAbsString(std::string_view cwd, Parts parts);
+inline tolvik::Result<std::string_view> joinAbsString(std::string_view cwd, std::initializer_list<std::string_view> parts) {
   return joinAbsString(cwd, Parts(parts.begin(), parts.size()));
 }
 
 // The non-empty parts joined with "/" and normalised (never above the start),
 // not anchored; the result begins with "/" when the first part does.
-Result<std::string_view> joinStringBuf(std::span<char> buf, Parts parts);
-inline Result<std::string_view> joinStringBuf(std::span<char> buf, std::initializer_list<std::string_view> parts) {
+tolvik::Result<std::string_view> joinStringBuf(std::span<char> buf, Parts parts);
+inline tolvik::Result<std::string_view> joinStringBuf(std::span<char> buf, std::initializer_list<std::string_view> parts) {
   return joinStringBuf(buf, Parts(parts.begin(), parts.size()));
 }
 
 // The path of `to` relative to the directory `from`: one ".." per segment of
 // `from` below their common directory, then the rest of `to`; no leading "/"
 // and no "./". Equal paths give "". In relative_to_common_path_buf.
-Result<std::string_view> relative(std::string_view from, std::string_view to);
+tolvik::Result<std::string_view> relative(std::string_view from, std::string_view to);
 
 // The climb and descent from `from` to `to`, two paths normalised as
 // relative() does, given their common directory `common_path` (a prefix of
 // both, normally ending in "/"). Writes into `buf`.
-Result<std::string_view> relativeToCommonPath(std::string_view common_path, std::string_view normalized_from,
+tolvik::Result<std::string_view> relativeToCommonPath(std::string_view common_path, std::string_view normalized_from,
                                               std::string_view normalized_to, std::span<char> buf);
 
 // The longest prefix of all paths that ends with a separator ("/" or "\"),
