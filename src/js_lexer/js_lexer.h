@@ -1,0 +1,236 @@
+#pragma once
+// The tokenizer for JavaScript, JSX, TypeScript and JSON.
+//
+// How to use it (parser and JSON reader):
+//   auto lexer = js_lexer::Lexer::init(log, source, arena);      // on the first token
+//   if (!lexer.ok()) return lexer.error();                        // the first scan failed
+//   Lexer& lx = *lexer;
+//   switch (lx.token) { case T::identifier: ... }                 // T is js_lexer_tables::T
+//   TOLVIK_TRY(lx.next());                                        // move past the token
+//   TOLVIK_TRY(lx.expect(T::close_paren));                        // consume, or report and consume
+//   lx.isContextualKeyword("from")  /  TOLVIK_TRY(lx.expectContextualKeyword("from"));
+//   TOLVIK_TRY(lx.expectOrInsertSemicolon());
+//
+// The current token: `token`, its range `start`..`end` (loc(), range(), raw()
+// give a logger::Loc, a logger::Range and the source text), `has_newline_before`.
+//   identifier / keyword / private name / hashbang / bigint: `identifier`
+//     (escapes decoded; a private name keeps its "#"; a bigint has no "n").
+//   number: `number`; `is_legacy_octal_literal` for 0777-style literals.
+//   string, template part, JSX text or attribute string: toEString() gives the
+//     js_ast::String value (the source text when `string_literal_is_plain`,
+//     else decoded UTF-16 in arena memory); `string_literal_slice` is the raw
+//     text between the delimiters.
+//   regular expression: after the parser sees "/" or "/=" where an expression
+//     starts it calls scanRegExp(); the literal is then raw().
+//
+// Rescans the parser asks for:
+//   template continuation: on the "}" that closes a substitution call
+//     rescanCloseBraceAsTemplateToken(); the token becomes template_middle or
+//     template_tail.
+//   split tokens: expectLessThan() / expectGreaterThan() take one "<" or ">"
+//     off "<<", "<=", ">>", ">>=", ">>>=" ... (for type arguments).
+//   JSX: nextInsideJSXElement() between "<" and ">", nextJSXElementChild()
+//     between tags.
+//
+// Speculative parses: a Lexer is a small trivially copyable value. Save it by
+// copy, set `lookahead = true`, try; on failure (Backtrack) copy the saved value
+// back. Under `lookahead` nothing is logged and expectation failures return
+// Error::Backtrack. Decoded values live in the arena, not in the lexer, so a
+// restored copy still sees its own token's value.
+//
+// Errors are values: "parse-ending" errors log their message and return
+// Error::SyntaxError (the report helpers return it so a caller can write
+// `return lexer.syntaxError();`). One position gets at most one lexer error.
+//
+// Kept comments: legal comments ("//!", "/*!") and, while `keep_all_comments`
+// is set, every comment are appended to `kept_comments`; the parser takes them
+// with takeKeptComments().
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "global/result.h"
+#include "js_ast/arena.h"
+#include "js_ast/list.h"
+#include "js_ast/nodes.h"
+#include "js_lexer/codepoint.h"
+#include "js_lexer_tables/js_lexer_tables.h"
+#include "logger/logger.h"
+
+namespace tolvik::js_lexer {
+
+using T = js_lexer_tables::T;
+
+struct JSONOptions {
+  bool allow_comments = false;
+  bool allow_trailing_commas = false;
+  bool is_json = false;
+
+  // package.json, .json modules, defines.
+  static constexpr JSONOptions strict() { return {false, false, true}; }
+  // tsconfig.json and jsconfig.json.
+  static constexpr JSONOptions tsconfig() { return {true, true, true}; }
+};
+
+struct Lexer {
+  logger::Log* log = nullptr;
+  const logger::Source* source = nullptr;
+  js_ast::Arena* allocator = nullptr;
+  JSONOptions json_options{};
+
+  // Byte offsets: `end` is the offset of `code_point` (after a token: just past
+  // the token), `current` just past `code_point`.
+  uint32_t current = 0;
+  uint32_t start = 0;
+  uint32_t end = 0;
+  int32_t code_point = -1;  // -1 at the end of the input
+  int32_t prev_error_loc = -1;
+
+  T token = T::end_of_file;
+  bool has_newline_before = false;
+  bool keep_all_comments = false;
+  bool is_legacy_octal_literal = false;
+  bool lookahead = false;
+  bool rescan_template = false;
+  bool string_literal_is_plain = false;
+
+  double number = 0;
+  std::string_view identifier{};
+  std::string_view string_literal_slice{};
+  std::span<const uint16_t> string_literal_utf16{};
+  logger::Range jsx_backslash_range{logger::Loc{0}, 0};
+  js_ast::List<js_ast::G::Comment> kept_comments{};
+
+  // --- Setting up -----------------------------------------------------------
+
+  // A lexer on the first token, or the error of that first scan (its message,
+  // if any, is in the log).
+  static Result<Lexer> init(logger::Log& log, const logger::Source& source, js_ast::Arena& allocator,
+                            JSONOptions json_options = {});
+  // Loaded with the first code point but no token yet: call next() (or one of
+  // the JSX scanners) yourself.
+  static Lexer initWithoutScanning(logger::Log& log, const logger::Source& source, js_ast::Arena& allocator,
+                                   JSONOptions json_options = {});
+
+  // --- Scanning ---------------------------------------------------------------
+
+  Status next();
+  // Advances one code point (UTF-8 decoding; malformed bytes are U+FFFD).
+  void step();
+  // The body and flags of a regular expression; the token is "/" or "/=".
+  Status scanRegExp();
+  // On the "}" that ends a template substitution: scans the template's next
+  // part (template_middle or template_tail).
+  Status rescanCloseBraceAsTemplateToken();
+
+  // JSX: the token inside a tag, and the token between tags.
+  Status nextInsideJSXElement();
+  Status nextJSXElementChild();
+  // Appends the UTF-16 form of JSX text with its character references decoded.
+  Status decodeJSXEntities(std::string_view text, std::vector<uint16_t>& out);
+
+  // --- The current token -------------------------------------------------------
+
+  logger::Loc loc() const { return logger::Loc{static_cast<int32_t>(start)}; }
+  logger::Range range() const {
+    return logger::Range{loc(), static_cast<int32_t>(end - start)};
+  }
+  std::string_view raw() const { return source->contents.substr(start, end - start); }
+  // The string value of a string, template part or JSX text token.
+  js_ast::String toEString() const;
+  // The UTF-8 text of that value (the raw slice, or the decoded units converted).
+  std::string_view stringLiteralUTF8() const;
+  // The next n bytes after `end` (fewer at the end of the input).
+  std::string_view peek(size_t n) const;
+  // Line feeds before the current position; the module's line estimate is this plus one.
+  uint32_t newlineCount() const;
+  // Comments kept since the last call; the list is emptied.
+  js_ast::List<js_ast::G::Comment> takeKeptComments() {
+    auto comments = kept_comments;
+    kept_comments = {};
+    return comments;
+  }
+
+  // --- Expectations -----------------------------------------------------------
+
+  // The token is kind: move past it. Otherwise report "Expected ... but found
+  // ..." and move past the wrong token anyway; Backtrack under lookahead.
+  Status expect(T kind);
+  // Reports a missing kind without consuming; Backtrack under lookahead.
+  Status expected(T kind);
+  // Reports "Expected {text} but found ..."; nothing is consumed.
+  void expectedString(std::string_view text);
+  // Reports "Unexpected ..." for the current token; nothing is consumed.
+  void unexpected();
+  Status expectOrInsertSemicolon();
+  // The token is an identifier spelled exactly word (no escapes).
+  bool isContextualKeyword(std::string_view word) const {
+    return token == T::identifier && raw() == word;
+  }
+  // Moves past word, or reports and returns UnexpectedSyntax.
+  Status expectContextualKeyword(std::string_view word);
+  // Consume one "<" or ">", splitting "<<", "<=", ">>", ">=", ">>>=" and the rest.
+  Status expectLessThan();
+  Status expectGreaterThan();
+
+  // --- Reporting (through the once-per-position gate; silent under lookahead) ---
+
+  // "Syntax Error!!" at the token's start. Returns SyntaxError.
+  Error syntaxError();
+  Error addDefaultError(std::string_view text);
+  // "Unsupported syntax: {text}".
+  Error addUnsupportedSyntaxError(std::string_view text);
+  // text at loc, length 0. Returns SyntaxError.
+  Error addError(logger::Loc loc, std::string_view text);
+  // Logged; reading goes on.
+  void addRangeError(logger::Range range, std::string_view text);
+
+  // UTF-16 to UTF-8 (a high and low surrogate pair becomes one four-byte
+  // sequence; a lone surrogate its three-byte form), in arena memory.
+  static std::string_view utf16ToString(js_ast::Arena& allocator, std::span<const uint16_t> text);
+
+ private:
+  std::string_view contents() const { return source->contents; }
+  void setPos(uint32_t pos);
+  bool gate(int32_t pos) const { return !lookahead && prev_error_loc != pos; }
+  std::string_view foundText() const;
+  Status scanIdentifierWithEscapes(bool is_private);
+  Status scanNumber();
+  Status scanStringLiteral(uint8_t quote);
+  Status scanTemplate();
+  Status scanTemplateFrom(uint32_t pos);
+  Status skipBlockComment();
+  Status afterComment(uint32_t comment_start);
+  // Decodes string, template or identifier escapes of text (at text_offset in
+  // the source) into out.
+  Status decodeEscapeSequences(std::string_view text, uint32_t text_offset, std::vector<uint16_t>& out);
+  // Stores decoded units as the current literal's value, in arena memory.
+  void setDecodedValue(const std::vector<uint16_t>& units);
+  void rescanEquals();
+  Status scanJSXAttributeString(uint8_t quote);
+  Status scanJSXText();
+  Status parseNumericCharacterReference(std::string_view digits, uint32_t ref_offset, uint32_t ref_len,
+                                        std::vector<uint16_t>& out);
+};
+
+static_assert(std::is_trivially_copyable_v<Lexer>, "the parser saves and restores the lexer by copying it");
+
+// The code point is whitespace inside a line (not a line break).
+bool isWhitespace(int32_t code_point);
+// LF, CR, U+2028, U+2029.
+constexpr bool isLineTerminator(int32_t c) { return c == '\n' || c == '\r' || c == 0x2028 || c == 0x2029; }
+constexpr bool isIdentifierStartASCII(int32_t c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '$';
+}
+constexpr bool isIdentifierContinue(int32_t c) {
+  return isIdentifierStartASCII(c) || (c >= '0' && c <= '9') || c == 0x200C || c == 0x200D;
+}
+
+// The JSX character-reference table: the 253 XHTML 1.0 names.
+std::optional<int32_t> jsxEntity(std::string_view name);
+size_t jsxEntityCount();
+
+}  // namespace tolvik::js_lexer
