@@ -79,6 +79,65 @@ tolvik::Result<std::string_view> normalizeParts(Parts parts, std::span<char> buf
     }
   }
 
+  // One forward pass writes the result directly; only a path whose
+  // intermediate text would overrun the buffer takes the exact two-pass
+  // route below, which sizes the final text first.
+  {
+    size_t prefix = leading_slash ? 1 : 0;
+    if (buf.size() >= prefix) {
+      char* out = buf.data();
+      size_t base = prefix;
+      size_t pos = base;
+      size_t depth = 0;
+      bool overflow = false;
+      auto put = [&](std::string_view seg) {
+        size_t need = seg.size() + (pos > base ? 1 : 0);
+        if (pos + need > buf.size()) {
+          overflow = true;
+          return;
+        }
+        if (pos > base) out[pos++] = '/';
+        std::memcpy(out + pos, seg.data(), seg.size());
+        pos += seg.size();
+      };
+      for (size_t p = 0; p < parts.size() && !overflow; ++p) {
+        std::string_view part = parts[p];
+        size_t i = 0;
+        while (i <= part.size() && !overflow) {
+          size_t slash = part.find('/', i);
+          if (slash == std::string_view::npos) slash = part.size();
+          std::string_view seg = part.substr(i, slash - i);
+          i = slash + 1;
+          if (seg.empty() || seg == ".") continue;
+          if (seg == "..") {
+            if (depth > 0) {
+              --depth;
+              size_t q = pos;
+              while (q > base && out[q - 1] != '/') --q;
+              pos = q > base ? q - 1 : base;
+            } else if (mode != Normalize::posix) {
+              put(seg);
+            }
+            continue;
+          }
+          put(seg);
+          ++depth;
+        }
+      }
+      if (!overflow && trailing_slash && pos > base) {
+        if (pos + 1 > buf.size()) {
+          overflow = true;
+        } else {
+          out[pos++] = '/';
+        }
+      }
+      if (!overflow) {
+        if (leading_slash) out[0] = '/';
+        return std::string_view(buf.data(), pos);
+      }
+    }
+  }
+
   size_t kept = 0;
   size_t total = 0;
   size_t climb = walkBackwards(parts, [&](std::string_view seg) {

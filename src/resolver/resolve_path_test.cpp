@@ -157,3 +157,70 @@ TEST(ResolvePath, InputsMayLiveInTheResultBuffer) {
 
 }  // namespace
 }  // namespace tolvik::resolver::resolve_path
+
+namespace tolvik::resolver::resolve_path {
+namespace {
+
+// A plain model of normalisation: a stack of kept segments.
+std::string modelNormalize(std::string_view path, Normalize mode) {
+  std::vector<std::string> kept;
+  size_t climbs = 0;
+  size_t i = 0;
+  while (i <= path.size()) {
+    size_t slash = path.find('/', i);
+    if (slash == std::string_view::npos) slash = path.size();
+    std::string seg(path.substr(i, slash - i));
+    i = slash + 1;
+    if (seg.empty() || seg == ".") continue;
+    if (seg == "..") {
+      if (!kept.empty()) {
+        kept.pop_back();
+      } else if (mode != Normalize::posix) {
+        ++climbs;
+      }
+      continue;
+    }
+    kept.push_back(seg);
+  }
+  std::string out;
+  for (size_t c = 0; c < climbs; ++c) out += out.empty() ? ".." : "/..";
+  for (const std::string& k : kept) out += (out.empty() ? "" : "/") + k;
+  if (mode == Normalize::keep_trailing && !out.empty() && !path.empty() && path.back() == '/') out += "/";
+  return out;
+}
+
+TEST(ResolvePath, NormalizeAgreesWithAModel) {
+  const char* pieces[] = {"a", "bb", ".", "..", "", "ccc", "..", "x.js"};
+  uint64_t x = 0x9E3779B97F4A7C15ull;
+  for (int n = 0; n < 3000; ++n) {
+    std::string path;
+    x ^= x << 13;
+    x ^= x >> 7;
+    x ^= x << 17;
+    int count = static_cast<int>(x % 9);
+    if (x & 0x100) path = "/";
+    for (int k = 0; k < count; ++k) {
+      path += pieces[(x >> (3 * k + 10)) % 8];
+      if (k + 1 < count || (x & 0x200)) path += "/";
+    }
+    for (Normalize mode : {Normalize::posix, Normalize::keep_parent, Normalize::keep_trailing}) {
+      std::string want = modelNormalize(path, mode);
+      std::array<char, 64> big;
+      auto got = normalizeInto(path, big, mode);
+      ASSERT_TRUE(got.ok()) << path;
+      EXPECT_EQ(*got, want) << path;
+      // A buffer that fits the result exactly but not every intermediate text.
+      std::vector<char> exact(want.size());
+      auto tight = normalizeInto(path, exact, mode);
+      ASSERT_TRUE(tight.ok()) << path;
+      EXPECT_EQ(*tight, want) << path;
+      if (!want.empty()) {
+        std::vector<char> short_by_one(want.size() - 1);
+        EXPECT_EQ(normalizeInto(path, short_by_one, mode).error(), Error::NameTooLong) << path;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tolvik::resolver::resolve_path
