@@ -41,16 +41,20 @@ struct Deliberate {
   const char* request;
   const char* reason;
 };
-// None so far: every case of the tree agrees once the extension order is
-// Node's. Packages with "exports" are left out by the listing script.
-const std::vector<Deliberate> kDeliberate = {};
 
-TEST(ResolverOracle, NodeRequireResolveOnARealTree) {
-  std::string tree = findTree();
-  if (tree.empty() || !std::filesystem::exists(tree + "/node_modules")) GTEST_SKIP() << "no Node.js package tree";
-  std::string script = std::string(TOLVIK_SOURCE_DIR) + "/tests/oracle/node_resolve.js";
-  auto listing = runCommand("node --preserve-symlinks '" + script + "' '" + tree + "'");
-  if (!listing) GTEST_SKIP() << "node did not run";
+struct Peer {
+  const char* what;
+  std::string command;  // prints the listing of list_resolutions.js
+  ResolverOptions opts;
+  ImportKind kind;
+  std::vector<Deliberate> deliberate;
+};
+
+// Runs the peer over the tree and checks that the resolver agrees with it on
+// every listed resolution.
+void compareWithPeer(const std::string& tree, const Peer& peer) {
+  auto listing = runCommand(peer.command);
+  if (!listing) GTEST_SKIP() << peer.what << " did not run";
 
   logger::Source source;
   source.path = fs::Path::init("oracle.json");
@@ -60,12 +64,10 @@ TEST(ResolverOracle, NodeRequireResolveOnARealTree) {
   ASSERT_TRUE(cases && cases->kind == JsonValue::Kind::array);
   ASSERT_GT(cases->items.size(), 50u);
 
-  ResolverOptions opts = ResolverOptions::forPlatform(Platform::node);
-  opts.extension_order = {".js", ".json", ".node"};  // Node's own order
   ResolverFS fs(tree);
   DirInfoCache cache;
   logger::Log log;
-  NewResolver resolver(opts, fs, cache, log, true);
+  NewResolver resolver(peer.opts, fs, cache, log, true);
 
   size_t compared = 0;
   for (const auto& c : cases->items) {
@@ -73,16 +75,67 @@ TEST(ResolverOracle, NodeRequireResolveOnARealTree) {
     const std::string& from = c.items[0].string;
     const std::string& request = c.items[1].string;
     bool deliberate = false;
-    for (const auto& d : kDeliberate) deliberate |= request == d.request;
+    for (const auto& d : peer.deliberate) deliberate |= request == d.request;
     if (deliberate) continue;
-    auto ours = resolver.resolve(from, request, ImportKind::require);
-    std::string got = ours.ok() ? std::string(ours->path_pair.primary.text) : std::string(errorName(ours.error()));
-    std::string want = c.items[2].isString() ? c.items[2].string : "ModuleNotFound";
-    EXPECT_EQ(got, want) << "require(\"" << request << "\") from " << from;
+    auto ours = resolver.resolve(from, request, peer.kind);
+    std::string got = !ours.ok()                              ? std::string(errorName(ours.error()))
+                      : ours->path_pair.primary.is_disabled ? "(disabled)"
+                                                            : std::string(ours->path_pair.primary.text);
+    const JsonValue& answer = c.items[2];
+    std::string want = answer.isString()                          ? answer.string
+                       : answer.kind == JsonValue::Kind::boolean ? "(disabled)"
+                                                                 : "ModuleNotFound";
+    EXPECT_EQ(got, want) << peer.what << ": \"" << request << "\" from " << from;
     compared++;
   }
   EXPECT_GT(compared, 50u);
   EXPECT_EQ(log.errors, 0u);
+}
+
+std::string script() { return std::string(TOLVIK_SOURCE_DIR) + "/tests/oracle/list_resolutions.js"; }
+
+TEST(ResolverOracle, NodeRequireResolveOnARealTree) {
+  std::string tree = findTree();
+  if (tree.empty() || !std::filesystem::exists(tree + "/node_modules")) GTEST_SKIP() << "no Node.js package tree";
+  Peer peer{"require.resolve",
+            "node --preserve-symlinks '" + script() + "' node '" + tree + "'",
+            ResolverOptions::forPlatform(Platform::node),
+            ImportKind::require,
+            {}};
+  peer.opts.extension_order = {".js", ".json", ".node"};  // Node's own order
+  compareWithPeer(tree, peer);
+}
+
+// enhanced-resolve from the npm registry, installed once into a cache
+// directory (or named by TOLVIK_ENHANCED_RESOLVE); the test skips when it
+// cannot be had.
+std::string findEnhancedResolve() {
+  if (const char* env = getenv("TOLVIK_ENHANCED_RESOLVE")) return env;
+  const char* tmp = getenv("TMPDIR");
+  std::string prefix = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/tolvik-oracle-npm";
+  std::string dir = prefix + "/node_modules/enhanced-resolve";
+  if (std::filesystem::exists(dir + "/package.json")) return dir;
+  auto installed = runCommand("timeout 120 npm install --ignore-scripts --no-audit --no-fund --no-save --prefix '" +
+                              prefix + "' enhanced-resolve@5 >/dev/null 2>&1 && echo ok");
+  if (!installed || !std::filesystem::exists(dir + "/package.json")) return {};
+  return dir;
+}
+
+TEST(ResolverOracle, EnhancedResolveAsABrowserBundlerOnARealTree) {
+  std::string tree = findTree();
+  if (tree.empty() || !std::filesystem::exists(tree + "/node_modules")) GTEST_SKIP() << "no Node.js package tree";
+  std::string peer_dir = findEnhancedResolve();
+  if (peer_dir.empty()) GTEST_SKIP() << "enhanced-resolve is not available";
+  Peer peer{"enhanced-resolve",
+            "node '" + script() + "' browser '" + tree + "' '" + peer_dir + "'",
+            ResolverOptions::forPlatform(Platform::browser),
+            ImportKind::stmt,
+            {{"stream",
+              "iconv-lite maps the bare \"stream\" to false in its \"browser\" map. With no such package "
+              "installed the resolver leaves the import unresolved (a disabled answer needs a file found under "
+              "node_modules); the peer answers an empty module."}}};
+  peer.opts.extension_order = {".js", ".json"};  // the peer's extensions
+  compareWithPeer(tree, peer);
 }
 
 }  // namespace

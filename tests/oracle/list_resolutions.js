@@ -1,14 +1,20 @@
-// Lists CommonJS resolutions of a real dependency tree as Node.js itself
+// Lists the resolutions of a real dependency tree as an independent resolver
 // answers them, for the resolver's oracle test. Usage:
-//   node --preserve-symlinks node_resolve.js <project dir>
-// Prints one JSON array of [from directory, request, resolved path or null].
-// Packages that declare "exports" are left out: the resolver does not read it.
+//   node --preserve-symlinks list_resolutions.js node <project dir>
+//     Node.js's own require.resolve (CommonJS). Packages that declare
+//     "exports" are left out: the resolver does not read that field.
+//   node list_resolutions.js browser <project dir> <enhanced-resolve dir>
+//     enhanced-resolve set up as a browser bundler: main fields browser,
+//     module, main; the "browser" alias field; no "exports".
+// Prints one JSON array of [from directory, request, resolved path, or null
+// when nothing is found, or false when the browser map disables it].
 'use strict';
 const fs = require('fs');
 const path = require('path');
 const Module = require('module');
 
-const root = path.resolve(process.argv[2]);
+const mode = process.argv[2];
+const root = path.resolve(process.argv[3]);
 const nodeModules = path.join(root, 'node_modules');
 const builtins = new Set(Module.builtinModules);
 
@@ -37,14 +43,31 @@ function packageDir(from, name) {
 }
 
 function usesExports(from, request) {
-  if (request.startsWith('.') || request.startsWith('/')) return false;
+  if (mode !== 'node' || request.startsWith('.') || request.startsWith('/')) return false;
   const dir = packageDir(from, packageName(request));
   const pkg = dir && readPackage(dir);
   return !!(pkg && 'exports' in pkg);
 }
 
+let browserResolver = null;
+if (mode === 'browser') {
+  const { ResolverFactory, CachedInputFileSystem } = require(path.resolve(process.argv[4]));
+  browserResolver = ResolverFactory.createResolver({
+    fileSystem: new CachedInputFileSystem(fs, 4000),
+    useSyncFileSystemCalls: true,
+    mainFields: ['browser', 'module', 'main'],
+    aliasFields: ['browser'],
+    exportsFields: [],
+    importsFields: [],
+    conditionNames: [],
+    extensions: ['.js', '.json'],
+    symlinks: false,
+  });
+}
+
 function resolveFrom(from, request) {
   try {
+    if (browserResolver) return browserResolver.resolveSync({}, from, request);
     return Module.createRequire(path.join(from, '__oracle__.js')).resolve(request);
   } catch {
     return null;
@@ -66,7 +89,8 @@ const out = [];
 const seen = new Set();
 function add(from, request) {
   const key = from + '\0' + request;
-  if (seen.has(key) || builtins.has(request) || request.startsWith('node:')) return null;
+  if (seen.has(key) || request.startsWith('node:')) return null;
+  if (mode === 'node' && builtins.has(request)) return null;
   if (usesExports(from, request)) return null;
   seen.add(key);
   const resolved = resolveFrom(from, request);
@@ -77,7 +101,7 @@ function add(from, request) {
 const requireCall = /require\(\s*['"]([^'"\n]+)['"]\s*\)/g;
 for (const name of names) {
   const main = add(root, name);
-  if (!main || !main.endsWith('.js')) continue;
+  if (typeof main !== 'string' || !main.endsWith('.js')) continue;
   const text = fs.readFileSync(main, 'utf8');
   for (const m of text.matchAll(requireCall)) add(path.dirname(main), m[1]);
 }
