@@ -292,10 +292,6 @@ class Reader {
             (void)log_.addRangeError(&source_, comma, "JSON does not support trailing commas");
             break;
           }
-          if (tok_.kind == Tok::end_of_file) {
-            expected("\"]\"");
-            return Error::SyntaxError;
-          }
         }
         TOLVIK_TRY(expect(Tok::close_bracket, "\"]\""));
         auto* array = arena_.make<js_ast::E::Array>();
@@ -308,10 +304,6 @@ class Reader {
         js_ast::List<js_ast::G::Property> properties;
         std::vector<std::string_view> keys;
         while (tok_.kind != Tok::close_brace) {
-          if (tok_.kind == Tok::end_of_file) {
-            expected("\"}\"");
-            return Error::SyntaxError;
-          }
           for (std::string_view seen : keys) {
             if (tok_.kind == Tok::string && seen == tok_.raw) {
               (void)log_.addRangeWarning(&source_, tokenRange(),
