@@ -151,20 +151,28 @@ TEST(FileCache, FutureTimeInTheCurrentSecondHasNoKey) {
   Fixture f;
   f.t.file("fresh.js", "fresh");
   std::string path = f.t.at("fresh.js");
+  // Retried when the second ends before the read (a heavily loaded run).
   struct timespec now;
-  for (int tries = 0; tries < 100; ++tries) {
-    clock_gettime(CLOCK_REALTIME, &now);
-    if (now.tv_nsec < 500000000) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  bool refused = false;
+  for (int attempt = 0; attempt < 5 && !refused; ++attempt) {
+    for (int tries = 0; tries < 100; ++tries) {
+      clock_gettime(CLOCK_REALTIME, &now);
+      if (now.tv_nsec < 500000000) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    struct timespec times[2] = {now, {now.tv_sec, 999000000}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    Fs cache(true);
+    auto r = cache.readFile(*f.facade, path, 0);
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(r->contents, "fresh");
+    struct timespec after;
+    clock_gettime(CLOCK_REALTIME, &after);
+    if (after.tv_sec != now.tv_sec) continue;
+    EXPECT_FALSE(r->mod_key);
+    refused = true;
   }
-  ASSERT_LT(now.tv_nsec, 500000000);
-  struct timespec times[2] = {now, {now.tv_sec, 999000000}};
-  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
-  Fs cache(true);
-  auto r = cache.readFile(*f.facade, path, 0);
-  ASSERT_TRUE(r.ok());
-  EXPECT_EQ(r->contents, "fresh");
-  EXPECT_FALSE(r->mod_key);
+  EXPECT_TRUE(refused);
 
   // A time in the past gives a full key.
   struct timespec past[2] = {{now.tv_sec - 10, 0}, {now.tv_sec - 10, 5}};
