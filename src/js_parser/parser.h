@@ -17,6 +17,7 @@
 #include "js_parser/js_parser.h"
 #include "js_parser/runtime_imports.h"
 #include "js_parser/tokens.h"
+#include "js_parser/visit_pass_deps.h"
 #include "logger/logger.h"
 
 namespace tolvik::js_parser {
@@ -415,10 +416,9 @@ class NewParser {
 
   // ---------------------------------------------------------------------
   // Visit pass (begin)
-  // The visit helper declares its member functions and state here.
-  // Use counting, defined by the visit pass (the label lookup above calls it).
-  void recordUsage(ast::Ref ref);
-  void ignoreUsage(ast::Ref ref);
+  // The visit pass, the lowering steps and the module assembly keep their
+  // members in their own header, included here inside the class.
+#include "js_parser/visit_pass_members.h"
   // Visit pass (end)
   // ---------------------------------------------------------------------
 };

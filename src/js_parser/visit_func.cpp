@@ -1,0 +1,277 @@
+// The visit pass over functions, parameter lists and binding patterns, the
+// lookup that binds a name to its symbol, and the use-count bookkeeping.
+#include "js_lexer/js_lexer.h"
+#include "js_parser/parser.h"
+
+namespace tolvik::js_parser {
+
+using namespace js_ast;
+
+#define VISIT_TEMPLATE template <bool typescript, bool jsx, bool scan_only>
+#define VISIT_PARSER NewParser<typescript, jsx, scan_only>
+
+// ---- Use counts ------------------------------------------------------------
+
+VISIT_TEMPLATE
+void VISIT_PARSER::recordUsage(Ref ref) {
+  if (is_control_flow_dead) return;
+  if (ref.isNull() || ref.is_source_contents_slice || ref.inner_index >= symbols.size()) return;
+  symbols[ref.inner_index].use_count_estimate++;
+  symbol_uses.getOrPut(allocator, ref).value->count_estimate++;
+}
+
+VISIT_TEMPLATE
+void VISIT_PARSER::ignoreUsage(Ref ref) {
+  if (is_control_flow_dead) return;
+  if (ref.isNull() || ref.is_source_contents_slice || ref.inner_index >= symbols.size()) return;
+  Symbol& symbol = symbols[ref.inner_index];
+  if (symbol.use_count_estimate > 0) symbol.use_count_estimate--;
+  // Once the main part has taken the use lists over, its map holds the use.
+  SymbolUseMap* uses = &symbol_uses;
+  Use* use = uses->get(ref);
+  if (use == nullptr && taken_symbol_uses != nullptr) {
+    uses = taken_symbol_uses;
+    use = uses->get(ref);
+  }
+  if (use == nullptr) return;  // nothing was counted for it: nothing to take back
+  if (use->count_estimate <= 1) {
+    uses->remove(ref);
+  } else {
+    use->count_estimate--;
+  }
+}
+
+VISIT_TEMPLATE
+void VISIT_PARSER::recordDeclaredSymbol(Ref ref) {
+  declared_symbols.push_back(DeclaredSymbol{ref, current_scope == module_scope});
+}
+
+VISIT_TEMPLATE
+Ref VISIT_PARSER::followSymbols(Ref ref) {
+  for (size_t guard = 0; guard < symbols.size() + 1; guard++) {
+    if (ref.isNull() || ref.is_source_contents_slice || ref.inner_index >= symbols.size()) return ref;
+    const Symbol& symbol = symbols[ref.inner_index];
+    if (!symbol.link || symbol.link->eql(ref)) return ref;
+    ref = *symbol.link;
+  }
+  return ref;
+}
+
+// ---- Generated names ---------------------------------------------------------
+
+VISIT_TEMPLATE
+bool VISIT_PARSER::nameOccursInSource(std::string_view name) const {
+  std::string_view text = source.contents;
+  auto isIdentChar = [](unsigned char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$' ||
+           c >= 0x80 || c == '\\';
+  };
+  for (size_t at = text.find(name); at != std::string_view::npos; at = text.find(name, at + 1)) {
+    bool starts = at == 0 || !isIdentChar(static_cast<unsigned char>(text[at - 1]));
+    size_t end = at + name.size();
+    bool ends = end >= text.size() || !isIdentChar(static_cast<unsigned char>(text[end]));
+    if (starts && ends) return true;
+  }
+  return false;
+}
+
+VISIT_TEMPLATE
+std::string_view VISIT_PARSER::uniqueGeneratedName(std::string_view wanted) {
+  // A name is free when no other generated symbol has it, no symbol of the
+  // file has it (declarations and references seen so far) and it does not
+  // occur as a word in the source (references the visit has not reached).
+  auto isFree = [&](std::string_view name) {
+    if (generated_names.contains(name)) return false;
+    if (nameOccursInSource(name)) return false;
+    for (const Symbol& symbol : symbols)
+      if (symbol.original_name == name) return false;
+    return true;
+  };
+  std::string_view chosen = wanted;
+  if (!isFree(wanted)) {
+    for (size_t n = 1;; n++) {
+      auto candidate = std::make_unique<std::string>(fmt::format("{}_{}", wanted, n));
+      if (isFree(*candidate)) {
+        chosen = *candidate;
+        generated_name_storage.push_back(std::move(candidate));
+        break;
+      }
+    }
+  }
+  chosen = allocator.dupString(chosen);
+  generated_names.insert(chosen);
+  return chosen;
+}
+
+VISIT_TEMPLATE
+Ref VISIT_PARSER::newGeneratedSymbol(Symbol::Kind kind, std::string_view wanted) {
+  return newSymbol(kind, uniqueGeneratedName(wanted));
+}
+
+// ---- Symbol lookup -----------------------------------------------------------
+
+VISIT_TEMPLATE
+typename VISIT_PARSER::FindSymbolResult VISIT_PARSER::findSymbol(logger::Loc loc, std::string_view name) {
+  bool inside_with = false;
+  bool reported_arguments = false;
+  Ref ref;
+  std::optional<logger::Loc> declare_loc;
+  bool found = false;
+  for (Scope* scope = current_scope; scope != nullptr; scope = scope->parent) {
+    if (scope->kind == Scope::Kind::with) inside_with = true;
+    if (scope->forbid_arguments && name == "arguments" && !reported_arguments) {
+      reported_arguments = true;
+      log.addRangeErrorFmt(&source, rangeOfIdentifier(loc), "Cannot access \"{}\" here", name);
+    }
+    if (const Member* member = scope->members.get(name)) {
+      ref = member->ref;
+      declare_loc = member->loc;
+      found = true;
+      break;
+    }
+  }
+  if (!found) {
+    ref = newSymbol(Symbol::Kind::unbound, name);
+    module_scope->members.put(allocator, name, Member{ref, logger::Loc::none()});
+    declare_loc = loc;
+  }
+  if (inside_with) symbolOf(ref).must_not_be_renamed = true;
+  recordUsage(ref);
+  return FindSymbolResult{ref, declare_loc, inside_with};
+}
+
+// ---- Functions -----------------------------------------------------------------
+
+VISIT_TEMPLATE
+void VISIT_PARSER::visitFunc(G::Fn& func, logger::Loc scope_loc) {
+  FnOrArrowVisit saved = fn_or_arrow_data_visit;
+  bool saved_this_nested = is_this_nested;
+  fn_or_arrow_data_visit = FnOrArrowVisit{.is_async = func.flags.is_async};
+  is_this_nested = true;
+
+  if (func.name && func.name->ref) {
+    Ref ref = *func.name->ref;
+    recordDeclaredSymbol(ref);
+    std::string_view name = symbolOf(ref).original_name;
+    if (name == "eval" || name == "arguments") {
+      markStrictModeFeature(StrictModeFeature::eval_or_arguments, rangeOfIdentifier(func.name->loc),
+                            name);
+    }
+  }
+
+  pushScopeForVisitPass(Scope::Kind::function_args, scope_loc);
+  VisitArgsOptions opts;
+  opts.has_rest_arg = func.flags.has_rest_arg;
+  opts.is_unique_formal_parameters = func.flags.is_unique_formal_parameters;
+  if (func.body) opts.body = func.body->stmts;
+  visitArgs(func.args, opts);
+  if (func.body) {
+    pushScopeForVisitPass(Scope::Kind::function_body, func.body->loc);
+    visitStmts(func.body->stmts);
+    popScope();
+  }
+  popScope();
+
+  fn_or_arrow_data_visit = saved;
+  is_this_nested = saved_this_nested;
+}
+
+VISIT_TEMPLATE
+Expr VISIT_PARSER::visitArrow(Expr expr) {
+  auto* arrow = expr.as<E::Arrow>();
+  FnOrArrowVisit saved = fn_or_arrow_data_visit;
+  fn_or_arrow_data_visit = FnOrArrowVisit{.is_arrow = true, .is_async = arrow->is_async};
+
+  pushScopeForVisitPass(Scope::Kind::function_args, expr.loc);
+  visitArgs(arrow->args, VisitArgsOptions{.body = arrow->body.stmts,
+                                          .has_rest_arg = arrow->has_rest_arg,
+                                          .is_unique_formal_parameters = true});
+  pushScopeForVisitPass(Scope::Kind::function_body, arrow->body.loc);
+  visitStmts(arrow->body.stmts);
+  popScope();
+  popScope();
+
+  fn_or_arrow_data_visit = saved;
+  return expr;
+}
+
+namespace {
+bool isUseStrict(Stmt stmt) {
+  if (stmt.tag() != Stmt::Tag::s_directive) return false;
+  UTF16 value = stmt.as<S::Directive>()->value;
+  constexpr std::string_view text = "use strict";
+  if (value.size() != text.size()) return false;
+  for (size_t i = 0; i < text.size(); i++)
+    if (value[i] != static_cast<uint16_t>(text[i])) return false;
+  return true;
+}
+}  // namespace
+
+VISIT_TEMPLATE
+void VISIT_PARSER::visitArgs(List<G::Arg>& args, const VisitArgsOptions& opts) {
+  std::optional<logger::Loc> use_strict_loc;
+  for (Stmt stmt : opts.body) {
+    if (isUseStrict(stmt)) {
+      use_strict_loc = stmt.loc;
+      break;
+    }
+  }
+  bool is_simple = !opts.has_rest_arg;
+  for (const G::Arg& arg : args) {
+    if (arg.binding.tag() != Binding::Tag::b_identifier || arg.default_) is_simple = false;
+  }
+  if (!is_simple && use_strict_loc) {
+    (void)log.addRangeError(&source, source.rangeOfString(*use_strict_loc),
+                            "Cannot use a \"use strict\" directive in a function with a non-simple parameter list");
+  }
+  std::unordered_set<std::string_view> duplicates;
+  bool check_duplicates =
+      !is_simple || use_strict_loc || opts.is_unique_formal_parameters || current_scope->isStrictMode();
+  for (G::Arg& arg : args) {
+    for (Expr& decorator : arg.ts_decorators) decorator = visitExpr(decorator);
+    visitBinding(arg.binding, check_duplicates ? &duplicates : nullptr);
+    if (arg.default_) arg.default_ = visitExpr(*arg.default_);
+  }
+}
+
+VISIT_TEMPLATE
+void VISIT_PARSER::visitBinding(Binding binding, std::unordered_set<std::string_view>* duplicate_names) {
+  switch (binding.tag()) {
+    case Binding::Tag::b_identifier: {
+      Ref ref = binding.as<B::Identifier>()->ref;
+      recordDeclaredSymbol(ref);
+      std::string_view name = symbolOf(ref).original_name;
+      if (name == "eval" || name == "arguments") {
+        markStrictModeFeature(StrictModeFeature::eval_or_arguments, rangeOfIdentifier(binding.loc),
+                              name);
+      }
+      if (duplicate_names != nullptr && !duplicate_names->insert(name).second) {
+        log.addRangeErrorFmt(&source, rangeOfIdentifier(binding.loc),
+                             "\"{}\" cannot be bound multiple times in the same parameter list", name);
+      }
+      return;
+    }
+    case Binding::Tag::b_array:
+      for (ArrayBinding& item : binding.as<B::Array>()->items) {
+        visitBinding(item.binding, duplicate_names);
+        if (item.default_value) item.default_value = visitExpr(*item.default_value);
+      }
+      return;
+    case Binding::Tag::b_object:
+      for (B::Property& property : binding.as<B::Object>()->properties) {
+        if (!property.flags.is_spread) property.key = visitExpr(property.key);
+        visitBinding(property.value, duplicate_names);
+        if (property.default_value) property.default_value = visitExpr(*property.default_value);
+      }
+      return;
+    case Binding::Tag::b_missing:
+      return;
+    case Binding::Tag::b_property:
+      break;
+  }
+  panic(fmt::format("Unexpected binding {}", tagName(binding.tag())));
+}
+
+TOLVIK_INSTANTIATE_PARSER
+
+}  // namespace tolvik::js_parser

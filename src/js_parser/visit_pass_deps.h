@@ -1,0 +1,21 @@
+#pragma once
+// What the visit-pass members of NewParser (visit_pass_members.h, included
+// inside the class) need declared before the class.
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "ast/base.h"
+#include "js_ast/js_ast.h"
+#include "js_ast/module_ast.h"
+#include "js_parser/side_effects.h"
+
+namespace tolvik::defines {
+struct Define;
+struct DefineData;
+}  // namespace tolvik::defines

@@ -1,0 +1,197 @@
+// Members of NewParser that belong to the visit pass, the lowering steps and
+// the module assembly. This file is included inside the class body of
+// NewParser (parser.h) and nowhere else; the definitions live in
+// visit_stmt.cpp, visit_expr.cpp, visit_func.cpp, visit_class.cpp,
+// lower_require.cpp, lower_ts.cpp, lower_jsx.cpp and driver.cpp.
+// NOLINTBEGIN
+public:
+// ---- Records of the visit pass -------------------------------------------
+
+enum class AssignTarget : uint8_t { none = 0, replace = 1, update = 2 };
+
+// The in-record of every expression visit.
+struct ExprIn {
+  bool has_chain_parent = false;
+  AssignTarget assign_target = AssignTarget::none;
+};
+
+struct IdentifierOpts {
+  AssignTarget assign_target = AssignTarget::none;
+  bool is_delete_target = false;
+  bool was_originally_identifier = false;
+};
+
+// Facts of the innermost function or arrow being visited.
+struct FnOrArrowVisit {
+  bool is_arrow = false;
+  bool is_async = false;
+  bool is_inside_loop = false;
+  bool is_inside_switch = false;
+  bool is_outside_fn_or_arrow = false;
+  uint32_t try_body_count = 0;
+};
+
+// Follows `x.then(...).catch(...)` from the outside in, so that an import()
+// at its end learns whether its failure is handled.
+struct ThenCatchChain {
+  const void* next_target = nullptr;
+  bool has_multiple_args = false;
+  bool has_catch = false;
+};
+
+struct FindSymbolResult {
+  js_ast::Ref ref;
+  std::optional<logger::Loc> declare_loc;
+  bool is_inside_with_scope = false;
+};
+
+struct VisitArgsOptions {
+  js_ast::List<js_ast::Stmt> body;
+  bool has_rest_arg = false;
+  bool is_unique_formal_parameters = false;
+};
+
+// The numeric members of one TypeScript enum.
+using EnumValueTable = std::unordered_map<std::string_view, double>;
+
+// ---- Visit-pass state ----------------------------------------------------
+
+FnOrArrowVisit fn_or_arrow_data_visit{};
+bool is_control_flow_dead = false;
+bool is_this_nested = false;
+bool should_fold_numeric_constants = false;
+
+// The present slots of the parse pass's scope order, consumed from the front.
+std::vector<js_ast::Scope*> visit_scopes;
+std::vector<logger::Loc> visit_scope_locs;
+size_t visit_scope_cursor = 0;
+
+// jsxs, the production runtime's function for static children.
+std::optional<js_ast::Ref> jsx_runtime_static_ref;
+// After the main part took the use lists over: where a late ignoreUsage goes.
+js_ast::SymbolUseMap* taken_symbol_uses = nullptr;
+
+std::optional<js_ast::Ref> enclosing_namespace_arg_ref;
+std::unordered_map<js_ast::Ref, EnumValueTable*, ast::RefHash> known_enum_values;
+std::vector<std::unique_ptr<EnumValueTable>> enum_value_tables;
+std::unordered_set<js_ast::Ref, ast::RefHash> emitted_closure_vars;
+
+// require_ref is the runtime's require helper, imported under a name of its
+// own; env_require_ref is the environment's `require`, what the file's own
+// `require` names. Calls of it on a string are lowered to the helper.
+std::optional<js_ast::Ref> env_require_ref;
+
+// One namespace import (in generated_import_stmts) per required path.
+std::unordered_map<std::string_view, js_ast::Ref> require_namespace_for_path;
+std::unordered_map<uint32_t, uint32_t> require_record_for_namespace;  // symbol index to record index
+
+// The records of `export * from` statements without alias.
+std::vector<uint32_t> export_star_import_records;
+
+// Names handed to generated symbols, so that no two collide.
+std::unordered_set<std::string_view> generated_names;
+std::vector<std::unique_ptr<std::string>> generated_name_storage;
+
+// Record identities compared by the expression visit.
+const void* call_target = nullptr;
+const void* delete_target = nullptr;
+const void* await_target = nullptr;
+ThenCatchChain then_catch_chain{};
+
+// ---- Visit pass over statements ------------------------------------------
+
+void visitStmts(js_ast::List<js_ast::Stmt>& stmts);
+js_ast::Stmt visitSingleStmt(js_ast::Stmt stmt);
+js_ast::Stmt visitForLoopInit(js_ast::Stmt stmt, bool is_for_in_or_of);
+void appendIfBodyPreservingScope(std::vector<js_ast::Stmt>& out, js_ast::Stmt body);
+void visitAndAppendStmt(std::vector<js_ast::Stmt>& out, js_ast::Stmt stmt);
+void visitLoopBody(js_ast::Stmt& body);
+void visitIfStmt(std::vector<js_ast::Stmt>& out, js_ast::Stmt stmt);
+void visitLocal(std::vector<js_ast::Stmt>& out, js_ast::Stmt stmt);
+void pushScopeForVisitPass(js_ast::Scope::Kind kind, logger::Loc loc);
+bool stmtCaresAboutScope(js_ast::Stmt stmt) const;
+
+// ---- Side effects, use counts, declared symbols --------------------------
+
+void recordUsage(js_ast::Ref ref);
+void ignoreUsage(js_ast::Ref ref);
+void recordDeclaredSymbol(js_ast::Ref ref);
+js_ast::Symbol& symbolOf(js_ast::Ref ref) { return symbols[ref.inner_index]; }
+SideEffects::Symbols symbolSpan() const { return {symbols.data(), symbols.size()}; }
+bool exprCanBeRemovedIfUnused(js_ast::Expr expr) const {
+  return SideEffects::exprCanBeRemovedIfUnused(symbolSpan(), expr);
+}
+bool bindingCanBeRemovedIfUnused(js_ast::Binding binding) const {
+  return SideEffects::bindingCanBeRemovedIfUnused(symbolSpan(), binding);
+}
+
+// ---- Visit pass over expressions -----------------------------------------
+
+js_ast::Expr visitExpr(js_ast::Expr expr) { return visitExprInOut(expr, ExprIn{}); }
+js_ast::Expr visitExprInOut(js_ast::Expr expr, ExprIn in);
+js_ast::Expr visitUnary(js_ast::Expr expr, ExprIn in);
+js_ast::Expr visitBinary(js_ast::Expr expr, ExprIn in);
+js_ast::Expr visitCall(js_ast::Expr expr, ExprIn in);
+js_ast::Expr visitDot(js_ast::Expr expr, ExprIn in);
+js_ast::Expr visitIndex(js_ast::Expr expr, ExprIn in);
+js_ast::Expr visitIdentifier(js_ast::Expr expr, ExprIn in);
+js_ast::Expr visitIf(js_ast::Expr expr, ExprIn in);
+js_ast::Expr visitObject(js_ast::Expr expr, ExprIn in);
+js_ast::Expr visitArrow(js_ast::Expr expr);
+js_ast::Expr handleIdentifier(logger::Loc loc, js_ast::E::Identifier* ident, std::optional<std::string_view> binding_name,
+                              IdentifierOpts opts);
+js_ast::Expr valueForDefine(logger::Loc loc, AssignTarget assign_target, bool is_delete_target,
+                            const defines::DefineData& data);
+bool isDotDefineMatch(js_ast::Expr expr, std::span<const std::string_view> parts);
+std::optional<js_ast::Expr> maybeRewritePropertyAccess(logger::Loc loc, AssignTarget assign_target,
+                                                       bool is_delete_target, js_ast::Expr target,
+                                                       std::string_view name, logger::Loc name_loc,
+                                                       bool is_call_target);
+void bindPrivateName(js_ast::Expr private_name);
+
+// ---- Functions, bindings, symbol lookup, classes -------------------------
+
+FindSymbolResult findSymbol(logger::Loc loc, std::string_view name);
+void visitFunc(js_ast::G::Fn& func, logger::Loc scope_loc);
+void visitArgs(js_ast::List<js_ast::G::Arg>& args, const VisitArgsOptions& opts);
+void visitBinding(js_ast::Binding binding, std::unordered_set<std::string_view>* duplicate_names);
+std::optional<js_ast::Ref> visitClass(logger::Loc name_scope_loc, js_ast::G::Class& class_);
+void lowerParameterProperties(js_ast::G::Fn& ctor, bool has_base_class);
+
+// ---- Lowering -------------------------------------------------------------
+
+js_ast::Expr transposeRequire(js_ast::Expr arg, logger::Loc call_loc);
+js_ast::Expr transposeImport(js_ast::Expr arg, logger::Loc import_loc, bool is_await_target,
+                             bool is_then_catch_target);
+js_ast::Expr callRuntime(logger::Loc loc, std::string_view name, js_ast::List<js_ast::Expr> args);
+void generateClosureForTypeScriptNamespaceOrEnum(std::vector<js_ast::Stmt>& out, logger::Loc stmt_loc,
+                                                 bool is_export, logger::Loc name_loc, js_ast::Ref name_ref,
+                                                 js_ast::Ref arg_ref, js_ast::List<js_ast::Stmt> body);
+void lowerEnum(std::vector<js_ast::Stmt>& out, js_ast::Stmt stmt);
+void lowerNamespace(std::vector<js_ast::Stmt>& out, js_ast::Stmt stmt);
+js_ast::Expr lowerJSXElement(js_ast::Expr expr);
+js_ast::Ref followSymbols(js_ast::Ref ref);
+// A symbol of the module with a name that no declaration, reference or other
+// generated symbol of the file uses: the printer keeps names as they are.
+js_ast::Ref newGeneratedSymbol(js_ast::Symbol::Kind kind, std::string_view wanted);
+std::string_view uniqueGeneratedName(std::string_view wanted);
+bool nameOccursInSource(std::string_view name) const;
+
+// ---- Driver and module tree ---------------------------------------------
+
+Result<js_ast::Ast> runDriver();
+void hoistSymbols(js_ast::Scope* scope);
+void declareJSXSymbols();
+bool jsxImportPart(js_ast::Part& part);
+js_ast::Part runtimeImportPart(std::string_view name, js_ast::Ref ref);
+bool mainPartCanBeRemovedIfUnused(std::span<const js_ast::Stmt> stmts) const;
+Result<js_ast::Ast> toAST(std::vector<js_ast::Part>& parts, uint8_t module_kind,
+                          std::optional<js_ast::Expr> commonjs_call, std::optional<size_t> main_index);
+void convertStarImport(js_ast::S::Import* import_stmt, std::vector<js_ast::DeclaredSymbol>& declared);
+bool canConvertStarImport(js_ast::Ref namespace_ref,
+                          const std::vector<std::pair<std::string_view, js_ast::LocRef>>& names) const;
+bool elideUnusedImportItems(js_ast::S::Import* import_stmt);
+uint32_t lineNumberAt(logger::Loc loc);
+size_t jsx_line_offset = 0;
+uint32_t jsx_line_number = 1;
+// NOLINTEND
