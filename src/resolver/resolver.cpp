@@ -106,7 +106,11 @@ tolvik::Result<Result> NewResolver::resolve(std::string_view source_dir, std::st
     return Error::MissingResolveDir;
   }
 
-  std::optional<Result> found = resolveWithoutSymlinks(source_dir, import_path, kind);
+  std::optional<Result> found;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    found = resolveWithoutSymlinks(source_dir, import_path, kind);
+  }
   flushDebugLogs(found.has_value());
   if (!found) return Error::ModuleNotFound;
   return std::move(*found);

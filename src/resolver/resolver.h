@@ -3,6 +3,7 @@
 // path as written, the file it names, an external module, or a data URL.
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +11,7 @@
 #include "fs/path.h"
 #include "global/result.h"
 #include "logger/logger.h"
+#include "options/pragma.h"
 #include "resolver/data_url.h"
 #include "resolver/debug_logs.h"
 #include "resolver/dir_info.h"
@@ -26,6 +28,7 @@ struct PathPair {
 
 struct Result {
   PathPair path_pair;
+  options::Pragma jsx;  // always the defaults
   bool is_external = false;
   bool is_from_node_modules = false;
   std::optional<CaseDifference> different_case;
@@ -114,6 +117,7 @@ class NewResolver {
   bool cache_files_;
   std::optional<DebugLogs> debug_logs_;
   int64_t elapsed_ = 0;
+  std::mutex mutex_;  // held for the whole search of one resolve call
 };
 
 }  // namespace tolvik::resolver

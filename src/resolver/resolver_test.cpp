@@ -193,7 +193,6 @@ TEST(Resolver, ExternalsAndImplicitExternals) {
   opts.external.patterns = {{"", ".css"}, {"icons/", ""}};
   Tree tree("basic", opts);
   std::string abs_ext = tree.abs("src/b.js");
-  tree.resolver = NewResolver(opts, tree.fs, tree.cache, tree.log, true);
   ResolverOptions with_abs = opts;
   with_abs.external.abs_paths = {abs_ext, "/abs/external.js"};
   NewResolver r2(with_abs, tree.fs, tree.cache, tree.log, true);
@@ -284,6 +283,10 @@ TEST(Resolver, BrowserMaps) {
       {"node_modules/swap", "shimmed", stmt, "node_modules/swap/node_modules/real/index.js"},
       {"node_modules/swap", "./impl.js", stmt, "node_modules/swap/impl.js"},
       {"", "plain", stmt, "node_modules/plain/index.js"},
+      // The index under the map's control: disabled with no file at all, or
+      // sent to a file that is missing, with no fallback to the real index.
+      {"", "idxfalse", stmt, "node_modules/idxfalse/index (disabled)"},
+      {"", "idxmissing", stmt, "ModuleNotFound"},
   });
   auto typed = tree.resolver.resolve(tree.abs(""), "typed/x", stmt);
   ASSERT_TRUE(typed.ok());
