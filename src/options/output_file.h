@@ -12,9 +12,6 @@
 #include "global/result.h"
 #include "logger/logger.h"
 #include "options/loader.h"
-// Parsed before the declaration below: it names tolvik::Result unqualified
-// from inside namespace resolver, which resolver::Result would shadow.
-#include "resolver/resolve_path.h"
 
 namespace tolvik::resolver {
 struct Result;
