@@ -6,7 +6,8 @@
 # A case is a directory holding:
 #   args      the arguments, one per line (an empty line is an empty argument)
 #   files/    optional: the project, copied to a scratch working directory
-#   stdout, stderr, status   what the run must print and return
+#   stdout, stderr, status   what the run must print and return (stdout may
+#             be left out when a node file checks what the code does)
 #   expect/   optional: files the run must leave in the working directory
 #   node      optional: what `node` prints when it runs the standard output
 #             as an ES module
@@ -38,6 +39,8 @@ for case in "$here"/*/; do
   echo $? >"$scratch/$name.status"
   ok=1
   for stream in stdout stderr status; do
+    # A self-checking case may leave out the printed code itself.
+    [ "$stream" = stdout ] && [ -f "$case/node" ] && [ ! -f "$case/stdout" ] && continue
     case $stream in stdout) got="$scratch/$name.out" ;; stderr) got="$scratch/$name.err" ;; status) got="$scratch/$name.status" ;; esac
     if ! diff -u <(cat "$case/$stream" 2>/dev/null) <(normalise "$got" "$work") >"$scratch/diff"; then
       echo "--- $name: $stream differs"
