@@ -119,7 +119,7 @@ struct Lexer {
 
   Status next();
   // Advances one code point (UTF-8 decoding; malformed bytes are U+FFFD).
-  void step();
+  void step() { setPos(current); }
   // The body and flags of a regular expression; the token is "/" or "/=".
   Status scanRegExp();
   // On the "}" that ends a template substitution: scans the template's next
@@ -194,7 +194,25 @@ struct Lexer {
 
  private:
   std::string_view contents() const { return source->contents; }
-  void setPos(uint32_t pos);
+  // Loads the code point at pos: `end` := pos, `current` just past it.
+  void setPos(uint32_t pos) {
+    const std::string_view text = contents();
+    if (pos < text.size()) [[likely]] {
+      const unsigned char b = static_cast<unsigned char>(text[pos]);
+      end = pos;
+      if (b < 0x80) [[likely]] {
+        code_point = b;
+        current = pos + 1;
+        return;
+      }
+      const DecodedCodepoint d = decodeCodepoint(text, pos);
+      code_point = d.code_point;
+      current = pos + d.width;
+      return;
+    }
+    end = current = static_cast<uint32_t>(text.size());
+    code_point = -1;
+  }
   bool gate(int32_t pos) const { return !lookahead && prev_error_loc != pos; }
   std::string_view foundText() const;
   Status scanIdentifierWithEscapes(bool is_private);

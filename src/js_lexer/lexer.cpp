@@ -28,26 +28,6 @@ Lexer Lexer::initWithoutScanning(logger::Log& log, const logger::Source& source,
   return lexer;
 }
 
-void Lexer::setPos(uint32_t pos) {
-  std::string_view text = contents();
-  if (pos >= text.size()) {
-    end = current = static_cast<uint32_t>(text.size());
-    code_point = -1;
-    return;
-  }
-  end = pos;
-  unsigned char b = static_cast<unsigned char>(text[pos]);
-  if (b < 0x80) {
-    code_point = b;
-    current = pos + 1;
-    return;
-  }
-  DecodedCodepoint d = decodeCodepoint(text, pos);
-  code_point = d.code_point;
-  current = pos + d.width;
-}
-
-void Lexer::step() { setPos(current); }
 
 std::string_view Lexer::peek(size_t n) const {
   std::string_view text = contents();
@@ -94,7 +74,7 @@ inline uint32_t skipIdentifierTail(std::string_view text, uint32_t pos) {
   const auto* s = reinterpret_cast<const unsigned char*>(text.data());
   const uint32_t n = static_cast<uint32_t>(text.size());
   for (;;) {
-    while (pos < n && scan::is_identifier_continue[s[pos]]) pos++;
+    pos = scan::skipIdentifierBytes(s, pos, n);
     if (pos + 2 < n && s[pos] == 0xE2 && s[pos + 1] == 0x80 && (s[pos + 2] == 0x8C || s[pos + 2] == 0x8D)) {
       pos += 3;
       continue;
@@ -183,6 +163,20 @@ Status Lexer::next() {
   const uint32_t n = static_cast<uint32_t>(text.size());
 
   for (;;) {
+    // Spaces and line breaks between tokens, without a dispatch per run.
+    if (code_point == ' ' || code_point == '\n' || code_point == '\t' || code_point == '\r') {
+      uint32_t pos = end;
+      for (;;) {
+        pos = scan::skipSpacesAndTabs(s, pos, n);
+        if (pos < n && (s[pos] == '\n' || s[pos] == '\r')) {
+          has_newline_before = true;
+          pos++;
+          continue;
+        }
+        break;
+      }
+      setPos(pos);
+    }
     start = end;
     token = T::end_of_file;
     const int32_t c = code_point;
@@ -491,8 +485,11 @@ Status Lexer::next() {
           if (byteAt(text, pos) == '\\') return scanIdentifierWithEscapes(false);
           setPos(pos);
           identifier = text.substr(start, pos - start);
-          auto kw = js_lexer_tables::keyword(identifier);
-          token = kw ? *kw : T::identifier;
+          // Every keyword starts with a lower-case letter.
+          token = T::identifier;
+          if (c >= 'b' && c <= 'w') {
+            if (auto kw = js_lexer_tables::keyword(identifier)) token = *kw;
+          }
           return Error::None;
         }
         if (c == 0x2028 || c == 0x2029) {
