@@ -2,39 +2,20 @@
 
 #include <cstdint>
 
+#include "js_lexer/codepoint.h"
+
 namespace tolvik::js_lexer {
 
 namespace {
 
+// The lexer's decoding: a malformed sequence is one U+FFFD.
 struct Codepoint {
   int32_t cp;
   size_t width;
 };
-
-// One UTF-8 code point. A malformed sequence consumes its lead byte and the
-// continuation bytes actually present, and decodes as U+FFFD.
 Codepoint decodeAt(std::string_view text, size_t at) {
-  auto byte = [&](size_t i) { return static_cast<uint8_t>(text[i]); };
-  uint8_t lead = byte(at);
-  if (lead < 0x80) return {lead, 1};
-  size_t need;
-  int32_t cp;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    need = 1;
-    cp = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    need = 2;
-    cp = lead & 0x0F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    need = 3;
-    cp = lead & 0x07;
-  } else {
-    return {0xFFFD, 1};
-  }
-  size_t i = 1;
-  for (; i <= need && at + i < text.size() && (byte(at + i) & 0xC0) == 0x80; i++) cp = (cp << 6) | (byte(at + i) & 0x3F);
-  if (i <= need) return {0xFFFD, i};
-  return {cp, i};
+  DecodedCodepoint d = decodeCodepoint(text, at);
+  return {d.code_point, d.width};
 }
 
 bool isASCIILetter(int32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
