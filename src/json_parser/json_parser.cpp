@@ -109,8 +109,11 @@ Result<Expr> JSONLikeParser<is_tsconfig>::parseObject(js_ast::Loc loc) {
       logger::Range key_range = lexer_.range();
       js_ast::String key_value = lexer_.toEString();
       std::string_view raw = lexer_.string_literal_slice;
-      bool duplicate;
-      if (key_set.empty() && keys.size() < 16) {
+      // A key that is not a string is an error already; the lexer's last
+      // string is no key of this object, so it is not checked.
+      bool duplicate = false;
+      if (lexer_.token != T::string_literal) {
+      } else if (key_set.empty() && keys.size() < 16) {
         duplicate = std::find(keys.begin(), keys.end(), raw) != keys.end();
         if (!duplicate) keys.push_back(raw);
         if (keys.size() == 16) key_set.insert(keys.begin(), keys.end());

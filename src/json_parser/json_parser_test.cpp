@@ -180,6 +180,12 @@ TEST_F(JSONParserTest, Errors) {
       {"{\"a\" 1}", "error:5:Expected \":\" but found 1|error:6:Unexpected }", Error::ParserError},
       {"{a: 1}", "error:1:Expected string but found a", Error::None},
       {"[1, undefined]", "error:4:Unexpected undefined", Error::ParserError},
+      {"'a'", "error:0:JSON strings must use double quotes", Error::None},
+      // A comment ends the input in the strict dialect; the errors that
+      // follow at the same place are not repeated.
+      {"[1, /* c */ 2]", "error:4:JSON does not support comments", Error::ParserError},
+      {"{\"a\": 1 // c\n}", "error:8:JSON does not support comments", Error::ParserError},
+      {"{\"a\": 1, 2: 3}", "error:9:Expected string but found 2", Error::None},
   };
   for (const Case& c : cases) {
     auto r = parse(c.text);
