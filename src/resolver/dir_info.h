@@ -37,6 +37,12 @@ struct DirInfo {
 // directory path; records keep their address for the cache's whole life.
 class DirInfoCache {
  public:
+  // The cache of the process, shared by every resolver a Bundler creates.
+  static DirInfoCache& instance() {
+    static DirInfoCache* cache = new DirInfoCache();  // lives until the process ends
+    return *cache;
+  }
+
   DirInfo* at(IndexType index) {
     if (index >= kIndexUnassigned || index >= records_.size()) return nullptr;
     return &records_[index];

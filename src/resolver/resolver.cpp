@@ -26,6 +26,15 @@ NewResolver::NewResolver(ResolverOptions opts, ResolverFS& fs, DirInfoCache& dir
                          bool cache_files)
     : opts_(std::move(opts)), fs_(&fs), dir_cache_(&dir_cache), log_(&log), cache_files_(cache_files) {}
 
+NewResolver::NewResolver(const options::BundleOptions& opts, fs::FileSystem& facade, cache::Fs& contents,
+                         logger::Log& log, bool cache_files)
+    : opts_(resolverOptionsFrom(opts)),
+      owned_fs_(std::make_unique<ResolverFS>(facade, contents)),
+      fs_(owned_fs_.get()),
+      dir_cache_(&DirInfoCache::instance()),
+      log_(&log),
+      cache_files_(cache_files) {}
+
 void NewResolver::flushDebugLogs(bool succeeded) {
   if (!debug_logs_) return;
   if (!succeeded || log_->level == 0) {

@@ -65,6 +65,12 @@ class NewResolver {
   // (build, scan); without it they are read from disk and plain files under
   // node_modules are tagged with their package (serve, pack).
   NewResolver(ResolverOptions opts, ResolverFS& fs, DirInfoCache& dir_cache, logger::Log& log, bool cache_files);
+  // A Bundler's resolver: its own copy of the build options, the process's
+  // facade and contents cache, and the process-wide directory records.
+  NewResolver(const options::BundleOptions& opts, fs::FileSystem& facade, cache::Fs& contents, logger::Log& log,
+              bool cache_files);
+  NewResolver(const NewResolver&) = delete;
+  NewResolver& operator=(const NewResolver&) = delete;
 
   tolvik::Result<Result> resolve(std::string_view source_dir, std::string_view import_path, ImportKind kind);
 
@@ -111,6 +117,7 @@ class NewResolver {
   std::string_view pooled(std::string_view text) { return fs_->poolFile(text); }
 
   ResolverOptions opts_;
+  std::unique_ptr<ResolverFS> owned_fs_;
   ResolverFS* fs_;
   DirInfoCache* dir_cache_;
   logger::Log* log_;

@@ -64,3 +64,29 @@ TEST(ResolverOptions, NodeBuiltinsAreExternalOnTheNodePlatformOnly) {
 
 }  // namespace
 }  // namespace tolvik::resolver
+
+namespace tolvik::resolver {
+namespace {
+
+TEST(ResolverOptions, ABundlersResolverOverTheFacade) {
+  std::string root = testing::fixtureRoot("basic");
+  auto facade = fs::FileSystem::create(root);
+  ASSERT_TRUE(facade.ok());
+  cache::Fs contents(true);
+  logger::Log log;
+  options::BundleOptions bundle;
+  bundle.platform = options::Platform::node;
+  bundle.main_fields = options::kNodeMainFields;
+  // The only test on the process-wide directory records: they point into
+  // this facade, which ends with the test.
+  NewResolver resolver(bundle, **facade, contents, log, true);
+  auto r = resolver.resolve(root + "/src", "dual", ImportKind::stmt);
+  ASSERT_TRUE(r.ok());
+  EXPECT_EQ(r->path_pair.primary.text, root + "/node_modules/dual/esm.js");
+  ASSERT_TRUE(r->path_pair.secondary);
+  EXPECT_EQ(r->path_pair.secondary->text, root + "/node_modules/dual/cjs.js");
+  EXPECT_GE(contents.count(), 1u);  // package.json went through the contents cache
+}
+
+}  // namespace
+}  // namespace tolvik::resolver
