@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "defines/global_defines.h"
-#include "defines/json_value.h"
+#include "json_parser/json_parser.h"
 
 namespace tolvik::defines {
 
@@ -77,8 +77,8 @@ void checkKey(std::string_view key, logger::Log& log) {
   }
 }
 
-// A JSON value's records copied into the table's arena, so that nothing of
-// it refers to memory of the reader.
+// A JSON value's records copied into the table's arena: the reader puts
+// them in the per-thread node stores, which are reset after every file.
 Expr copyValue(Expr value, js_ast::Arena& arena) {
   switch (value.tag()) {
     case Expr::Tag::e_string: {
@@ -136,7 +136,7 @@ Result<DefineData> parseValue(std::string_view text, logger::Log& log, js_ast::A
   source.path = fs::Path::initWithNamespace("defines.json", "internal");
   source.key_path = fs::Path::initWithNamespace("defines", "internal");
   source.contents = text;
-  auto parsed = parseJSONValue(source, log, scratch);
+  auto parsed = json_parser::parseJSON(source, log, scratch);
   TOLVIK_TRY(parsed);
   switch (parsed->tag()) {
     case Expr::Tag::e_array:
