@@ -189,6 +189,7 @@ class NewParser {
     bool is_single_line = true;
   };
   Result<ClauseResult> parseImportClause();
+  Result<bool> skipTypeModifierInClause();
   Result<ClauseResult> parseExportClause();
   Result<std::string_view> parseClauseAlias();
   struct PathResult {
@@ -269,6 +270,7 @@ class NewParser {
   Result<std::optional<G::Property>> parseProperty(G::Property::Kind kind, MemberOptions opts,
                                                    PendingExprErrors* errors);
   std::string keyNameForError(Expr key);
+  Result<G::Property> parseClassStaticBlock(Loc loc, size_t index);
 
   // ---- TypeScript ----
   Status skipTypeScriptType(Level level);

@@ -1,0 +1,28 @@
+// Label lookup for break and continue; only the visit pass binds labels, so
+// this lives apart from the other scope operations.
+#include "js_parser/parser.h"
+
+namespace tolvik::js_parser {
+
+template <bool TS, bool JSX, bool SCAN>
+FindLabelSymbolResult NewParser<TS, JSX, SCAN>::findLabelSymbol(logger::Loc loc, std::string_view name) {
+  for (Scope* scope = current_scope; scope != nullptr; scope = scope->parent) {
+    if (scope->kind == ScopeKind::label && scope->label_ref &&
+        symbols[scope->label_ref->inner_index].original_name == name) {
+      recordUsage(*scope->label_ref);
+      return {*scope->label_ref, scope->label_stmt_is_loop, true};
+    }
+    if (scope->kind == ScopeKind::entry || scope->kind == ScopeKind::function_args ||
+        scope->kind == ScopeKind::function_body)
+      break;
+  }
+  (void)log.addRangeError(&source, rangeOfIdentifier(loc),
+                          fmt::format("There is no containing label named {}", name));
+  ast::Ref ref = newSymbol(SymbolKind::unbound, name);
+  recordUsage(ref);
+  return {ast::Ref::None, false, false};
+}
+
+TOLVIK_INSTANTIATE_PARSER
+
+}  // namespace tolvik::js_parser

@@ -1,0 +1,584 @@
+// Skipping TypeScript types. Nothing of a type is kept: the routines only move
+// the lexer past it, trying alternatives with a saved lexer where TypeScript
+// and JavaScript read the same tokens differently.
+#include "js_parser/parser.h"
+
+namespace tolvik::js_parser {
+
+namespace {
+
+enum class TypeWord : uint8_t { none, primitive, prefix, unique, abstract, asserts };
+
+TypeWord typeWord(std::string_view w) {
+  switch (w.size()) {
+    case 3:
+      if (w == "any") return TypeWord::primitive;
+      break;
+    case 5:
+      if (w == "never") return TypeWord::primitive;
+      if (w == "keyof" || w == "infer") return TypeWord::prefix;
+      break;
+    case 6:
+      if (w == "object" || w == "number" || w == "string" || w == "bigint" || w == "symbol")
+        return TypeWord::primitive;
+      if (w == "unique") return TypeWord::unique;
+      break;
+    case 7:
+      if (w == "unknown" || w == "boolean") return TypeWord::primitive;
+      if (w == "asserts") return TypeWord::asserts;
+      break;
+    case 8:
+      if (w == "readonly") return TypeWord::prefix;
+      if (w == "abstract") return TypeWord::abstract;
+      break;
+    case 9:
+      if (w == "undefined") return TypeWord::primitive;
+      break;
+    default:
+      break;
+  }
+  return TypeWord::none;
+}
+
+// Tokens that may follow the type arguments of an expression such as f<T>(x).
+constexpr uint64_t followBits() {
+  uint64_t bits = 0;
+  for (int b : {0, 3, 7, 10, 11, 15, 16, 17, 18, 19, 20, 21, 23, 25, 26, 29, 30, 42, 46, 48, 49})
+    bits |= uint64_t{1} << b;
+  return bits;
+}
+constexpr uint64_t kFollowAfterTypeArgs = followBits();
+
+bool inFollowSet(tk::T t) {
+  uint8_t n = tk::num(t);
+  return n < 64 && ((kFollowAfterTypeArgs >> n) & 1);
+}
+
+bool startsExpression(tk::T t) {
+  switch (tk::num(t)) {
+    case tk::num(tk::identifier): case tk::num(tk::escaped_keyword): case tk::num(tk::private_identifier):
+    case tk::num(tk::numeric_literal): case tk::num(tk::string_literal): case tk::num(tk::big_integer_literal):
+    case tk::num(tk::no_substitution_template): case tk::num(tk::template_head):
+    case tk::num(tk::open_paren): case tk::num(tk::open_bracket): case tk::num(tk::open_brace):
+    case tk::num(tk::bang): case tk::num(tk::tilde): case tk::num(tk::plus_plus): case tk::num(tk::minus_minus):
+    case tk::num(tk::slash): case tk::num(tk::slash_eq): case tk::num(tk::lt): case tk::num(tk::at):
+    case tk::num(tk::kw_this): case tk::num(tk::kw_super): case tk::num(tk::kw_null): case tk::num(tk::kw_true):
+    case tk::num(tk::kw_false): case tk::num(tk::kw_function): case tk::num(tk::kw_class): case tk::num(tk::kw_new):
+    case tk::num(tk::kw_delete): case tk::num(tk::kw_void): case tk::num(tk::kw_typeof): case tk::num(tk::kw_import):
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Whether type arguments just skipped in an expression stand: the tokens of
+// the fixed follow set, and (instantiation expressions such as f<T>) any
+// token on a new line or one that cannot start an expression, except those
+// that would make "<" and ">" comparisons or shifts.
+bool canFollowTypeArguments(tk::T t, bool newline_before) {
+  if (inFollowSet(t)) return true;
+  if (t == tk::lt || t == tk::gt || t == tk::plus || t == tk::minus) return false;
+  return newline_before || !startsExpression(t);
+}
+
+}  // namespace
+
+template <bool TS, bool JSX, bool SCAN>
+Status NewParser<TS, JSX, SCAN>::skipTypeScriptType(Level level) {
+  return skipTypeScriptTypeWithOpts(level, false);
+}
+
+template <bool TS, bool JSX, bool SCAN>
+Status NewParser<TS, JSX, SCAN>::skipTypescriptReturnType() {
+  return skipTypeScriptTypeWithOpts(Level::lowest, true);
+}
+
+template <bool TS, bool JSX, bool SCAN>
+Status NewParser<TS, JSX, SCAN>::skipTypeScriptTypeWithOpts(Level level, bool is_return_type) {
+  DepthGuard guard(*this);
+  TOLVIK_TRY(guard.status());
+  // Prefix part.
+  for (;;) {
+    tk::T t = lexer.token;
+    if (t == tk::numeric_literal || t == tk::string_literal || t == tk::big_integer_literal ||
+        t == tk::no_substitution_template || t == tk::kw_const || t == tk::kw_false || t == tk::kw_null ||
+        t == tk::kw_true || t == tk::kw_void) {
+      TOLVIK_TRY(lexer.next());
+      break;
+    }
+    if (t == tk::template_head) {
+      for (;;) {
+        TOLVIK_TRY(lexer.next());
+        TOLVIK_TRY(skipTypeScriptType(Level::lowest));
+        if (lexer.token != tk::close_brace) TOLVIK_TRY(lexer.expected(tk::close_brace));
+        TOLVIK_TRY(lexer.rescanCloseBraceAsTemplateToken());
+        if (lexer.token == tk::template_tail) break;
+      }
+      TOLVIK_TRY(lexer.next());
+      break;
+    }
+    if (t == tk::amp || t == tk::bar) {
+      TOLVIK_TRY(lexer.next());
+      continue;
+    }
+    if (t == tk::lt) {
+      TOLVIK_TRY(skipTypeScriptTypeParameters());
+      TOLVIK_TRY(skipTypeScriptParenOrFnType());
+      break;
+    }
+    if (t == tk::minus) {
+      TOLVIK_TRY(lexer.next());
+      if (lexer.token == tk::big_integer_literal) {
+        TOLVIK_TRY(lexer.next());
+      } else {
+        TOLVIK_TRY(lexer.expect(tk::numeric_literal));
+      }
+      break;
+    }
+    if (t == tk::open_brace) {
+      TOLVIK_TRY(skipTypeScriptObjectType());
+      break;
+    }
+    if (t == tk::open_bracket) {
+      TOLVIK_TRY(lexer.next());
+      for (;;) {
+        bool was_close = lexer.token == tk::close_bracket;
+        if (lexer.token == tk::dot_dot_dot) TOLVIK_TRY(lexer.next());
+        if (was_close) break;
+        TOLVIK_TRY(skipTypeScriptType(Level::lowest));
+        if (lexer.token == tk::question) TOLVIK_TRY(lexer.next());
+        if (lexer.token == tk::colon) {
+          TOLVIK_TRY(lexer.next());
+          TOLVIK_TRY(skipTypeScriptType(Level::lowest));
+        }
+        if (lexer.token != tk::comma) break;
+        TOLVIK_TRY(lexer.next());
+      }
+      TOLVIK_TRY(lexer.expect(tk::close_bracket));
+      break;
+    }
+    if (t == tk::open_paren) {
+      auto arrow = trySkipTypeScriptArrowArgsWithBacktracking();
+      TOLVIK_TRY(arrow);
+      if (*arrow) {
+        TOLVIK_TRY(skipTypescriptReturnType());
+      } else {
+        TOLVIK_TRY(lexer.expect(tk::open_paren));
+        TOLVIK_TRY(skipTypeScriptType(Level::lowest));
+        TOLVIK_TRY(lexer.expect(tk::close_paren));
+      }
+      break;
+    }
+    if (t == tk::kw_import) {
+      TOLVIK_TRY(lexer.next());
+      TOLVIK_TRY(lexer.expect(tk::open_paren));
+      TOLVIK_TRY(lexer.expect(tk::string_literal));
+      TOLVIK_TRY(lexer.expect(tk::close_paren));
+      break;
+    }
+    if (t == tk::kw_new) {
+      TOLVIK_TRY(lexer.next());
+      TOLVIK_TRY(skipTypeScriptTypeParameters());
+      TOLVIK_TRY(skipTypeScriptParenOrFnType());
+      break;
+    }
+    if (t == tk::kw_this) {
+      TOLVIK_TRY(lexer.next());
+      if (lexer.isContextualKeyword("is") && !lexer.has_newline_before) {
+        TOLVIK_TRY(lexer.next());
+        return skipTypeScriptType(Level::lowest);
+      }
+      break;
+    }
+    if (t == tk::kw_typeof) {
+      TOLVIK_TRY(lexer.next());
+      if (lexer.token == tk::kw_import) continue;
+      if (!tk::isIdentifierOrKeyword(lexer.token)) TOLVIK_TRY(lexer.expected(tk::identifier));
+      TOLVIK_TRY(lexer.next());
+      while (lexer.token == tk::dot) {
+        TOLVIK_TRY(lexer.next());
+        if (!tk::isIdentifierOrKeyword(lexer.token)) TOLVIK_TRY(lexer.expected(tk::identifier));
+        TOLVIK_TRY(lexer.next());
+      }
+      break;
+    }
+    if (t == tk::identifier) {
+      TypeWord kind = typeWord(lexer.raw());
+      bool check_type_args = true;
+      if (kind == TypeWord::prefix) {
+        bool is_infer = lexer.raw() == "infer";
+        TOLVIK_TRY(lexer.next());
+        TOLVIK_TRY(skipTypeScriptType(Level::prefix));
+        // `infer E extends C` constrains E unless the "extends" begins a
+        // conditional type (a "?" follows its type).
+        if (is_infer && lexer.token == tk::kw_extends && !lexer.has_newline_before) {
+          js_lexer::Lexer saved = lexer;
+          bool old_lookahead = lexer.lookahead;
+          lexer.lookahead = true;
+          Status st = lexer.next();
+          if (st.ok()) st = skipTypeScriptType(Level::conditional);
+          bool is_constraint = st.ok() && lexer.token != tk::question;
+          if (!st.ok() && st.error() == Error::OutOfMemory) return Error::OutOfMemory;
+          lexer.lookahead = old_lookahead;
+          if (!is_constraint) lexer = saved;
+        }
+        break;
+      }
+      TOLVIK_TRY(lexer.next());
+      if (kind == TypeWord::primitive) {
+        check_type_args = false;
+      } else if (kind == TypeWord::unique) {
+        if (lexer.token != tk::identifier) {
+          if (!lexer.has_newline_before) {
+            auto skipped = skipTypeScriptTypeArguments();
+            TOLVIK_TRY(skipped);
+          }
+          break;
+        }
+        if (lexer.raw() == "symbol") {
+          TOLVIK_TRY(lexer.next());
+          break;
+        }
+        TOLVIK_TRY(lexer.next());
+      } else if (kind == TypeWord::abstract) {
+        if (lexer.token == tk::kw_new) continue;
+      } else if (kind == TypeWord::asserts) {
+        if (is_return_type && !lexer.has_newline_before) {
+          if (lexer.token == tk::kw_this || lexer.token == tk::identifier) {
+            TOLVIK_TRY(lexer.next());
+          } else {
+            auto skipped = skipTypeScriptTypeArguments();
+            TOLVIK_TRY(skipped);
+            break;
+          }
+        }
+      }
+      if (lexer.token == tk::identifier && lexer.raw() == "is" && !lexer.has_newline_before) {
+        TOLVIK_TRY(lexer.next());
+        return skipTypeScriptType(Level::lowest);
+      }
+      if (check_type_args && !lexer.has_newline_before) {
+        auto skipped = skipTypeScriptTypeArguments();
+        TOLVIK_TRY(skipped);
+      }
+      break;
+    }
+    lexer.unexpected();
+    return Error::Backtrack;
+  }
+
+  // Suffix loop.
+  for (;;) {
+    switch (tk::num(lexer.token)) {
+      case tk::num(tk::amp):
+        if (level >= Level::bitwise_and) return {};
+        TOLVIK_TRY(lexer.next());
+        TOLVIK_TRY(skipTypeScriptType(Level::bitwise_and));
+        break;
+      case tk::num(tk::bar):
+        if (level >= Level::bitwise_or) return {};
+        TOLVIK_TRY(lexer.next());
+        TOLVIK_TRY(skipTypeScriptType(Level::bitwise_or));
+        break;
+      case tk::num(tk::dot):
+        TOLVIK_TRY(lexer.next());
+        if (!tk::isIdentifierOrKeyword(lexer.token)) TOLVIK_TRY(lexer.expect(tk::identifier));
+        TOLVIK_TRY(lexer.next());
+        if (tk::isLessThanFamily(lexer.token)) {
+          TOLVIK_TRY(lexer.expectLessThan());
+          for (;;) {
+            TOLVIK_TRY(skipTypeScriptType(Level::lowest));
+            if (lexer.token != tk::comma) break;
+            TOLVIK_TRY(lexer.next());
+          }
+          TOLVIK_TRY(lexer.expectGreaterThan());
+        }
+        break;
+      case tk::num(tk::bang):
+        if (lexer.has_newline_before) return {};
+        TOLVIK_TRY(lexer.next());
+        break;
+      case tk::num(tk::open_bracket):
+        if (lexer.has_newline_before) return {};
+        TOLVIK_TRY(lexer.next());
+        if (lexer.token != tk::close_bracket) {
+          TOLVIK_TRY(skipTypeScriptType(Level::lowest));
+          if (lexer.token != tk::close_bracket) TOLVIK_TRY(lexer.expected(tk::close_bracket));
+        }
+        TOLVIK_TRY(lexer.next());
+        break;
+      case tk::num(tk::kw_extends):
+        if (level >= Level::conditional || lexer.has_newline_before) return {};
+        TOLVIK_TRY(lexer.next());
+        TOLVIK_TRY(skipTypeScriptType(Level::conditional));
+        TOLVIK_TRY(lexer.expect(tk::question));
+        TOLVIK_TRY(skipTypeScriptType(Level::lowest));
+        TOLVIK_TRY(lexer.expect(tk::colon));
+        TOLVIK_TRY(skipTypeScriptType(Level::lowest));
+        break;
+      default:
+        return {};
+    }
+  }
+}
+
+template <bool TS, bool JSX, bool SCAN>
+Status NewParser<TS, JSX, SCAN>::skipTypeScriptTypeParameters() {
+  if (lexer.token != tk::lt) return {};
+  TOLVIK_TRY(lexer.next());
+  for (;;) {
+    // Variance and const modifiers before the name: <in T>, <out T>, <const T>.
+    while ((lexer.token == tk::kw_const || lexer.token == tk::kw_in || lexer.isContextualKeyword("out"))) {
+      js_lexer::Lexer saved = lexer;
+      TOLVIK_TRY(lexer.next());
+      if (lexer.token != tk::identifier && lexer.token != tk::kw_in && lexer.token != tk::kw_const) {
+        lexer = saved;
+        break;
+      }
+    }
+    TOLVIK_TRY(lexer.expect(tk::identifier));
+    if (lexer.token == tk::kw_extends) {
+      TOLVIK_TRY(lexer.next());
+      TOLVIK_TRY(skipTypeScriptType(Level::lowest));
+    }
+    if (lexer.token == tk::eq) {
+      TOLVIK_TRY(lexer.next());
+      TOLVIK_TRY(skipTypeScriptType(Level::lowest));
+    }
+    if (lexer.token != tk::comma) break;
+    TOLVIK_TRY(lexer.next());
+    if (lexer.token == tk::gt) break;
+  }
+  return lexer.expectGreaterThan();
+}
+
+template <bool TS, bool JSX, bool SCAN>
+Result<bool> NewParser<TS, JSX, SCAN>::skipTypeScriptTypeArguments() {
+  if (!tk::isLessThanFamily(lexer.token)) return false;
+  TOLVIK_TRY(lexer.expectLessThan());
+  for (;;) {
+    TOLVIK_TRY(skipTypeScriptType(Level::lowest));
+    if (lexer.token != tk::comma) {
+      TOLVIK_TRY(lexer.expectGreaterThan());
+      return true;
+    }
+    TOLVIK_TRY(lexer.next());
+  }
+}
+
+template <bool TS, bool JSX, bool SCAN>
+Status NewParser<TS, JSX, SCAN>::skipTypeScriptObjectType() {
+  TOLVIK_TRY(lexer.expect(tk::open_brace));
+  for (;;) {
+    if (lexer.token == tk::close_brace) return lexer.next();
+    if (lexer.token == tk::minus || lexer.token == tk::plus) TOLVIK_TRY(lexer.next());
+    bool has_key = false;
+    while (tk::isIdentifierOrKeyword(lexer.token) || lexer.token == tk::numeric_literal ||
+           lexer.token == tk::string_literal) {
+      TOLVIK_TRY(lexer.next());
+      has_key = true;
+    }
+    if (lexer.token == tk::open_bracket) {
+      TOLVIK_TRY(lexer.next());
+      TOLVIK_TRY(skipTypeScriptType(Level::lowest));
+      if (lexer.token == tk::kw_in) {
+        TOLVIK_TRY(lexer.next());
+        TOLVIK_TRY(skipTypeScriptType(Level::lowest));
+        if (lexer.isContextualKeyword("as")) {
+          TOLVIK_TRY(lexer.next());
+          TOLVIK_TRY(skipTypeScriptType(Level::lowest));
+        }
+      } else if (lexer.token == tk::colon) {
+        TOLVIK_TRY(lexer.next());
+        TOLVIK_TRY(skipTypeScriptType(Level::lowest));
+      }
+      TOLVIK_TRY(lexer.expect(tk::close_bracket));
+      if (lexer.token == tk::plus || lexer.token == tk::minus) TOLVIK_TRY(lexer.next());
+      has_key = true;
+    }
+    if (has_key && (lexer.token == tk::question || lexer.token == tk::bang)) TOLVIK_TRY(lexer.next());
+    TOLVIK_TRY(skipTypeScriptTypeParameters());
+    if (lexer.token == tk::colon) {
+      if (!has_key) TOLVIK_TRY(lexer.expect(tk::identifier));
+      else TOLVIK_TRY(lexer.next());
+      TOLVIK_TRY(skipTypeScriptType(Level::lowest));
+    } else if (lexer.token == tk::open_paren) {
+      TOLVIK_TRY(skipTypescriptFnArgs());
+      if (lexer.token == tk::colon) {
+        TOLVIK_TRY(lexer.next());
+        TOLVIK_TRY(skipTypescriptReturnType());
+      }
+    } else if (!has_key) {
+      lexer.unexpected();
+      return Error::SyntaxError;
+    }
+    if (lexer.token == tk::close_brace) continue;
+    if (lexer.token == tk::comma || lexer.token == tk::semicolon) {
+      TOLVIK_TRY(lexer.next());
+    } else if (!lexer.has_newline_before) {
+      lexer.unexpected();
+      return Error::SyntaxError;
+    }
+  }
+}
+
+template <bool TS, bool JSX, bool SCAN>
+Status NewParser<TS, JSX, SCAN>::skipTypescriptFnArgs() {
+  TOLVIK_TRY(lexer.expect(tk::open_paren));
+  for (;;) {
+    if (lexer.token == tk::dot_dot_dot) {
+      TOLVIK_TRY(lexer.next());
+    } else if (lexer.token == tk::close_paren) {
+      return lexer.next();
+    }
+    TOLVIK_TRY(skipTypeScriptBinding());
+    if (lexer.token == tk::question) TOLVIK_TRY(lexer.next());
+    if (lexer.token == tk::colon) {
+      TOLVIK_TRY(lexer.next());
+      TOLVIK_TRY(skipTypeScriptType(Level::lowest));
+    }
+    if (lexer.token != tk::comma) return lexer.expect(tk::close_paren);
+    TOLVIK_TRY(lexer.next());
+  }
+}
+
+template <bool TS, bool JSX, bool SCAN>
+Status NewParser<TS, JSX, SCAN>::skipTypeScriptBinding() {
+  DepthGuard guard(*this);
+  TOLVIK_TRY(guard.status());
+  switch (tk::num(lexer.token)) {
+    case tk::num(tk::identifier):
+    case tk::num(tk::kw_this):
+      return lexer.next();
+    case tk::num(tk::open_bracket): {
+      TOLVIK_TRY(lexer.next());
+      while (lexer.token == tk::comma) TOLVIK_TRY(lexer.next());
+      if (lexer.token != tk::close_bracket) {
+        for (;;) {
+          TOLVIK_TRY(skipTypeScriptBinding());
+          if (lexer.token != tk::comma) break;
+          TOLVIK_TRY(lexer.next());
+          if (lexer.token == tk::close_bracket) break;
+        }
+      }
+      return lexer.expect(tk::close_bracket);
+    }
+    case tk::num(tk::open_brace): {
+      TOLVIK_TRY(lexer.next());
+      while (lexer.token != tk::close_brace) {
+        bool found_colon = false;
+        if (lexer.token == tk::identifier) {
+          TOLVIK_TRY(lexer.next());
+          if (lexer.token == tk::colon) found_colon = true;
+        } else if (lexer.token == tk::string_literal || lexer.token == tk::numeric_literal ||
+                   tk::isIdentifierOrKeyword(lexer.token)) {
+          TOLVIK_TRY(lexer.next());
+          if (lexer.token != tk::colon) TOLVIK_TRY(lexer.expected(tk::colon));
+          found_colon = true;
+        } else {
+          lexer.unexpected();
+          return Error::Backtrack;
+        }
+        if (found_colon) {
+          TOLVIK_TRY(lexer.next());
+          TOLVIK_TRY(skipTypeScriptBinding());
+        }
+        if (lexer.token == tk::comma) {
+          TOLVIK_TRY(lexer.next());
+        } else {
+          if (lexer.token != tk::close_brace) TOLVIK_TRY(lexer.expected(tk::close_brace));
+          break;
+        }
+      }
+      return lexer.next();
+    }
+    default:
+      return Error::Backtrack;
+  }
+}
+
+template <bool TS, bool JSX, bool SCAN>
+Status NewParser<TS, JSX, SCAN>::skipTypeScriptParenOrFnType() {
+  js_lexer::Lexer saved = lexer;
+  bool old_lookahead = lexer.lookahead;
+  lexer.lookahead = true;
+  Status args = skipTypescriptFnArgs();
+  if (args.ok() && lexer.token == tk::arrow) {
+    Status moved = lexer.next();
+    if (moved.ok()) {
+      lexer.lookahead = old_lookahead;
+      return skipTypescriptReturnType();
+    }
+  } else if (!args.ok() && args.error() != Error::Backtrack) {
+    // Not a question of which form: the error is dropped and the return
+    // type read from where the lexer stands.
+    lexer.lookahead = old_lookahead;
+    return skipTypescriptReturnType();
+  }
+  lexer = saved;
+  lexer.lookahead = old_lookahead;
+  TOLVIK_TRY(lexer.expect(tk::open_paren));
+  TOLVIK_TRY(skipTypeScriptType(Level::lowest));
+  return lexer.expect(tk::close_paren);
+}
+
+template <bool TS, bool JSX, bool SCAN>
+Result<bool> NewParser<TS, JSX, SCAN>::trySkipTypeScriptTypeArgumentsWithBacktracking() {
+  if (!tk::isLessThanFamily(lexer.token)) return inFollowSet(lexer.token);
+  js_lexer::Lexer saved = lexer;
+  bool old_lookahead = lexer.lookahead;
+  lexer.lookahead = true;
+  auto skipped = skipTypeScriptTypeArguments();
+  if (!skipped.ok()) {
+    if (skipped.error() == Error::OutOfMemory) return Error::OutOfMemory;
+    lexer = saved;
+    lexer.lookahead = old_lookahead;
+    return false;
+  }
+  lexer.lookahead = old_lookahead;
+  if (!canFollowTypeArguments(lexer.token, lexer.has_newline_before)) {
+    lexer = saved;
+    return false;
+  }
+  return true;
+}
+
+template <bool TS, bool JSX, bool SCAN>
+Result<bool> NewParser<TS, JSX, SCAN>::trySkipTypeScriptArrowArgsWithBacktracking() {
+  js_lexer::Lexer saved = lexer;
+  bool old_lookahead = lexer.lookahead;
+  lexer.lookahead = true;
+  Status args = skipTypescriptFnArgs();
+  if (args.ok() && lexer.token == tk::arrow && lexer.next().ok()) {
+    lexer.lookahead = old_lookahead;
+    return true;
+  }
+  if (!args.ok() && args.error() == Error::OutOfMemory) return Error::OutOfMemory;
+  lexer = saved;
+  lexer.lookahead = old_lookahead;
+  return false;
+}
+
+template <bool TS, bool JSX, bool SCAN>
+Result<bool> NewParser<TS, JSX, SCAN>::trySkipTypeScriptArrowReturnTypeWithBacktracking() {
+  js_lexer::Lexer saved = lexer;
+  bool old_lookahead = lexer.lookahead;
+  lexer.lookahead = true;
+  bool ok = false;
+  if (lexer.token == tk::colon && lexer.next().ok()) {
+    Status ret = skipTypescriptReturnType();
+    if (ret.ok() && lexer.token == tk::arrow) ok = true;
+    if (!ret.ok() && ret.error() == Error::OutOfMemory) return Error::OutOfMemory;
+  }
+  if (ok) {
+    lexer.lookahead = old_lookahead;
+    return true;
+  }
+  lexer = saved;
+  lexer.lookahead = old_lookahead;
+  return false;
+}
+
+TOLVIK_INSTANTIATE_PARSER
+
+}  // namespace tolvik::js_parser

@@ -1,0 +1,259 @@
+// Scopes and symbols of the parse pass: opening and leaving scopes, declaring
+// names with the redeclaration rules, and names kept inside refs before they
+// are bound.
+#include "js_parser/parser.h"
+
+namespace tolvik::js_parser {
+
+namespace {
+
+bool isStrictModeReservedWord(std::string_view name) {
+  return js_lexer_tables::isStrictModeReservedWord(name);
+}
+
+bool isHoistedOrFunction(SymbolKind k) {
+  return k == SymbolKind::hoisted || k == SymbolKind::hoisted_function ||
+         k == SymbolKind::generator_or_async_function;
+}
+
+}  // namespace
+
+template <bool TS, bool JSX, bool SCAN>
+Result<size_t> NewParser<TS, JSX, SCAN>::pushScopeForParsePass(ScopeKind kind, logger::Loc loc) {
+  Scope* parent = current_scope;
+  Scope* scope = allocator.template make<Scope>();
+  scope->kind = kind;
+  scope->parent = parent;
+  scope->strict_mode = parent ? parent->strict_mode : StrictModeKind::sloppy_mode;
+  if (parent) parent->children.append(allocator, scope);
+  current_scope = scope;
+
+  // A body declaration that repeats a parameter name must meet the
+  // redeclaration rules, so the body starts with the parameters' members.
+  // The optional name of a function expression is left out: the body may
+  // declare it again.
+  if (kind == ScopeKind::function_body && parent) {
+    parent->members.forEach([&](std::string_view name, const js_ast::Member& member) {
+      if (symbols[member.ref.inner_index].kind != SymbolKind::hoisted_function) {
+        scope->members.put(allocator, name, member);
+      }
+    });
+  }
+
+  size_t index = scope_order.size();
+  scope_order.push_back(ScopeOrder{loc, scope});
+  return index;
+}
+
+template <bool TS, bool JSX, bool SCAN>
+void NewParser<TS, JSX, SCAN>::popScope() {
+  Scope* scope = current_scope;
+  if (scope->contains_direct_eval) {
+    scope->members.forEach([&](std::string_view, const js_ast::Member& member) {
+      symbols[member.ref.inner_index].must_not_be_renamed = true;
+    });
+  }
+  if (scope->parent == nullptr) panic("Internal error: attempted to call popScope() on the topmost scope");
+  current_scope = scope->parent;
+}
+
+template <bool TS, bool JSX, bool SCAN>
+void NewParser<TS, JSX, SCAN>::popAndDiscardScope(size_t index) {
+  Scope* scope = current_scope;
+  Scope* parent = scope->parent;
+  if (parent == nullptr) panic("Internal error: attempted to call popScope() on the topmost scope");
+  current_scope = parent;
+  scope_order.resize(index);
+  if (parent->children.empty() || parent->children.last() != scope) panic("Internal error");
+  parent->children.shrink(parent->children.size() - 1);
+}
+
+template <bool TS, bool JSX, bool SCAN>
+void NewParser<TS, JSX, SCAN>::popAndFlattenScope(size_t index) {
+  Scope* scope = current_scope;
+  Scope* parent = scope->parent;
+  if (parent == nullptr) panic("Internal error: attempted to call popScope() on the topmost scope");
+  current_scope = parent;
+  scope_order[index].scope = nullptr;
+  parent->children.shrink(parent->children.size() - 1);
+  for (Scope* child : scope->children) {
+    child->parent = parent;
+    parent->children.append(allocator, child);
+  }
+}
+
+template <bool TS, bool JSX, bool SCAN>
+void NewParser<TS, JSX, SCAN>::discardScopesUpTo(size_t index) {
+  if (index >= scope_order.size()) return;
+  for (size_t i = index; i < scope_order.size(); i++) {
+    Scope* scope = scope_order[i].scope;
+    if (scope == nullptr || scope->parent != current_scope) continue;
+    auto& children = current_scope->children;
+    for (size_t j = children.size(); j-- > 0;) {
+      if (children[j] == scope) {
+        children.orderedRemove(j);
+        break;
+      }
+    }
+  }
+  scope_order.resize(index);
+}
+
+template <bool TS, bool JSX, bool SCAN>
+ast::Ref NewParser<TS, JSX, SCAN>::newSymbol(SymbolKind kind, std::string_view name) {
+  uint32_t inner = static_cast<uint32_t>(symbols.size());
+  js_ast::Symbol symbol;
+  symbol.original_name = name;
+  symbol.kind = kind;
+  symbols.push_back(symbol);
+  return ast::Ref::init(inner, source.index, false);
+}
+
+template <bool TS, bool JSX, bool SCAN>
+ast::Ref NewParser<TS, JSX, SCAN>::declareSymbol(SymbolKind kind, logger::Loc loc, std::string_view name) {
+  if (current_scope->strict_mode != StrictModeKind::sloppy_mode && isStrictModeReservedWord(name)) {
+    markStrictModeFeature(StrictModeFeature::reserved_word, rangeOfIdentifier(loc), name);
+  }
+
+  ast::Ref ref = newSymbol(kind, name);
+  auto entry = current_scope->members.getOrPut(allocator, name);
+  if (!entry.found_existing) {
+    *entry.value = js_ast::Member{ref, loc};
+    return ref;
+  }
+
+  js_ast::Member& existing = *entry.value;
+  SymbolKind e = symbols[existing.ref.inner_index].kind;
+  SymbolKind n = kind;
+  ScopeKind scope_kind = current_scope->kind;
+  bool take_new;
+  if (e == SymbolKind::unbound) {
+    take_new = true;
+  } else if (TS && e == SymbolKind::import_) {
+    take_new = true;
+  } else if (n == SymbolKind::ts_enum && (e == SymbolKind::ts_enum || e == SymbolKind::ts_namespace)) {
+    take_new = true;
+  } else if (isHoistedOrFunction(n) && isHoistedOrFunction(e) &&
+             (scope_kind == ScopeKind::entry || scope_kind == ScopeKind::function_body)) {
+    take_new = false;
+  } else if ((n == SymbolKind::hoisted || n == SymbolKind::hoisted_function) &&
+             (e == SymbolKind::hoisted || e == SymbolKind::hoisted_function)) {
+    take_new = false;
+  } else if (n == SymbolKind::hoisted && e == SymbolKind::catch_identifier) {
+    take_new = true;
+  } else if (n == SymbolKind::hoisted && e == SymbolKind::arguments) {
+    take_new = false;
+  } else if (n == SymbolKind::ts_namespace &&
+             (e == SymbolKind::hoisted_function || e == SymbolKind::generator_or_async_function ||
+              e == SymbolKind::class_ || e == SymbolKind::ts_enum || e == SymbolKind::ts_namespace)) {
+    take_new = false;
+  } else if ((n == SymbolKind::private_set && e == SymbolKind::private_get) ||
+             (n == SymbolKind::private_get && e == SymbolKind::private_set) ||
+             (n == SymbolKind::private_static_set && e == SymbolKind::private_static_get) ||
+             (n == SymbolKind::private_static_get && e == SymbolKind::private_static_set)) {
+    take_new = false;
+  } else if (n != SymbolKind::hoisted && e == SymbolKind::arguments) {
+    take_new = true;
+  } else {
+    std::vector<logger::Data> notes;
+    notes.push_back(noteAt(rangeOfIdentifier(existing.loc),
+                           fmt::format("{} was originally declared here", name)));
+    (void)log.addRangeErrorWithNotes(&source, rangeOfIdentifier(loc),
+                                     fmt::format("{} has already been declared", name), std::move(notes));
+    return existing.ref;
+  }
+  if (take_new) existing.ref = ref;
+  existing.loc = loc;
+  return existing.ref;
+}
+
+template <bool TS, bool JSX, bool SCAN>
+void NewParser<TS, JSX, SCAN>::declareBinding(SymbolKind kind, Binding binding, const ParseStatementOptions& opts) {
+  switch (binding.data.tag()) {
+    case BindingTag::b_identifier: {
+      auto* id = binding.data.template as<js_ast::B::Identifier>();
+      if (opts.is_typescript_declare && !(opts.is_namespace_scope && opts.is_export)) return;
+      std::string_view name = loadNameFromRef(id->ref);
+      id->ref = declareSymbol(kind, binding.loc, name);
+      return;
+    }
+    case BindingTag::b_array: {
+      auto* array = binding.data.template as<js_ast::B::Array>();
+      for (auto& item : array->items) declareBinding(kind, item.binding, opts);
+      return;
+    }
+    case BindingTag::b_object: {
+      auto* object = binding.data.template as<js_ast::B::Object>();
+      for (auto& property : object->properties) declareBinding(kind, property.value, opts);
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+template <bool TS, bool JSX, bool SCAN>
+ast::Ref NewParser<TS, JSX, SCAN>::storeNameInRef(std::string_view name) {
+  const char* base = source.contents.data();
+  const char* end = base + source.contents.size();
+  if (name.data() >= base && name.data() + name.size() <= end) {
+    size_t offset = static_cast<size_t>(name.data() - base);
+    // Offsets and lengths must fit the two 30-bit fields; anything larger is
+    // kept as an allocated name instead.
+    if (offset < ast::Ref::max_index && name.size() < ast::Ref::max_index) {
+      return ast::Ref::init(static_cast<uint32_t>(name.size()), static_cast<uint32_t>(offset), true);
+    }
+  }
+  uint32_t index = static_cast<uint32_t>(allocated_names.size());
+  allocated_names.push_back(name);
+  return ast::Ref::init(index, ast::Ref::max_index, false);
+}
+
+template <bool TS, bool JSX, bool SCAN>
+std::string_view NewParser<TS, JSX, SCAN>::loadNameFromRef(ast::Ref ref) const {
+  if (ref.is_source_contents_slice) return source.contents.substr(ref.source_index, ref.inner_index);
+  if (ref.source_index == ast::Ref::max_index) return allocated_names[ref.inner_index];
+  return symbols[ref.inner_index].original_name;
+}
+
+template <bool TS, bool JSX, bool SCAN>
+void NewParser<TS, JSX, SCAN>::markStrictModeFeature(StrictModeFeature feature, logger::Range range,
+                                                     std::string_view detail) {
+  std::string text = feature == StrictModeFeature::reserved_word
+                         ? fmt::format("{} is a reserved word and", detail)
+                         : fmt::format("Declarations with the name {}", detail);
+  StrictModeKind kind = current_scope->strict_mode;
+  if (kind == StrictModeKind::sloppy_mode) {
+    (void)log.addRangeError(&source, range, fmt::format("{} cannot be used with \"esm\" due to strict mode", text));
+    return;
+  }
+  std::vector<logger::Data> notes;
+  auto keywordNote = [&](logger::Range where) {
+    std::string_view word = where.loc.start >= 0 && where.end() <= static_cast<int32_t>(source.contents.size())
+                                ? source.contents.substr(where.loc.start, where.len)
+                                : std::string_view{};
+    notes.push_back(noteAt(where, fmt::format("This file is implicitly in strict mode because of the \"{}\" keyword here", word)));
+  };
+  switch (kind) {
+    case StrictModeKind::implicit_strict_mode_import:
+      keywordNote(import_keyword);
+      break;
+    case StrictModeKind::implicit_strict_mode_export:
+      keywordNote(export_keyword);
+      break;
+    case StrictModeKind::implicit_strict_mode_top_level_await:
+      keywordNote(top_level_await_keyword);
+      break;
+    case StrictModeKind::implicit_strict_mode_class:
+      notes.push_back(noteAt(enclosing_class_keyword, "All code inside a class is implicitly in strict mode"));
+      break;
+    default:
+      break;
+  }
+  (void)log.addRangeErrorWithNotes(&source, range, fmt::format("{} cannot be used in strict mode", text),
+                                   std::move(notes));
+}
+
+TOLVIK_INSTANTIATE_PARSER
+
+}  // namespace tolvik::js_parser
