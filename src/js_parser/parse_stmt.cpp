@@ -25,7 +25,7 @@ template <bool TS, bool JSX, bool SCAN>
 Result<List<Stmt>> NewParser<TS, JSX, SCAN>::parseStmtsUpTo(tk::T end, ParseStatementOptions opts) {
   std::vector<Stmt> stmts;
   bool in_prologue = true;
-  std::optional<Loc> pending_return;
+  int32_t pending_return = -1;
 
   for (;;) {
     if (!lexer.kept_comments.empty()) {
@@ -68,13 +68,13 @@ Result<List<Stmt>> NewParser<TS, JSX, SCAN>::parseStmtsUpTo(tk::T end, ParseStat
 
     if (!options.suppress_return_asi_warning) {
       if (auto* ret = stmt.getIf<S::Return>(); ret && !ret->value && !latest_return_had_semicolon) {
-        pending_return = stmt.loc;
+        pending_return = stmt.loc.start;
       } else {
-        if (pending_return && stmt.tag() == StmtTag::s_expr) {
-          (void)log.addWarning(&source, Loc{pending_return->start + 6},
+        if (pending_return >= 0 && stmt.tag() == StmtTag::s_expr) {
+          (void)log.addWarning(&source, Loc{pending_return + 6},
                                "The following expression is not returned because of an automatically-inserted semicolon");
         }
-        pending_return.reset();
+        pending_return = -1;
       }
     }
   }
