@@ -55,7 +55,8 @@ std::string scanOne(const CorpusFile& f, const std::string& text, ScanPassResult
   js_ast::Arena arena;
   logger::Log log;
   logger::Source source;
-  source.path = fs::Path::init(f.path.string());
+  std::string path_text = f.path.string();
+  source.path = fs::Path::init(path_text);
   source.contents = text;
   source.identifier_name = "file";
   Parser::Options options;
