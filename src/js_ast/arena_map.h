@@ -82,8 +82,30 @@ class ArenaMap {
     return true;
   }
 
-  // Live entries in insertion order: for (auto& e : map) if (!e.removed) ...
-  // is not needed: use forEach, or iterate entries() and skip removed ones.
+  // Live entries in insertion order: for (auto& entry : map) use(entry.key, entry.value);
+  // or map.forEach([](const K& key, V& value) { ... }).
+  class iterator {
+   public:
+    iterator(Entry* at, Entry* end) : at_(at), end_(end) { skip(); }
+    Entry& operator*() const { return *at_; }
+    Entry* operator->() const { return at_; }
+    iterator& operator++() {
+      ++at_;
+      skip();
+      return *this;
+    }
+    bool operator==(const iterator& other) const { return at_ == other.at_; }
+
+   private:
+    void skip() {
+      while (at_ != end_ && at_->removed) ++at_;
+    }
+    Entry* at_;
+    Entry* end_;
+  };
+  iterator begin() const { return iterator(entries_, entries_ + entry_count_); }
+  iterator end() const { return iterator(entries_ + entry_count_, entries_ + entry_count_); }
+
   template <class F>
   void forEach(F&& f) {
     for (uint32_t i = 0; i < entry_count_; i++)

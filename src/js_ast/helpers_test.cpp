@@ -331,6 +331,9 @@ TEST_F(HelpersTest, ArenaMapKeepsInsertionOrderThroughGrowthAndRemoval) {
   members.forEach([&](std::string_view, const Member& m) { order.push_back(m.loc.start); });
   ASSERT_EQ(order.size(), 50u);
   for (size_t i = 0; i < order.size(); i++) EXPECT_EQ(order[i], int(2 * i + 1));
+  std::vector<int> iterated;
+  for (auto& entry : members) iterated.push_back(entry.value.loc.start);
+  EXPECT_EQ(iterated, order);
   auto again = members.getOrPut(arena, "name0");
   EXPECT_FALSE(again.found_existing);
   EXPECT_TRUE(members.getOrPut(arena, "name1").found_existing);
