@@ -88,12 +88,40 @@ void byteTableScan(benchmark::State& state, const char* name) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 
+// A byte-at-a-time state machine (in a word, in a space, elsewhere) that
+// counts word starts: each step depends on the last, as in any scanner, so
+// this loop cannot be vectorized.
+void stateMachineScan(benchmark::State& state, const char* name) {
+  const std::string& text = fileContents(name);
+  std::array<uint8_t, 256> cls{};
+  for (int c = 0; c < 256; c++) {
+    bool word = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$';
+    bool space = c == ' ' || c == '\t' || c == '\n' || c == '\r';
+    cls[c] = word ? 1 : space ? 2 : 0;
+  }
+  // next[state * 3 + class]; entering state 1 from another state starts a word.
+  static constexpr uint8_t next[9] = {0, 1, 2, 0, 1, 2, 0, 1, 2};
+  for (auto _ : state) {
+    uint64_t words = 0;
+    uint8_t st = 0;
+    for (unsigned char c : text) {
+      uint8_t to = next[st * 3 + cls[c]];
+      if (to == 1 && st != 1) words++;
+      st = to;
+    }
+    benchmark::DoNotOptimize(words);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+
 BENCHMARK_CAPTURE(lexFile, typescript, "typescript.js")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(memchrScan, typescript, "typescript.js")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(byteTableScan, typescript, "typescript.js")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(stateMachineScan, typescript, "typescript.js")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(lexFile, three_core, "three.core.js")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(memchrScan, three_core, "three.core.js")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(byteTableScan, three_core, "three.core.js")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(stateMachineScan, three_core, "three.core.js")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

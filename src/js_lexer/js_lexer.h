@@ -235,6 +235,7 @@ struct Lexer {
 };
 
 static_assert(std::is_trivially_copyable_v<Lexer>, "the parser saves and restores the lexer by copying it");
+static_assert(sizeof(Lexer) <= 160, "a speculative parse copies the lexer twice: keep it small");
 
 // The code point is whitespace inside a line (not a line break).
 bool isWhitespace(int32_t code_point);

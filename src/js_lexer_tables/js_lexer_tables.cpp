@@ -98,8 +98,10 @@ std::string_view tokenToString(T t) {
 std::optional<T> keyword(std::string_view text) {
   if (text.size() < 2 || text.size() > 10) return std::nullopt;
   const KeywordSlot& slot = keyword_slots[keywordSlot(text)];
-  if (slot.text.size() != text.size() || std::memcmp(slot.text.data(), text.data(), text.size()) != 0) {
-    return std::nullopt;
+  // Short texts: a byte loop beats a call to memcmp.
+  if (slot.text.size() != text.size()) return std::nullopt;
+  for (size_t i = 0; i < text.size(); i++) {
+    if (slot.text[i] != text[i]) return std::nullopt;
   }
   return slot.token;
 }
