@@ -116,7 +116,17 @@ bool stmtCaresAboutScope(js_ast::Stmt stmt) const;
 void recordUsage(js_ast::Ref ref);
 void ignoreUsage(js_ast::Ref ref);
 void recordDeclaredSymbol(js_ast::Ref ref);
-js_ast::Symbol& symbolOf(js_ast::Ref ref) { return symbols[ref.inner_index]; }
+// The symbol of a ref. A ref that names no symbol of this file (a name the
+// parse pass left unbound, as under `declare`) reads as a blank symbol
+// instead of memory outside the list.
+js_ast::Symbol& symbolOf(js_ast::Ref ref) {
+  if (ref.isNull() || ref.is_source_contents_slice || ref.inner_index >= symbols.size()) {
+    blank_symbol = js_ast::Symbol::init(js_ast::Symbol::Kind::other, {});
+    return blank_symbol;
+  }
+  return symbols[ref.inner_index];
+}
+js_ast::Symbol blank_symbol{};
 SideEffects::Symbols symbolSpan() const { return {symbols.data(), symbols.size()}; }
 bool exprCanBeRemovedIfUnused(js_ast::Expr expr) const {
   return SideEffects::exprCanBeRemovedIfUnused(symbolSpan(), expr);
