@@ -23,11 +23,12 @@ void VISIT_PARSER::generateClosureForTypeScriptNamespaceOrEnum(std::vector<Stmt>
   // declaring it twice there would be an error, so it is declared once, and
   // it is never exported (the closure's body is not a module).
   bool declare = false;
+  auto key = std::make_pair(static_cast<const Scope*>(current_scope), symbol.original_name);
   if (symbol.kind == Symbol::Kind::ts_namespace && !inside_namespace) {
     declare = true;
-    emitted_closure_vars.insert(ref);
+    emitted_closure_vars.insert(key);
   } else if (symbol.kind == Symbol::Kind::ts_namespace || symbol.kind == Symbol::Kind::ts_enum) {
-    declare = emitted_closure_vars.insert(ref).second;
+    declare = emitted_closure_vars.insert(key).second;
   }
   if (declare) {
     G::Decl decl{.binding = Binding::alloc(allocator, B::Identifier{ref}, name_loc)};
@@ -83,12 +84,13 @@ void VISIT_PARSER::lowerEnum(std::vector<Stmt>& out, Stmt stmt) {
     if (!value.ref.isNull()) is_exported_inside_namespace.put(allocator, value.ref, s->arg);
   }
 
-  auto& table = enum_value_tables.emplace_back(std::make_unique<EnumValueTable>());
   // A reopened enum adds to the values already known under its name.
-  auto known = known_enum_values.find(name_ref);
-  if (known != known_enum_values.end()) *table = *known->second;
-  known_enum_values[name_ref] = table.get();
-  known_enum_values[s->arg] = table.get();
+  auto table_key = std::make_pair(static_cast<const Scope*>(current_scope->parent), symbolOf(name_ref).original_name);
+  EnumValueTable*& by_name = enum_tables_by_name[table_key];
+  if (by_name == nullptr) by_name = enum_value_tables.emplace_back(std::make_unique<EnumValueTable>()).get();
+  EnumValueTable* table = by_name;
+  known_enum_values[name_ref] = table;
+  known_enum_values[s->arg] = table;
 
   bool saved_fold = should_fold_numeric_constants;
   should_fold_numeric_constants = true;
@@ -132,9 +134,9 @@ void VISIT_PARSER::lowerEnum(std::vector<Stmt>& out, Stmt stmt) {
   }
   should_fold_numeric_constants = saved_fold;
 
+  popScope();
   generateClosureForTypeScriptNamespaceOrEnum(out, stmt.loc, s->is_export, s->name.loc, name_ref, s->arg,
                                               List<Stmt>::fromVector(allocator, members));
-  popScope();
 }
 
 VISIT_TEMPLATE

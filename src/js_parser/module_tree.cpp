@@ -94,6 +94,7 @@ void VISIT_PARSER::convertStarImport(S::Import* import_stmt, std::vector<Declare
   }
   import_stmt->items = items;
   import_stmt->star_name_loc.reset();
+  import_stmt->is_single_line = true;
 }
 
 VISIT_TEMPLATE

@@ -706,9 +706,8 @@ Expr VISIT_PARSER::visitObject(Expr expr, ExprIn in) {
       }
     }
     if (property.value) property.value = visitExprInOut(*property.value, ExprIn{.assign_target = in.assign_target});
-    if (property.initializer) {
-      property.initializer = visitExprInOut(*property.initializer, ExprIn{.assign_target = in.assign_target});
-    }
+    // A default in a destructuring pattern is read, never written.
+    if (property.initializer) property.initializer = visitExpr(*property.initializer);
   }
   return expr;
 }

@@ -197,6 +197,11 @@ Expr VISIT_PARSER::visitArrow(Expr expr) {
 
 namespace {
 bool isUseStrict(Stmt stmt) {
+  if (stmt.tag() == Stmt::Tag::s_expr) {
+    // Only the literal written without escapes is the directive.
+    const auto* str = stmt.as<S::SExpr>()->value.getIf<E::String>();
+    return str != nullptr && !str->prefer_template && !str->utf8.empty() && str->utf8 == "use strict";
+  }
   if (stmt.tag() != Stmt::Tag::s_directive) return false;
   UTF16 value = stmt.as<S::Directive>()->value;
   constexpr std::string_view text = "use strict";
@@ -211,8 +216,11 @@ VISIT_TEMPLATE
 void VISIT_PARSER::visitArgs(List<G::Arg>& args, const VisitArgsOptions& opts) {
   std::optional<logger::Loc> use_strict_loc;
   for (Stmt stmt : opts.body) {
+    bool is_string = stmt.tag() == Stmt::Tag::s_directive ||
+                     (stmt.tag() == Stmt::Tag::s_expr && stmt.as<S::SExpr>()->value.tag() == Expr::Tag::e_string);
+    if (!is_string) break;  // the directive prologue ends here
     if (isUseStrict(stmt)) {
-      use_strict_loc = stmt.loc;
+      use_strict_loc = stmt.tag() == Stmt::Tag::s_expr ? stmt.as<S::SExpr>()->value.loc : stmt.loc;
       break;
     }
   }

@@ -1,7 +1,9 @@
 #pragma once
 // What the visit-pass members of NewParser (visit_pass_members.h, included
 // inside the class) need declared before the class.
+#include <map>
 #include <memory>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>

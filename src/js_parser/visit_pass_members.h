@@ -74,7 +74,10 @@ js_ast::SymbolUseMap* taken_symbol_uses = nullptr;
 std::optional<js_ast::Ref> enclosing_namespace_arg_ref;
 std::unordered_map<js_ast::Ref, EnumValueTable*, ast::RefHash> known_enum_values;
 std::vector<std::unique_ptr<EnumValueTable>> enum_value_tables;
-std::unordered_set<js_ast::Ref, ast::RefHash> emitted_closure_vars;
+// Enum and namespace variables already declared, by the scope that declares
+// them and their name: a reopened enum is a new symbol of the same name.
+std::set<std::pair<const js_ast::Scope*, std::string_view>> emitted_closure_vars;
+std::map<std::pair<const js_ast::Scope*, std::string_view>, EnumValueTable*> enum_tables_by_name;
 
 // require_ref is the runtime's require helper, imported under a name of its
 // own; env_require_ref is the environment's `require`, what the file's own

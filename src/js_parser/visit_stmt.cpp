@@ -72,6 +72,13 @@ bool isLoop(Stmt stmt) {
   }
 }
 
+bool isDirective(Stmt stmt) {
+  if (stmt.tag() == STag::s_directive) return true;
+  if (stmt.tag() != STag::s_expr) return false;
+  const auto* str = stmt.as<S::SExpr>()->value.getIf<E::String>();
+  return str != nullptr && !str->prefer_template;
+}
+
 bool isBlockLike(Scope::Kind kind) {
   return kind == Scope::Kind::block || kind == Scope::Kind::with || kind == Scope::Kind::label ||
          kind == Scope::Kind::class_name || kind == Scope::Kind::class_body;
@@ -88,7 +95,15 @@ void VISIT_PARSER::visitStmts(List<Stmt>& stmts) {
 
   // Statements are visited from a copy: visiting never touches this list.
   std::vector<Stmt> input(stmts.begin(), stmts.end());
+  bool in_prologue = true;
   for (Stmt stmt : input) {
+    // Directives ("use strict", "use client") are string statements at the
+    // start of the list; they change what the code means and stay as written.
+    if (in_prologue && isDirective(stmt)) {
+      main.push_back(stmt);
+      continue;
+    }
+    in_prologue = false;
     std::vector<Stmt>* target = &main;
     if (stmt.tag() == STag::s_export_equals) {
       target = &tail;

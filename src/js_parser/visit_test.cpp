@@ -1,0 +1,306 @@
+// The visit pass and the module assembly judged by what they print: each
+// table is one behaviour, source to exact output.
+#include <gtest/gtest.h>
+
+#include "js_parser/parse_test_support.h"
+
+namespace tolvik::js_parser {
+namespace {
+
+using testing::Lang;
+using testing::parse;
+
+struct Case {
+  const char* in;
+  const char* out;
+};
+
+void expectOutputs(const std::vector<Case>& cases, Lang lang = Lang::js) {
+  for (const Case& c : cases) {
+    auto parsed = parse(c.in, lang);
+    EXPECT_EQ(parsed->print(), c.out) << "input: " << c.in << "\nmessages:\n" << parsed->messages();
+  }
+}
+
+TEST(VisitFolding, ConstantConditionsAndDeadBranches) {
+  expectOutputs({
+      {"if (false) { a(); }", ""},
+      {"if (0) a();", ""},
+      {"if (false) a(); else b();", "b();\n"},
+      {"if (true) { a(); } else { b(); }", "a();\n"},
+      {"if (true) { let x = 1; }", "{\n  let x = 1;\n}\n"},
+      {"if (f()) {} else {}", "if (f())\n  ;\n"},
+      {"if ([]) g();", "[];\ng();\n"},
+      {"function h() { if (false) { var v = 1; } return v; }",
+       "function h() {\n  if (false)\n    var v = 1;\n  return v;\n}\n"},
+      {"if (false) { let w = 1; }", ""},
+      {"{ g(); function f() {} }", "{\n  function f() {\n  }\n  g();\n}\n"},
+  });
+}
+
+TEST(VisitFolding, ExpressionFolds) {
+  expectOutputs({
+      {"x = false && f();", "x = false;\n"},
+      {"x = true && f();", "x = true && f();\n"},
+      {"x = 1 || f();", "x = 1;\n"},
+      {"x = 1 ?? y;", "x = 1;\n"},
+      {"x = a ?? b;", "x = a ?? b;\n"},
+      {"x = null == a;", "x = a == null;\n"},
+      {"x = a != void 0;", "x = a != null;\n"},
+      {"x = a == void 0;", "x = a == undefined;\n"},
+      {"x = !0;", "x = true;\n"},
+      {"x = ![f()];", "x = ![f()];\n"},
+      {"x = void 0;", "x = undefined;\n"},
+      {"x = typeof \"s\";", "x = \"string\";\n"},
+      {"x = 1 + 2;", "x = 1 + 2;\n"},
+      {"x = 0x10n === 0x10n;", "x = true;\n"},
+      {"x = 0x10n === 16n;", "x = 0x10n === 16n;\n"},
+      {"x = !!!a;", "x = !a;\n"},
+      {"x = -\"3\";", "x = -\"3\";\n"},
+  });
+}
+
+TEST(VisitFolding, UnusedExpressionsNeverLeaveAnEmptyBranch) {
+  expectOutputs({
+      {"x === null || x === void 0 ? void 0 : x.foo();", "x === null || x === undefined || x.foo();\n"},
+      {"a ? b() : 1;", "a && b();\n"},
+      {"let c; c ? 1 : 2;", "let c;\n;\n"},
+      {"1 == 2;", ";\n"},
+  });
+}
+
+TEST(VisitStmts, DirectivesStay) {
+  expectOutputs({
+      {"\"use strict\"; a();", "\"use strict\";\na();\n"},
+      {"'use client'; export const a = 1;", "\"use client\";\nexport const a = 1;\n"},
+  });
+}
+
+TEST(VisitStmts, DoWhileVisitsItsBodyFirst) {
+  expectOutputs({
+      {"do { let x = f(); } while ((() => g())());", "do {\n  let x = f();\n} while ((() => g())());\n"},
+  });
+}
+
+TEST(VisitStmts, NestedTopLevelVarsMoveToTheTop) {
+  expectOutputs({
+      {"if (a) { var x = 1; }", "if (a)\n  x = 1;\nvar x;\n"},
+      {"{ var y; }", ";\nvar y;\n"},
+      {"function f() { if (a) { var z = 1; } }", "function f() {\n  if (a)\n    var z = 1;\n}\n"},
+  });
+}
+
+TEST(VisitMessages, ReportsWithLocations) {
+  struct MsgCase {
+    const char* in;
+    const char* messages;
+  };
+  std::vector<MsgCase> cases = {
+      {"break;", "error: Cannot use \"break\" here\n"},
+      {"switch (a) { case 1: break; }", ""},
+      {"x: { continue x; }", "error: Cannot \"continue\" to label x\n"},
+      {"x: for (;;) continue x;", ""},
+      {"export { nope };", "error: \"nope\" is not declared in this file\n"},
+      {"export const a = 1; return;", "error: Top-level return cannot be used inside an ECMAScript module\n"},
+      {"const o = {__proto__: a, __proto__: b};",
+       "error: Cannot specify the \"__proto__\" property more than once per object\n"},
+      {"({__proto__, __proto__: b});", ""},
+      {"function f(a, a) { 'use strict' }", "error: \"a\" cannot be bound multiple times in the same parameter list\n"},
+      {"function f(a = 1) { \"use strict\" }",
+       "error: Cannot use a \"use strict\" directive in a function with a non-simple parameter list\n"},
+      {"class A { x = arguments }", "error: Cannot access \"arguments\" here\n"},
+      {"const k = 1; k = 2;", "error: Cannot assign to k because it is a constant\n"},
+      {"import a from \"a\"; a = 1;", "error: Cannot assign to import \"a\"\n"},
+      {"class A { m() { return #x in this; } }", "error: Private name \"#x\" must be declared in an enclosing class\n"},
+      {"class A { #x; m(o) { return o.#x; } }", ""},
+      {"require(\"a\", \"b\");",
+       "debug: This call to \"require\" will not be bundled because it has multiple arguments\n"},
+  };
+  for (const MsgCase& c : cases) {
+    auto parsed = parse(c.in);
+    EXPECT_EQ(parsed->messages(), c.messages) << "input: " << c.in;
+    EXPECT_TRUE(parsed->ok) << c.in;
+  }
+}
+
+TEST(VisitBinding, UseCountsFollowWhatIsPrinted) {
+  auto parsed = parse("function f() {} function g() {} if (false) { f(); } g(); g();");
+  ASSERT_TRUE(parsed->ok);
+  EXPECT_EQ(parsed->symbolNamed("f")->use_count_estimate, 0u);
+  EXPECT_EQ(parsed->symbolNamed("g")->use_count_estimate, 2u);
+
+  parsed = parse("x; x; y;");
+  ASSERT_TRUE(parsed->ok);
+  EXPECT_EQ(parsed->symbolNamed("x")->use_count_estimate, 2u);
+  EXPECT_EQ(parsed->symbolNamed("x")->kind, js_ast::Symbol::Kind::unbound);
+  // One unbound symbol per global name, shared by every use.
+  size_t xs = 0;
+  for (const js_ast::Symbol& s : parsed->ast.value().symbols) xs += s.original_name == "x";
+  EXPECT_EQ(xs, 1u);
+}
+
+TEST(VisitBinding, ShadowingAndHoisting) {
+  auto parsed = parse("var x = 1; function f(x) { return x; } { var x; } f(x);");
+  ASSERT_TRUE(parsed->ok) << parsed->messages();
+  // The inner `var x` is the outer one; moved to the top it is declared again.
+  EXPECT_EQ(parsed->print(), "var x = 1;\nfunction f(x) {\n  return x;\n}\n;\nf(x);\nvar x;\n");
+  EXPECT_EQ(parsed->messages(), "");
+}
+
+TEST(Require, LoweredToOneNamespaceImportPerPath) {
+  expectOutputs({
+      {"const a = require(\"./b/c.js\");", "import * as c_module from \"./b/c.js\";\nconst a = __require(c_module);\n"},
+      {"require(\"react\"); require(\"react\");",
+       "import * as react_module from \"react\";\n__require(react_module);\n__require(react_module);\n"},
+      {"require(\"./a/index\"); require(\"./b/index\");",
+       "import * as a_module from \"./a/index\";\nimport * as b_module from \"./b/index\";\n__require(a_module);\n"
+       "__require(b_module);\n"},
+      {"x = require(cond ? \"a\" : \"b\");",
+       "import * as a_module from \"a\";\nimport * as b_module from \"b\";\n"
+       "x = cond ? __require(a_module) : __require(b_module);\n"},
+      {"module.require(\"m\");", "import * as m_module from \"m\";\n__require(m_module);\n"},
+      {"var require = f; require(\"x\");", "var require = f;\nrequire(\"x\");\n"},
+      {"var c_module = 1; require(\"c\");",
+       "import * as c_module_1 from \"c\";\nvar c_module = 1;\n__require(c_module_1);\n"},
+  });
+}
+
+TEST(Require, ComputedPathsStayCallsOfTheEnvironmentsRequire) {
+  auto parsed = parse("const m = require(name);");
+  ASSERT_TRUE(parsed->ok);
+  EXPECT_EQ(parsed->print(), "const m = require(name);\n");
+  EXPECT_EQ(parsed->messages(),
+            "warn: This call to \"require\" will not be bundled because the argument is not a string literal\n");
+}
+
+TEST(Require, RecordsAndTheirFlags) {
+  auto parsed = parse("try { require(\"x\"); } catch {} require(\"y\"); import(\"z\"); import(n);");
+  ASSERT_TRUE(parsed->ok);
+  const auto& records = parsed->ast.value().import_records;
+  std::vector<std::string> seen;
+  for (const auto& r : records) {
+    seen.push_back(fmt::format("{} {} {}", r.path.text, import_record::kindName(r.kind), r.handles_import_errors));
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"x require true", "y require false", "z dynamic false", "<RUNTIME stmt false"}));
+  EXPECT_NE(parsed->messages().find("This \"import\" expression will not be bundled"), std::string::npos);
+}
+
+TEST(Module, WrapDecision) {
+  struct WrapCase {
+    const char* in;
+    bool wrapped;
+  };
+  std::vector<WrapCase> cases = {
+      {"export const a = 1; module.exports = 2;", false},
+      {"module.exports = 2;", true},
+      {"import x from \"y\"; module.exports = x;", true},
+      {"function f() { return exports; }", true},
+      {"await x; exports.a = 1;", false},
+      {"a();", false},
+  };
+  for (const WrapCase& c : cases) {
+    auto parsed = parse(c.in);
+    ASSERT_TRUE(parsed->ok) << c.in;
+    EXPECT_EQ(parsed->ast.value().module_kind == js_ast::ModuleKind::cjs, c.wrapped) << c.in;
+    EXPECT_EQ(parsed->ast.value().runtime_imports.__commonJS.has_value(), c.wrapped) << c.in;
+  }
+}
+
+TEST(Module, WrappedFilesKeepImportsOutsideTheWrapper) {
+  auto parsed = parse("import x from \"y\"; module.exports = x;", Lang::js, {}, "/p/node_modules/pkg/lib/a.js");
+  ASSERT_TRUE(parsed->ok);
+  EXPECT_EQ(parsed->print(false),
+            "import {\n  __require\n} from \"<RUNTIME\";\n"
+            "import {\n  __commonJS\n} from \"<RUNTIME\";\n"
+            "import x from \"y\";\n"
+            "export default __commonJS(function(module, exports) {\n"
+            "  module.exports = x;\n"
+            "}, \"pkg/lib/a.js\");\n");
+}
+
+TEST(Module, EmptyFileImportsOnlyTheRequireHelper) {
+  auto parsed = parse("");
+  ASSERT_TRUE(parsed->ok);
+  EXPECT_EQ(parsed->print(false), "import {\n  __require\n} from \"<RUNTIME\";\n");
+  EXPECT_EQ(parsed->ast.value().parts.size(), 1u);
+}
+
+TEST(Module, Exports) {
+  auto parsed = parse("export default 1; export * from \"a\"; export * as b from \"c\"; export function f() {}");
+  ASSERT_TRUE(parsed->ok) << parsed->messages();
+  const js_ast::Ast& ast = parsed->ast.value();
+  EXPECT_TRUE(ast.named_exports.contains("default"));
+  EXPECT_TRUE(ast.named_exports.contains("b"));
+  EXPECT_TRUE(ast.named_exports.contains("f"));
+  EXPECT_EQ(ast.export_star_import_records.size(), 1u);
+
+  parsed = parse("export { a }; export { b as a }; var a, b;");
+  EXPECT_EQ(parsed->messages(), "error: Multiple exports with the same name a\n");
+}
+
+TEST(Module, StarImportsBecomeNamedImportsOnlyWhenSafe) {
+  expectOutputs({
+      {"import * as ns from \"x\"; ns.b(); ns.a;", "import {a, b} from \"x\";\nb();\na;\n"},
+      {"import * as ns from \"x\"; ns.a(); f(ns);", "import * as ns from \"x\";\nns.a();\nf(ns);\n"},
+      {"import * as ns from \"x\"; ns.a(); const a = 1;", "import * as ns from \"x\";\nns.a();\nconst a = 1;\n"},
+      {"import * as ns from \"x\"; ns.default();", "import * as ns from \"x\";\nns.default();\n"},
+  });
+}
+
+TEST(Module, ThisAtTheTopLevel) {
+  expectOutputs({
+      {"this.a = 1;", "export default __commonJS(function(module, exports) {\n  exports.a = 1;\n}, \"/p/input.js\");\n"},
+      {"export {}; this.a;", "export {};\nundefined.a;\n"},
+      {"function f() { return this; }", "function f() {\n  return this;\n}\n"},
+  });
+}
+
+TEST(TypeScript, EnumsAndNamespacesBecomeClosures) {
+  expectOutputs(
+      {
+          {"enum E { A, B = \"b\", C, D = 10, F }",
+           "var E;\n(function(E) {\n  E[E[\"A\"] = 0] = \"A\";\n  E[\"B\"] = \"b\";\n  E[E[\"C\"] = 1] = \"C\";\n"
+           "  E[E[\"D\"] = 10] = \"D\";\n  E[E[\"F\"] = 11] = \"F\";\n})(E || (E = {}));\n"},
+          {"enum E { A } enum E { B }",
+           "var E;\n(function(E) {\n  E[E[\"A\"] = 0] = \"A\";\n})(E || (E = {}));\n(function(E) {\n  E[E[\"B\"] = 0] = "
+           "\"B\";\n})(E || (E = {}));\n"},
+          {"namespace N { export const a = 1, b; }", "var N;\n(function(N) {\n  N.a = 1;\n})(N || (N = {}));\n"},
+          {"export namespace A { export namespace B { export const c = 1; } }",
+           "export var A;\n(function(A) {\n  let B;\n  (function(B) {\n    B.c = 1;\n  })(B = A.B || (A.B = {}));\n"
+           "})(A || (A = {}));\n"},
+          {"enum E { A = 1 << 2, B = 7 % -3 } x = E.B;",
+           "var E;\n(function(E) {\n  E[E[\"A\"] = 1 << 2] = \"A\";\n  E[E[\"B\"] = 1] = \"B\";\n})(E || (E = {}));\n"
+           "x = 1;\n"},
+      },
+      Lang::ts);
+}
+
+TEST(TypeScript, ParameterPropertiesAssignInTheConstructor) {
+  expectOutputs(
+      {
+          {"class A { constructor(private x: number, y) { f(); } }",
+           "class A {\n  constructor(x, y) {\n    this.x = x;\n    f();\n  }\n}\n"},
+          {"class B extends A { constructor(public readonly x) { g(); super(); h(); } }",
+           "class B extends A {\n  constructor(x) {\n    g();\n    super();\n    this.x = x;\n    h();\n  }\n}\n"},
+      },
+      Lang::ts);
+}
+
+TEST(TypeScript, TypeOnlyImportsAreElided) {
+  expectOutputs(
+      {
+          {"import { Props } from \"./types\"; let p: Props;", "let p;\n"},
+          {"import { A, B } from \"./m\"; let x: A = B;", "import {B} from \"./m\";\nlet x = B;\n"},
+          {"import \"./side-effect\";", "import \"./side-effect\";\n"},
+          {"import D, * as ns from \"./m\"; let x: D; ns.f();", "import {f} from \"./m\";\nlet x;\nf();\n"},
+          {"import Foo = Bar.Baz; export default 1;", "export default 1;\n"},
+      },
+      Lang::ts);
+}
+
+TEST(TypeScript, TypeOnlyDefaultExportVanishes) {
+  expectOutputs({{"type Foo = number; export default Foo;", ""}}, Lang::ts);
+}
+
+}  // namespace
+}  // namespace tolvik::js_parser
