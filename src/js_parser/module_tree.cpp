@@ -135,6 +135,28 @@ bool VISIT_PARSER::elideUnusedImportItems(S::Import* import_stmt) {
   return (*import_records)[import_stmt->import_record_index].was_originally_bare_import;
 }
 
+// Every name an import statement binds is one named import of the module.
+VISIT_TEMPLATE
+void VISIT_PARSER::recordNamedImports(const S::Import* s) {
+  uint32_t record = s->import_record_index;
+  if (s->default_name && s->default_name->ref) {
+    named_imports.put(allocator, *s->default_name->ref,
+                      NamedImport{.alias = "default", .alias_loc = s->default_name->loc, .namespace_ref = s->namespace_ref,
+                                  .import_record_index = record});
+  }
+  for (const ClauseItem& item : s->items) {
+    if (!item.name.ref || named_imports.contains(*item.name.ref)) continue;
+    named_imports.put(allocator, *item.name.ref,
+                      NamedImport{.alias = item.alias, .alias_loc = item.alias_loc, .namespace_ref = s->namespace_ref,
+                                  .import_record_index = record});
+  }
+  if (s->star_name_loc) {
+    named_imports.put(allocator, s->namespace_ref,
+                      NamedImport{.alias_loc = *s->star_name_loc, .namespace_ref = s->namespace_ref,
+                                  .import_record_index = record, .is_namespace_import = true});
+  }
+}
+
 VISIT_TEMPLATE
 Result<Ast> VISIT_PARSER::toAST(std::vector<Part>& parts, uint8_t module_kind, std::optional<Expr> commonjs_call,
                                 std::optional<size_t> main_index) {
@@ -226,6 +248,7 @@ Result<Ast> VISIT_PARSER::toAST(std::vector<Part>& parts, uint8_t module_kind, s
             if (first_pass && is_main) {
               if (elide_imports && !elideUnusedImportItems(s)) continue;
               if (options.convert_star_imports && s->star_name_loc) convertStarImport(s, declared);
+              recordNamedImports(s);
             }
             break;
           }

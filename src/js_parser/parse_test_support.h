@@ -23,7 +23,7 @@ struct Parsed {
   std::string contents;
   std::unique_ptr<logger::Source> source = std::make_unique<logger::Source>();
   logger::Log log;
-  Result<js_ast::Ast> ast{Error::None};
+  Result<js_ast::Ast> ast{js_ast::Ast{}};
   bool ok = false;
 
   // The printed module. With skip_runtime, the runtime helper imports that

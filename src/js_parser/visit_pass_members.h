@@ -204,6 +204,7 @@ void convertStarImport(js_ast::S::Import* import_stmt, std::vector<js_ast::Decla
 bool canConvertStarImport(js_ast::Ref namespace_ref,
                           const std::vector<std::pair<std::string_view, js_ast::LocRef>>& names) const;
 bool elideUnusedImportItems(js_ast::S::Import* import_stmt);
+void recordNamedImports(const js_ast::S::Import* import_stmt);
 uint32_t lineNumberAt(logger::Loc loc);
 size_t jsx_line_offset = 0;
 uint32_t jsx_line_number = 1;

@@ -2,6 +2,7 @@
 // table is one behaviour, source to exact output.
 #include <gtest/gtest.h>
 
+#include "defines/defines.h"
 #include "js_parser/parse_test_support.h"
 
 namespace tolvik::js_parser {
@@ -298,8 +299,57 @@ TEST(TypeScript, TypeOnlyImportsAreElided) {
       Lang::ts);
 }
 
+TEST(TypeScript, WrapperOfADroppedMainPartWrapsNothing) {
+  // The only use of `exports` goes with the unused import-equals.
+  auto parsed = parse("import a = exports.b;", Lang::ts, {}, "/p/a.ts");
+  ASSERT_TRUE(parsed->ok);
+  EXPECT_EQ(parsed->print(), "export default __commonJS(function(module, exports) {\n}, \"/p/a.ts\");\n");
+}
+
 TEST(TypeScript, TypeOnlyDefaultExportVanishes) {
   expectOutputs({{"type Foo = number; export default Foo;", ""}}, Lang::ts);
+}
+
+}  // namespace
+}  // namespace tolvik::js_parser
+
+namespace tolvik::js_parser {
+namespace {
+
+using testing::Lang;
+using testing::parse;
+
+TEST(VisitDefines, IdentifiersAndDottedNames) {
+  options::StringMap raw = {
+      {"process.env.NODE_ENV", "\"production\""},
+      {"DEBUG", "myDebug"},
+      {"FLAG", "false"},
+  };
+  logger::Log log;
+  auto parsed_defines = defines::DefineData::from_input(raw, log);
+  ASSERT_TRUE(parsed_defines.ok());
+  auto define = defines::Define::init(std::move(parsed_defines.value()));
+  ASSERT_TRUE(define.ok());
+
+  struct Case {
+    const char* in;
+    const char* out;
+  };
+  std::vector<Case> cases = {
+      {"x = process.env.NODE_ENV;", "x = \"production\";\n"},
+      // A write keeps the property it assigns to.
+      {"process.env.NODE_ENV = \"test\";", "process.env.NODE_ENV = \"test\";\n"},
+      {"let process = p; x = process.env.NODE_ENV;", "let process = p;\nx = process.env.NODE_ENV;\n"},
+      {"x = process?.env.NODE_ENV;", "x = process?.env.NODE_ENV;\n"},
+      {"if (process.env.NODE_ENV !== \"production\") dev();", ""},
+      {"x = DEBUG;", "x = myDebug;\n"},
+      {"x = FLAG; FLAG = 1;", "x = false;\nFLAG = 1;\n"},
+      {"x = NaN;", "x = NaN;\n"},
+  };
+  for (const Case& c : cases) {
+    auto p = parse(c.in, Lang::js, {}, "/p/input.js", &define.value());
+    EXPECT_EQ(p->print(), c.out) << "input: " << c.in << "\n" << p->messages();
+  }
 }
 
 }  // namespace

@@ -1,0 +1,62 @@
+// The full parse (parse pass, visit pass, module tree) of large real files,
+// in MB/s. The files come from the shared corpus (TOLVIK_CORPUS_DIR in the
+// environment, else ../shared/corpus from the working directory).
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "js_ast/js_ast.h"
+#include "js_ast/module_ast.h"
+#include "js_parser/js_parser.h"
+#include "logger/logger.h"
+
+namespace {
+
+using namespace tolvik;
+
+std::string corpusPath(const char* name) {
+  const char* dir = std::getenv("TOLVIK_CORPUS_DIR");
+  return std::string(dir ? dir : "../shared/corpus") + "/large/" + name;
+}
+
+void BM_FullParse(benchmark::State& state, const char* name, bool typescript) {
+  std::ifstream in(corpusPath(name), std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  std::string code = text.str();
+  if (code.empty()) {
+    state.SkipWithError("corpus file not found (set TOLVIK_CORPUS_DIR)");
+    return;
+  }
+  logger::Source source;
+  source.path = fs::Path::init(name);
+  source.contents = code;
+  for (auto _ : state) {
+    js_ast::resetStores();
+    js_ast::Arena arena;
+    logger::Log log;
+    js_parser::Parser::Options options;
+    options.typescript = typescript;
+    options.jsx.parse = !typescript;
+    js_parser::Parser parser = js_parser::Parser::init(options, log, source, nullptr, arena);
+    auto ast = parser.parse();
+    if (!ast.ok()) {
+      state.SkipWithError("parse failed");
+      return;
+    }
+    benchmark::DoNotOptimize(ast.value().parts.size());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(code.size()));
+}
+
+BENCHMARK_CAPTURE(BM_FullParse, three_core, "three.core.js", false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FullParse, react_dom, "react-dom.development.js", false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FullParse, typescript, "typescript.js", false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FullParse, effect_schema, "Schema.ts", true)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
