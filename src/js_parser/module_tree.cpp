@@ -339,6 +339,7 @@ Result<Ast> VISIT_PARSER::toAST(std::vector<Part>& parts, uint8_t module_kind, s
     }
   }
 
+  nameGeneratedSymbols();
   Ast ast;
   ast.line_count = lexer.newlineCount() + 1;
   ast.runtime_imports = runtime_imports;

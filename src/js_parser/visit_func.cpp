@@ -59,53 +59,37 @@ Ref VISIT_PARSER::followSymbols(Ref ref) {
 
 // ---- Generated names ---------------------------------------------------------
 
-VISIT_TEMPLATE
-bool VISIT_PARSER::nameOccursInSource(std::string_view name) const {
-  std::string_view text = source.contents;
-  auto isIdentChar = [](unsigned char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$' ||
-           c >= 0x80 || c == '\\';
-  };
-  for (size_t at = text.find(name); at != std::string_view::npos; at = text.find(name, at + 1)) {
-    bool starts = at == 0 || !isIdentChar(static_cast<unsigned char>(text[at - 1]));
-    size_t end = at + name.size();
-    bool ends = end >= text.size() || !isIdentChar(static_cast<unsigned char>(text[end]));
-    if (starts && ends) return true;
-  }
-  return false;
-}
-
-VISIT_TEMPLATE
-std::string_view VISIT_PARSER::uniqueGeneratedName(std::string_view wanted) {
-  // A name is free when no other generated symbol has it, no symbol of the
-  // file has it (declarations and references seen so far) and it does not
-  // occur as a word in the source (references the visit has not reached).
-  auto isFree = [&](std::string_view name) {
-    if (generated_names.contains(name)) return false;
-    if (nameOccursInSource(name)) return false;
-    for (const Symbol& symbol : symbols)
-      if (symbol.original_name == name) return false;
-    return true;
-  };
-  std::string_view chosen = wanted;
-  if (!isFree(wanted)) {
-    for (size_t n = 1;; n++) {
-      auto candidate = std::make_unique<std::string>(fmt::format("{}_{}", wanted, n));
-      if (isFree(*candidate)) {
-        chosen = *candidate;
-        generated_name_storage.push_back(std::move(candidate));
-        break;
-      }
-    }
-  }
-  chosen = allocator.dupString(chosen);
-  generated_names.insert(chosen);
-  return chosen;
-}
-
+// Generated symbols get their final names once the visit has bound every
+// name of the file, so that a reference the visit had not reached when the
+// symbol was made is seen too. Until then they carry the name they want.
 VISIT_TEMPLATE
 Ref VISIT_PARSER::newGeneratedSymbol(Symbol::Kind kind, std::string_view wanted) {
-  return newSymbol(kind, uniqueGeneratedName(wanted));
+  Ref ref = newSymbol(kind, allocator.dupString(wanted));
+  unnamed_generated_symbols.push_back(ref);
+  return ref;
+}
+
+VISIT_TEMPLATE
+void VISIT_PARSER::nameGeneratedSymbols() {
+  if (!taken_names_ready) {
+    std::unordered_set<uint32_t> generated;
+    for (Ref ref : unnamed_generated_symbols) generated.insert(ref.inner_index);
+    for (uint32_t i = 0; i < symbols.size(); i++) {
+      if (!generated.contains(i)) taken_names.insert(symbols[i].original_name);
+    }
+    taken_names_ready = true;
+  }
+  for (Ref ref : unnamed_generated_symbols) {
+    Symbol& symbol = symbolOf(ref);
+    std::string_view wanted = symbol.original_name;
+    std::string_view chosen = wanted;
+    for (size_t n = 1; taken_names.contains(chosen); n++) {
+      chosen = allocator.dupString(fmt::format("{}_{}", wanted, n));
+    }
+    taken_names.insert(chosen);
+    symbol.original_name = chosen;
+  }
+  unnamed_generated_symbols.clear();
 }
 
 // ---- Symbol lookup -----------------------------------------------------------

@@ -92,8 +92,9 @@ std::unordered_map<uint32_t, uint32_t> require_record_for_namespace;  // symbol 
 std::vector<uint32_t> export_star_import_records;
 
 // Names handed to generated symbols, so that no two collide.
-std::unordered_set<std::string_view> generated_names;
-std::vector<std::unique_ptr<std::string>> generated_name_storage;
+std::vector<js_ast::Ref> unnamed_generated_symbols;
+std::unordered_set<std::string_view> taken_names;
+bool taken_names_ready = false;
 
 // Record identities compared by the expression visit.
 const void* call_target = nullptr;
@@ -187,8 +188,7 @@ js_ast::Ref followSymbols(js_ast::Ref ref);
 // A symbol of the module with a name that no declaration, reference or other
 // generated symbol of the file uses: the printer keeps names as they are.
 js_ast::Ref newGeneratedSymbol(js_ast::Symbol::Kind kind, std::string_view wanted);
-std::string_view uniqueGeneratedName(std::string_view wanted);
-bool nameOccursInSource(std::string_view name) const;
+void nameGeneratedSymbols();
 
 // ---- Driver and module tree ---------------------------------------------
 
