@@ -307,6 +307,7 @@ Result<Ast> VISIT_PARSER::runDriver() {
   import_records_for_current_part.clear();
   scopes_for_current_part.clear();
   visitStmts(stmts);
+  if (visit_scopes_lost) return Error::ParserError;
   nameGeneratedSymbols();
 
   // Step 12: the `var`s that the visit moved to the top level.

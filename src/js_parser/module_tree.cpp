@@ -168,6 +168,8 @@ Result<Ast> VISIT_PARSER::toAST(std::vector<Part>& parts, uint8_t module_kind, s
     bool dropped_import_equals = false;
     kept_parts = 0;
     kept_main.reset();
+    // Uses taken back while dropping go to the main part, wherever it is now.
+    taken_symbol_uses = main_index ? &parts[*main_index].symbol_uses : nullptr;
     for (size_t part_index = 0; part_index < parts.size(); part_index++) {
       Part& part = parts[part_index];
       bool is_main = main_index && part_index == *main_index;

@@ -65,6 +65,7 @@ bool should_fold_numeric_constants = false;
 std::vector<js_ast::Scope*> visit_scopes;
 std::vector<logger::Loc> visit_scope_locs;
 size_t visit_scope_cursor = 0;
+bool visit_scopes_lost = false;
 
 // jsxs, the production runtime's function for static children.
 std::optional<js_ast::Ref> jsx_runtime_static_ref;

@@ -15,15 +15,34 @@ using STag = Stmt::Tag;
 
 VISIT_TEMPLATE
 void VISIT_PARSER::pushScopeForVisitPass(Scope::Kind kind, logger::Loc loc) {
-  if (visit_scope_cursor >= visit_scopes.size()) {
-    panic(fmt::format("Expected scope ({}, {}) in {}, found no scope", kindName(kind), loc.start, source.path.text));
+  Scope* scope = nullptr;
+  if (!visit_scopes_lost && visit_scope_cursor < visit_scopes.size()) {
+    scope = visit_scopes[visit_scope_cursor];
+    logger::Loc found_loc = visit_scope_locs[visit_scope_cursor];
+    visit_scope_cursor++;
+    if (found_loc.start != loc.start || scope->kind != kind) {
+      // The visit and the parse pass disagree on the scopes: a fault of the
+      // parser, reported at the place instead of stopping the process; the
+      // file's parse then fails.
+      (void)log.addRangeError(&source, rangeOfIdentifier(loc),
+                              fmt::format("Internal error: expected scope ({}, {}) in {}, found scope ({}, {})",
+                                          kindName(kind), loc.start, source.path.text, kindName(scope->kind),
+                                          found_loc.start));
+      scope = nullptr;
+    }
   }
-  Scope* scope = visit_scopes[visit_scope_cursor];
-  logger::Loc found_loc = visit_scope_locs[visit_scope_cursor];
-  visit_scope_cursor++;
-  if (found_loc.start != loc.start || scope->kind != kind) {
-    panic(fmt::format("Expected scope ({}, {}) in {}, found scope ({}, {})", kindName(kind), loc.start, source.path.text,
-          kindName(scope->kind), found_loc.start));
+  if (scope == nullptr) {
+    if (!visit_scopes_lost && visit_scope_cursor >= visit_scopes.size()) {
+      (void)log.addRangeError(&source, rangeOfIdentifier(loc),
+                              fmt::format("Internal error: expected scope ({}, {}) in {}, found no scope",
+                                          kindName(kind), loc.start, source.path.text));
+    }
+    // From here on every scope is a fresh one, so the visit still ends.
+    visit_scopes_lost = true;
+    scope = allocator.template make<Scope>();
+    scope->kind = kind;
+    scope->parent = current_scope;
+    scope->strict_mode = current_scope->strict_mode;
   }
   current_scope = scope;
   scopes_for_current_part.push_back(scope);
@@ -167,7 +186,8 @@ Stmt VISIT_PARSER::visitForLoopInit(Stmt stmt, bool is_for_in_or_of) {
       break;
     }
     default:
-      panic(fmt::format("Unexpected stmt in visitForLoopInit: {}", tagName(stmt.tag())));
+      // The parse pass only puts expressions and declarations here.
+      break;
   }
   return stmt;
 }

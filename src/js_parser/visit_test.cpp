@@ -295,6 +295,9 @@ TEST(TypeScript, TypeOnlyImportsAreElided) {
           {"import \"./side-effect\";", "import \"./side-effect\";\n"},
           {"import D, * as ns from \"./m\"; let x: D; ns.f();", "import {f} from \"./m\";\nlet x;\nf();\n"},
           {"import Foo = Bar.Baz; export default 1;", "export default 1;\n"},
+          // Dropping `a` leaves `b` unused, and a second pass drops it too.
+          {"import b = d; import a = b; x();", "x();\n"},
+          {"import b = d; import a = b; x(a);", "const b = d;\nconst a = b;\nx(a);\n"},
       },
       Lang::ts);
 }
