@@ -1,0 +1,232 @@
+// The build road's queue: each file read, parsed, linked and printed into
+// its own output file under the output directory.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <fmt/format.h>
+
+#include "allocators/allocators.h"
+#include "bundler/bundler.h"
+#include "cache/javascript.h"
+#include "global/output.h"
+#include "js_printer/js_printer.h"
+#include "json_parser/json_parser.h"
+
+namespace tolvik::bundler {
+
+namespace {
+
+// The relative paths of the outputs a build writes, kept for the process.
+allocators::BSSStringList<512, 128>& relativePathPool() {
+  static allocators::BSSStringList<512, 128> pool;
+  return pool;
+}
+
+options::Loader loaderFor(const options::BundleOptions& options, std::string_view ext) {
+  auto found = options.loaders.find(ext);
+  return found == options.loaders.end() ? options::Loader::file : found->second;
+}
+
+bool isJavaScriptLoader(options::Loader loader) {
+  return loader == options::Loader::jsx || loader == options::Loader::js || loader == options::Loader::ts ||
+         loader == options::Loader::tsx;
+}
+
+// The directory part of a relative path: trailing "/" ignored, then up to
+// the last "/".
+std::string_view dirPart(std::string_view path) {
+  while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
+  size_t slash = path.rfind('/');
+  if (slash == std::string_view::npos) return {};
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+// Creates `dir` and its missing parents under the directory handle.
+bool makePathAt(int root, std::string_view dir) {
+  std::string partial;
+  size_t at = 0;
+  while (at <= dir.size()) {
+    size_t slash = dir.find('/', at);
+    if (slash == std::string_view::npos) slash = dir.size();
+    if (slash > at) {
+      if (!partial.empty()) partial.push_back('/');
+      partial.append(dir.substr(at, slash - at));
+      if (::mkdirat(root, partial.c_str(), 0755) != 0 && errno != EEXIST) return false;
+    }
+    at = slash + 1;
+  }
+  return true;
+}
+
+// True when the output would land on the input file itself (the output
+// directory is, or contains, the source tree).
+bool wouldReplaceInput(int root, const std::string& rel, std::string_view input) {
+  struct stat out_st {};
+  if (::fstatat(root, rel.c_str(), &out_st, 0) != 0) return false;
+  struct stat in_st {};
+  if (::stat(std::string(input).c_str(), &in_st) != 0) return false;
+  return out_st.st_dev == in_st.st_dev && out_st.st_ino == in_st.st_ino;
+}
+
+bool leavesOutputDir(std::string_view rel) {
+  if (rel.empty() || rel.starts_with("/") || rel == "..") return true;
+  size_t at = 0;
+  while (at <= rel.size()) {
+    size_t slash = rel.find('/', at);
+    if (slash == std::string_view::npos) slash = rel.size();
+    if (rel.substr(at, slash - at) == "..") return true;
+    at = slash + 1;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::optional<ParseResult> NewBundler::parse(std::string_view abs_path, std::string_view rel_path,
+                                             options::Loader loader, uint32_t dirname_fd) {
+  parse_started = nowNs();
+  struct Timer {
+    NewBundler* b;
+    ~Timer() {
+      b->last_parse_elapsed = nowNs() - b->parse_started;
+      b->parse_elapsed += b->last_parse_elapsed;
+    }
+  } timer{this};
+
+  Result<cache::Entry> read = contents->readFile(*fs, abs_path, static_cast<int>(dirname_fd));
+  if (!read.ok()) return std::nullopt;
+
+  std::optional<ParseResult> out;
+  out.emplace();
+  ParseResult& file = *out;
+  file.contents_storage = read->storage;
+  file.loader = loader;
+  file.arena = std::make_unique<js_ast::Arena>();
+  file.source.path = fs::Path::init(abs_path);
+  file.source.path.pretty = rel_path;
+  file.source.key_path = fs::Path::init(rel_path);
+  file.source.contents = read->contents;
+  Result<std::string_view> ident = file.source.path.name.nonUniqueNameString(file.identifier_storage);
+  file.source.identifier_name = ident.ok() ? *ident : std::string_view("_");
+
+  switch (loader) {
+    case options::Loader::jsx:
+    case options::Loader::js:
+    case options::Loader::ts:
+    case options::Loader::tsx: {
+      js_parser::Parser::Options opts;
+      opts.jsx = options.jsx;
+      opts.jsx.parse = loader == options::Loader::jsx || loader == options::Loader::tsx;
+      opts.typescript = loader == options::Loader::ts || loader == options::Loader::tsx;
+      Result<std::optional<js_ast::Ast>> ast =
+          cache::JavaScript::parse(*file.arena, opts, options.define.get(), file.source, *log);
+      if (!ast.ok() || !ast->has_value()) return std::nullopt;
+      file.ast = std::move(**ast);
+      return out;
+    }
+    case options::Loader::json: {
+      Result<js_ast::Expr> value = json_parser::parseJSON(file.source, *log, *file.arena);
+      if (!value.ok()) return std::nullopt;
+      js_ast::Stmt stmt = js_ast::Stmt::alloc(
+          js_ast::S::ExportDefault{.default_name = js_ast::LocRef{logger::Loc{0}, std::nullopt}, .value = *value},
+          logger::Loc{0});
+      js_ast::Part part;
+      part.stmts = js_ast::List<js_ast::Stmt>::one(*file.arena, stmt);
+      file.ast.parts.push_back(part);
+      return out;
+    }
+    case options::Loader::css:
+      return std::nullopt;
+    default:
+      global::panic("Unsupported loader {} for path: {}\n", options::loaderName(loader), abs_path);
+  }
+}
+
+Result<size_t> NewBundler::print(const ParseResult& file, int fd) {
+  js_ast::Symbol::Map symbols =
+      js_ast::Symbol::Map::initList(std::span<js_ast::Symbol>(const_cast<js_ast::Ast&>(file.ast).symbols));
+  js_printer::Tree tree{file.ast.parts, file.ast.import_records};
+  js_printer::Options print_options;
+  print_options.runtime_imports = file.ast.runtime_imports;
+  return js_printer::printAst(js_printer::FileWriterInternal::init(fd), tree, symbols, file.source, print_options);
+}
+
+void NewBundler::processResolveQueue() {
+  while (!resolve_queue.empty()) {
+    resolver::Result result = resolve_queue.readItem();
+    js_ast::resetStores();
+    struct ResetAfter {
+      ~ResetAfter() { js_ast::resetStores(); }
+    } reset_after;
+    if (result.is_external) continue;
+
+    const fs::Path& primary = result.path_pair.primary;
+    options::Loader loader = loaderFor(options, primary.name.ext);
+    Result<std::string_view> rel_tmp = fs->relativeTo(primary.text);
+    if (!rel_tmp.ok()) continue;
+    Result<std::string_view> rel_pooled = relativePathPool().append(*rel_tmp);
+    if (!rel_pooled.ok()) continue;
+    std::string_view rel = *rel_pooled;
+
+    if (loader == options::Loader::css || loader == options::Loader::file) continue;
+
+    std::optional<ParseResult> file = parse(primary.text, rel, loader, result.dirname_fd);
+    if (!file) continue;
+    if (isJavaScriptLoader(loader) && !linker.link(file->source, file->ast).ok()) continue;
+
+    int fd = -1;
+    bool to_stdout = !options.output_dir_handle.has_value();
+    if (to_stdout) {
+      // Without an output directory (one entry point, no --outdir) the
+      // code goes to standard output, as a transform's would.
+      fd = 1;
+    } else {
+      int root = *options.output_dir_handle;
+      if (leavesOutputDir(rel)) {
+        log->addErrorFmt("Cannot write \"{}\": its output would be outside the output directory", rel);
+        continue;
+      }
+      std::string rel_text(rel);
+      if (wouldReplaceInput(root, rel_text, primary.text)) {
+        log->addErrorFmt("Cannot write \"{}\": its output would replace the input file", rel);
+        continue;
+      }
+      std::string_view dir = dirPart(rel);
+      if (!dir.empty() && !makePathAt(root, dir)) continue;
+      fd = ::openat(root, rel_text.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0666);
+      if (fd < 0) continue;
+      fs::raiseMaxFd(fd);
+    }
+
+    Result<size_t> written = print(*file, fd);
+    if (!written.ok()) {
+      if (!to_stdout) ::close(fd);
+      continue;
+    }
+
+    options::OutputFile out;
+    out.loader = loader;
+    out.input = primary;
+    out.input.pretty = to_stdout ? std::string_view("stdout") : rel;
+    out.kind = options::OutputFile::Kind::written;
+    out.size = *written;
+    if (!to_stdout) {
+      if (fs::canKeepHandles(fs->fs.file_limit, fs::max_fd)) {
+        out.file.fd = fd;
+      } else {
+        ::close(fd);
+        out.file.fd = 0;
+      }
+      out.file.dir = *options.output_dir_handle;
+    } else {
+      out.file.fd = 1;
+    }
+    out.file.pathname = out.input.pretty;
+    output_files.push_back(std::move(out));
+  }
+}
+
+}  // namespace tolvik::bundler

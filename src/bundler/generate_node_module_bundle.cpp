@@ -1,0 +1,276 @@
+#include "bundler/generate_node_module_bundle.h"
+
+#include <fcntl.h>
+#include <sys/random.h>
+#include <unistd.h>
+#include <wyhash/wyhash.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <fmt/format.h>
+
+#include "bundler/runtime.h"
+#include "cache/javascript.h"
+#include "fs/tmpdir.h"
+#include "js_printer/js_printer.h"
+#include "node_module_bundle/node_module_bundle.h"
+
+namespace tolvik::bundler {
+
+namespace {
+
+constexpr std::string_view kBundleName = "node_modules.jsbundle";
+
+Status writeAllAt(int fd, const void* data, size_t len) {
+  const auto* p = static_cast<const char*>(data);
+  while (len > 0) {
+    ssize_t n = ::write(fd, p, len);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errorFromErrno(errno);
+    }
+    p += n;
+    len -= static_cast<size_t>(n);
+  }
+  return {};
+}
+
+bool isJavaScriptLoader(options::Loader loader) {
+  return loader == options::Loader::jsx || loader == options::Loader::js || loader == options::Loader::ts ||
+         loader == options::Loader::tsx;
+}
+
+// The temporary directory's handle, opened once per process.
+Result<int> tmpdirHandle(fs::FileSystem& facade) {
+  if (facade.tmp_dir.present) return facade.tmp_dir.fd;
+  if (!fs::setTmpdirPath()) return Error::FileNotFound;
+  int fd = ::open(fs::tmpdir_path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errorFromErrno(errno);
+  facade.tmp_dir = fs::TmpDirHandle{fd, true};
+  return fd;
+}
+
+Result<std::string> temporaryName() {
+  uint64_t value = 0;
+  auto* bytes = reinterpret_cast<uint8_t*>(&value);
+  size_t got = 0;
+  while (got < sizeof value) {
+    ssize_t n = ::getrandom(bytes + got, sizeof value - got, 0);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errorFromErrno(errno);
+    }
+    got += static_cast<size_t>(n);
+  }
+  return fmt::format("{:x}.jsbundle", value);
+}
+
+// Renames the finished file to its final name. When the temporary
+// directory is on another file system (a tmpfs /tmp), the bytes are first
+// copied beside the destination under the temporary name, so that the final
+// name still appears through one rename and never names a partial file.
+Status moveIntoPlace(int tmpdir, const std::string& tmpname, int fd, int top, std::string_view final_name) {
+  std::string dest(final_name);
+  if (::renameat(tmpdir, tmpname.c_str(), top, dest.c_str()) == 0) return {};
+  if (errno != EXDEV) return errorFromErrno(errno);
+  off_t size = ::lseek(fd, 0, SEEK_END);
+  if (size < 0) return errorFromErrno(errno);
+  int out = ::openat(top, tmpname.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0666);
+  if (out < 0) return errorFromErrno(errno);
+  char buf[65536];
+  off_t at = 0;
+  Status copied;
+  while (at < size && copied.ok()) {
+    ssize_t n = ::pread(fd, buf, sizeof buf, at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      copied = n < 0 ? errorFromErrno(errno) : Error::Unexpected;
+      break;
+    }
+    copied = writeAllAt(out, buf, static_cast<size_t>(n));
+    at += n;
+  }
+  ::close(out);
+  if (copied.ok() && ::renameat(top, tmpname.c_str(), top, dest.c_str()) != 0) copied = errorFromErrno(errno);
+  if (!copied.ok()) {
+    ::unlinkat(top, tmpname.c_str(), 0);
+    return copied;
+  }
+  ::unlinkat(tmpdir, tmpname.c_str(), 0);
+  return {};
+}
+
+}  // namespace
+
+Status GenerateNodeModuleBundle::generate(NewBundler& b) {
+  GenerateNodeModuleBundle state;
+  fs::FileSystem& facade = *b.fs;
+
+  Result<int> tmpdir = tmpdirHandle(facade);
+  if (!tmpdir.ok()) return tmpdir.error();
+  Result<std::string> tmpname = temporaryName();
+  if (!tmpname.ok()) return tmpname.error();
+  int fd = ::openat(*tmpdir, tmpname->c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0666);
+  if (fd < 0) return errorFromErrno(errno);
+  struct CloseAtEnd {
+    int fd;
+    ~CloseAtEnd() { ::close(fd); }
+  } close_at_end{fd};
+
+  std::string prefix = bundlePrefix();
+  TOLVIK_TRY(writeAllAt(fd, prefix.data(), prefix.size()));
+  uint64_t write_pos = prefix.size();
+
+  ResolveQueue queue;
+  std::unordered_set<std::string> queued;
+  for (std::string_view entry : b.options.entry_points) {
+    std::string_view path = b.normalizeEntryPointPath(entry);
+    Result<resolver::Result> result =
+        b.resolver->resolve(facade.top_level_dir, path, import_record::ImportKind::entry_point);
+    if (!result.ok()) return result.error();
+    queue.writeItem(*result);
+  }
+
+  auto enqueueImport = [&](const resolver::Result& imported) {
+    if (queued.insert(std::string(imported.path_pair.primary.text)).second) queue.writeItem(imported);
+  };
+
+  while (!queue.empty()) {
+    resolver::Result result = queue.readItem();
+    if (result.is_external) continue;
+    const fs::Path& primary = result.path_pair.primary;
+    std::optional<std::string_view> module_path = pathAfterNodeModules(primary.text);
+    result.is_from_node_modules = module_path.has_value();
+    auto found = b.options.loaders.find(primary.name.ext);
+    options::Loader loader = found == b.options.loaders.end() ? options::Loader::file : found->second;
+    if (!isJavaScriptLoader(loader)) continue;
+    std::string_view dir = primary.name.dir;
+
+    Result<cache::Entry> read = b.contents->readFile(facade, primary.text, static_cast<int>(result.dirname_fd));
+
+    logger::Source source;
+    source.path = primary;
+    js_parser::Parser::Options parser_opts;
+    parser_opts.jsx = b.options.jsx;
+    parser_opts.jsx.parse = loader == options::Loader::jsx || loader == options::Loader::tsx;
+    parser_opts.typescript = loader == options::Loader::ts || loader == options::Loader::tsx;
+
+    if (!module_path) {
+      // Application code is only scanned for the modules it reaches.
+      if (!read.ok()) continue;
+      Result<std::string_view> rel = facade.relativeTo(primary.text);
+      if (rel.ok()) source.path.pretty = b.keep(*rel);
+      source.key_path = fs::Path::init(source.path.pretty);
+      source.contents = read->contents;
+      js_parser::ScanPassResult scanned;
+      logger::Log temp;
+      temp.level = b.log->level;
+      js_ast::Arena arena;
+      js_parser::Parser parser = js_parser::Parser::init(parser_opts, temp, source, b.options.define.get(), arena);
+      if (parser.error == Error::None) (void)parser.scanImports(scanned);
+      (void)temp.appendTo(*b.log);
+      for (const import_record::ImportRecord& record : scanned.import_records) {
+        Result<resolver::Result> imported = b.resolver->resolve(dir, record.path.text, record.kind);
+        if (imported.ok() && !imported->is_external) enqueueImport(*imported);
+      }
+      js_ast::resetStores();
+      continue;
+    }
+
+    if (!read.ok()) return read.error();
+    source.path.pretty = b.keep(std::string(*module_path));
+    source.key_path = source.path;
+    source.contents = read->contents;
+    std::string ident_storage;
+    Result<std::string_view> ident = source.path.name.nonUniqueNameString(ident_storage);
+    source.identifier_name = ident.ok() ? *ident : std::string_view("_");
+    js_ast::Arena arena;
+    parser_opts.for_node_modules_bundle = true;
+    Result<std::optional<js_ast::Ast>> parsed =
+        cache::JavaScript::parse(arena, parser_opts, b.options.define.get(), source, *b.log);
+    if (!parsed.ok() || !parsed->has_value()) {
+      js_ast::resetStores();
+      continue;
+    }
+    js_ast::Ast& ast = **parsed;
+    for (import_record::ImportRecord& record : ast.import_records) {
+      Result<resolver::Result> imported = b.resolver->resolve(dir, record.path.text, record.kind);
+      if (!imported.ok() || imported->is_external) continue;
+      if (std::optional<std::string_view> inside = pathAfterNodeModules(imported->path_pair.primary.text)) {
+        std::string_view kept = b.keep(*inside);
+        record.path = fs::Path::init(kept);
+      }
+      enqueueImport(*imported);
+    }
+
+    js_ast::Symbol::Map symbols = js_ast::Symbol::Map::initList(std::span<js_ast::Symbol>(ast.symbols));
+    js_printer::Tree tree{ast.parts, ast.import_records};
+    js_printer::Options print_options;
+    print_options.indent = 1;
+    print_options.runtime_imports = ast.runtime_imports;
+    Result<size_t> printed =
+        js_printer::printCommonJS(js_printer::FileWriterInternal::init(fd), tree, symbols, source, print_options);
+    if (!printed.ok()) return printed.error();
+    uint64_t code_pos = write_pos;
+    write_pos += *printed;
+    if (write_pos > UINT32_MAX) return Error::FileTooBig;
+
+    std::string package_text = fmt::format("{}@{}", result.package_json_name.value_or(""),
+                                           result.package_json_version.value_or(""));
+    if (package_text.size() > 512) return Error::NameTooLong;
+    uint32_t package_id;
+    auto existing = state.package_name_map.find(package_text);
+    if (existing != state.package_name_map.end()) {
+      package_id = existing->second;
+    } else {
+      package_id = static_cast<uint32_t>(state.package_list.size());
+      Result<api::StringPointer> name = state.appendHeaderString(result.package_json_name.value_or(""));
+      if (!name.ok()) return name.error();
+      Result<api::StringPointer> version = state.appendHeaderString(result.package_json_version.value_or(""));
+      if (!version.ok()) return version.error();
+      api::JavascriptBundledPackage pkg;
+      pkg.name = *name;
+      pkg.version = *version;
+      pkg.hash = static_cast<uint32_t>(wyhash(package_text.data(), package_text.size(), 0, _wyp));
+      state.package_list.push_back(pkg);
+      state.package_name_map.emplace(package_text, package_id);
+    }
+    Result<api::StringPointer> path_ptr = state.appendHeaderString(*module_path);
+    if (!path_ptr.ok()) return path_ptr.error();
+    api::JavascriptBundledModule module;
+    module.path = *path_ptr;
+    module.code_offset = static_cast<uint32_t>(code_pos - node_module_bundle::kCodeStart);
+    module.code_length = static_cast<uint32_t>(*printed);
+    module.package_id = package_id;
+    state.module_list.push_back(module);
+    js_ast::resetStores();
+  }
+
+  uint32_t code_length = static_cast<uint32_t>(write_pos - node_module_bundle::kCodeStart);
+  state.finishHeader();
+
+  api::JavascriptBundleContainer container;
+  container.bundle_format_version = 1;
+  container.code_length = code_length;
+  api::JavascriptBundle bundle;
+  bundle.modules = std::move(state.module_list);
+  bundle.packages = std::move(state.package_list);
+  for (int i = 0; i < 8; i++) bundle.etag.push_back(uint8_t(state.content_hash >> (8 * i)));
+  bundle.generated_at = static_cast<uint32_t>(nowNs() / 1'000'000);
+  bundle.import_from_name = kBundleName;
+  bundle.manifest_string = std::move(state.header_string_buffer);
+  container.bundle = std::move(bundle);
+  TOLVIK_TRY(container.encode(fd));
+
+  uint8_t len_bytes[4] = {uint8_t(code_length), uint8_t(code_length >> 8), uint8_t(code_length >> 16),
+                          uint8_t(code_length >> 24)};
+  if (::pwrite(fd, len_bytes, 4, node_module_bundle::kCodeLengthOffset) != 4) return errorFromErrno(errno);
+
+  int top = ::open(facade.top_level_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (top < 0) return errorFromErrno(errno);
+  Status moved = moveIntoPlace(*tmpdir, *tmpname, fd, top, kBundleName);
+  ::close(top);
+  return moved;
+}
+
+}  // namespace tolvik::bundler

@@ -1,0 +1,90 @@
+#include "cli/build_command.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "bundler/bundler.h"
+#include "bundler/generate_node_module_bundle.h"
+#include "bundler/runtime.h"
+#include "cli/summary.h"
+#include "global/output.h"
+#include "node_module_bundle/node_module_bundle.h"
+#include "options/output_file.h"
+
+namespace tolvik::cli {
+
+void printTracing(int64_t resolve_ns, int64_t parse_ns) {
+  global::Output::printError(
+      "\n---Tracing---\nResolve time:      {}\nParsing time:      {}\n---Tracing--\n\n", resolve_ns, parse_ns);
+}
+
+Result<uint8_t> runBuild(const api::TransformOptions& opts, logger::Log& log, int, int stderr_fd,
+                         __int128 start_ns) {
+  Result<std::unique_ptr<bundler::NewBundler>> made = bundler::NewBundler::init(log, opts, true);
+  if (!made.ok()) return made.error();
+  bundler::NewBundler& b = **made;
+  b.configureLinker();
+  b.enqueueEntryPoints(stderr_fd);
+  b.processResolveQueue();
+
+  if (b.linker.runtime_imported) {
+    options::OutputFile runtime_file;
+    runtime_file.loader = options::Loader::js;
+    runtime_file.input = fs::Path::init(b.linker.runtime_source_path);
+    runtime_file.kind = options::OutputFile::Kind::in_memory;
+    runtime_file.bytes = bundler::runtime::text();
+    runtime_file.size = bundler::runtime::size();
+    b.output_files.push_back(runtime_file);
+  }
+
+  printTracing(b.resolver->elapsed(), b.parse_elapsed);
+
+  std::vector<SummaryOutput> outputs;
+  outputs.reserve(b.output_files.size());
+  for (const options::OutputFile& f : b.output_files) {
+    SummaryOutput out;
+    out.path = f.input.text;
+    out.input_path = f.input.pretty;
+    out.in_memory = f.kind == options::OutputFile::Kind::in_memory;
+    out.bytes = f.bytes;
+    out.size = f.size;
+    outputs.push_back(out);
+  }
+  int output_dir_fd = b.options.output_dir_handle.value_or(-1);
+  TOLVIK_TRY(printSummary(stderr_fd, outputs, log, b.options.write, output_dir_fd, start_ns));
+  return uint8_t(log.hasErrors() ? 1 : 0);
+}
+
+Result<uint8_t> runPack(const api::TransformOptions& opts, logger::Log& log, int stderr_fd) {
+  Result<std::unique_ptr<bundler::NewBundler>> made = bundler::NewBundler::init(log, opts, false);
+  if (!made.ok()) return made.error();
+  bundler::NewBundler& b = **made;
+  b.configureLinker();
+  Status generated = bundler::GenerateNodeModuleBundle::generate(b);
+  // Modules that failed to parse are left out of the bundle; say so rather
+  // than end quietly.
+  SummaryWriter out(stderr_fd);
+  TOLVIK_TRY(printMessages(out, log));
+  TOLVIK_TRY(out.flush());
+  if (!generated.ok()) return generated.error();
+  return uint8_t(log.hasErrors() ? 1 : 0);
+}
+
+Result<uint8_t> runPrintBundle(std::string_view entry, int stdout_fd) {
+  std::string path(entry);
+  char real[PATH_MAX];
+  if (::realpath(path.c_str(), real) == nullptr) return errorFromErrno(errno);
+  int fd = ::open(real, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errorFromErrno(errno);
+  Status printed = node_module_bundle::NodeModuleBundle::printBundle(fd, stdout_fd);
+  ::close(fd);
+  if (!printed.ok()) return printed.error();
+  return uint8_t{0};
+}
+
+}  // namespace tolvik::cli

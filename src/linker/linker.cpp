@@ -1,0 +1,196 @@
+#include "linker/linker.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+#include "bundler/runtime.h"
+#include "options/external_modules.h"
+
+namespace tolvik::linker {
+
+namespace {
+
+bool isRelativeOrAbsolute(std::string_view path) {
+  return path.starts_with("/") || path == "." || path == ".." || path.starts_with("./") || path.starts_with("../");
+}
+
+bool isNodeBuiltin(std::string_view path) {
+  if (path.size() < 2 || path.size() > 19) return false;
+  const auto& names = options::kNodeBuiltinPatterns;
+  return std::find(names.begin(), names.end(), path) != names.end();
+}
+
+// The extension of a path's base name, from its last "."; empty when the
+// base name has none.
+std::string_view extensionOf(std::string_view path) {
+  size_t slash = path.rfind('/');
+  std::string_view base = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  size_t dot = base.rfind('.');
+  return dot == std::string_view::npos ? std::string_view() : base.substr(dot);
+}
+
+}  // namespace
+
+std::string unresolvedImportText(std::string_view import_path, options::Platform platform) {
+  if (isRelativeOrAbsolute(import_path)) return fmt::format("Could not resolve: \"{}\"", import_path);
+  if (platform == options::Platform::browser && isNodeBuiltin(import_path))
+    return fmt::format("Could not resolve: \"{}\". Try setting --platform=\"node\"", import_path);
+  return fmt::format("Could not resolve: \"{}\". Maybe you need to \"npm install\" (or yarn/pnpm)?", import_path);
+}
+
+std::string_view NewLinker::keep(std::string text) {
+  strings_.push_back(std::move(text));
+  return strings_.back();
+}
+
+std::string_view NewLinker::importKey(std::string_view resolved_path) const {
+  std::string_view top = fs->top_level_dir;
+  if (!top.empty() && resolved_path.starts_with(top)) return resolved_path.substr(top.size());
+  return resolved_path;
+}
+
+Result<fs::Path> NewLinker::generateImportPath(std::string_view source_dir, std::string_view path,
+                                               std::optional<std::string_view> version) {
+  return generateImportPath(options->import_path_style, source_dir, path, version);
+}
+
+Result<fs::Path> NewLinker::generateImportPath(options::ImportPathStyle style, std::string_view source_dir,
+                                               std::string_view path, std::optional<std::string_view> version) {
+  std::string_view ext = extensionOf(path);
+  std::string text;
+  std::string pretty;
+  try {
+    switch (style) {
+      case options::ImportPathStyle::relative:
+      case options::ImportPathStyle::relative_node: {
+        Result<std::string_view> rel = fs->relative(source_dir, path);
+        if (!rel.ok()) return rel.error();
+        // A path without "./" in front would be read as a package name by
+        // Node and by browsers, so a sibling or child file gets one.
+        std::string_view r = *rel;
+        if (r == ".." || r.starts_with("../"))
+          pretty.assign(r);
+        else
+          pretty = "./" + std::string(r);
+        text = pretty;
+        if (style == options::ImportPathStyle::relative_node && !ext.empty() && text.ends_with(ext))
+          text.resize(text.size() - ext.size());
+        break;
+      }
+      case options::ImportPathStyle::public_url: {
+        std::string_view out_ext = ext;
+        if (!options->serve && !options->out_extensions.empty() && !ext.empty()) {
+          auto found = options->out_extensions.find(ext);
+          if (found != options->out_extensions.end()) out_ext = found->second;
+        }
+        Result<std::string_view> rel = fs->relativeTo(path);
+        if (!rel.ok()) return rel.error();
+        std::string_view r = *rel;
+        if (!ext.empty() && r.ends_with(ext)) r.remove_suffix(ext.size());
+        if (options->versioned_imports && version)
+          text = fmt::format("{}{}{}?v={}", options->public_url, r, out_ext, *version);
+        else
+          text = fmt::format("{}{}{}", options->public_url, r, out_ext);
+        pretty = text;
+        break;
+      }
+    }
+  } catch (const std::bad_alloc&) {
+    return Error::OutOfMemory;
+  }
+  std::string_view kept_text = keep(std::move(text));
+  std::string_view kept_pretty = pretty == kept_text ? kept_text : keep(std::move(pretty));
+  fs::Path out;
+  out.text = kept_text;
+  out.pretty = kept_pretty;
+  out.namespace_ = "file";
+  out.name = fs::PathName::init(kept_text);
+  out.is_disabled = false;
+  return out;
+}
+
+Status NewLinker::link(const logger::Source& source, js_ast::Ast& ast) {
+  return link(source, ast, options->import_path_style);
+}
+
+Status NewLinker::link(const logger::Source& source, js_ast::Ast& ast, options::ImportPathStyle style) {
+  using import_record::ImportKind;
+  std::string_view source_dir = fs::PathName::init(source.path.text).dir;
+  std::string_view runtime_version = bundler::runtime::version();
+  std::vector<uint32_t> externals;
+  bool needs_runtime = ast.needs_runtime;
+  bool imports_runtime = ast.imports_runtime;
+
+  for (uint32_t i = 0; i < ast.import_records.size(); i++) {
+    import_record::ImportRecord& record = ast.import_records[i];
+
+    if (record.path.text == bundler::runtime::kPlaceholderPath) {
+      Result<fs::Path> path = generateImportPath(style, source_dir, runtime_source_path, runtime_version);
+      if (!path.ok()) return Error::OutOfMemory;
+      record.path = *path;
+      imports_runtime = true;
+      ast.runtime_import_record_index = i;
+      needs_runtime = true;
+      runtime_imported = true;
+      continue;
+    }
+
+    Result<resolver::Result> resolved = resolver->resolve(source_dir, record.path.text, record.kind);
+    if (!resolved.ok()) {
+      if (resolved.error() == Error::ModuleNotFound) {
+        std::string text = unresolvedImportText(record.path.text, options->platform);
+        (void)log->addError(&source, record.range.loc, text);
+      }
+      continue;
+    }
+    resolver::Result& result = *resolved;
+    if (result.is_external) {
+      externals.push_back(i);
+      continue;
+    }
+    std::string_view resolved_path = result.path_pair.primary.text;
+    result.is_from_node_modules = resolved_path.find("/node_modules") != std::string_view::npos;
+
+    if (options->resolve_mode != api::ResolveMode::lazy && resolve_results && resolve_queue) {
+      try {
+        if (resolve_results->insert(importKey(resolved_path), result)) resolve_queue->writeItem(result);
+      } catch (const std::bad_alloc&) {
+        continue;
+      }
+    }
+
+    Result<fs::Path> path = generateImportPath(style, source_dir, resolved_path, result.package_json_version);
+    if (!path.ok()) continue;
+    record.path = *path;
+
+    if (record.kind == ImportKind::stmt &&
+        (result.module_type == resolver::ModuleType::cjs ||
+         (result.module_type != resolver::ModuleType::esm && result.is_from_node_modules))) {
+      record.wrap_with_to_module = true;
+      needs_runtime = true;
+    }
+  }
+
+  ast.externals = std::move(externals);
+  if (needs_runtime && !imports_runtime) {
+    Result<fs::Path> path = generateImportPath(style, source_dir, runtime_source_path, runtime_version);
+    if (!path.ok()) return Error::OutOfMemory;
+    import_record::ImportRecord record;
+    record.kind = ImportKind::stmt;
+    record.range = logger::Range{logger::Loc{0}, 0};
+    record.source_index = import_record::ImportRecord::no_source_index;
+    record.path = *path;
+    try {
+      ast.import_records.push_back(record);
+    } catch (const std::bad_alloc&) {
+      return Error::OutOfMemory;
+    }
+    runtime_imported = true;
+  }
+  ast.needs_runtime = needs_runtime;
+  ast.imports_runtime = imports_runtime;
+  return {};
+}
+
+}  // namespace tolvik::linker
