@@ -1,6 +1,7 @@
 #pragma once
 // Syntax-tree nodes: Expr, Stmt and Binding, each a location plus a tagged
 // pointer to its kind's record, and the records of every kind.
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -24,6 +25,8 @@ using Loc = logger::Loc;
 // A kind byte and a record pointer in one word: user-space addresses fit in
 // 56 bits, so the kind sits in the top byte. Kinds without a record keep
 // their value (the boolean) in the pointer bits, or nothing.
+static_assert(sizeof(void*) == 8, "node data packs a kind byte above a 56-bit address");
+
 template <class Tag>
 class TaggedData {
  public:
@@ -33,7 +36,9 @@ class TaggedData {
   constexpr TaggedData() = default;
   constexpr TaggedData(Tag tag, std::nullptr_t) : bits_(uint64_t(static_cast<uint8_t>(tag)) << tag_shift) {}
   TaggedData(Tag tag, const void* ptr)
-      : bits_((uint64_t(static_cast<uint8_t>(tag)) << tag_shift) | (reinterpret_cast<uintptr_t>(ptr) & ptr_mask)) {}
+      : bits_((uint64_t(static_cast<uint8_t>(tag)) << tag_shift) | (reinterpret_cast<uintptr_t>(ptr) & ptr_mask)) {
+    assert((reinterpret_cast<uintptr_t>(ptr) & ~ptr_mask) == 0 && "record address above 56 bits");
+  }
   static constexpr TaggedData withValue(Tag tag, uint64_t value) {
     TaggedData d{};
     d.bits_ = (uint64_t(static_cast<uint8_t>(tag)) << tag_shift) | (value & ptr_mask);

@@ -58,6 +58,16 @@ class NewBaseStore {
     current_ = 0;
   }
 
+  // Returns the heap blocks to the allocator (stores that are not the
+  // thread's own, such as a test's). Records are gone afterwards.
+  void release() {
+    for (size_t i = 0; i < heap_len_; i += 2) std::free(heap_[i]);
+    std::free(heap_);
+    heap_ = nullptr;
+    heap_len_ = heap_cap_ = current_ = 0;
+    first_.used = 0;
+  }
+
   // Inspection, for tests and statistics.
   size_t heapBlockCount() const { return heap_len_; }
   size_t current() const { return current_; }

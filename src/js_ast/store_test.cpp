@@ -2,94 +2,130 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 namespace tolvik::js_ast {
 namespace {
 
-class StoreTest : public ::testing::Test {
+// Block arithmetic is checked on stores of the test's own, so that records
+// other tests left in the thread's stores do not matter.
+template <class Store>
+struct OwnStore {
+  std::unique_ptr<Store> store = std::make_unique<Store>();
+  ~OwnStore() { store->release(); }
+  Store* operator->() { return store.get(); }
+};
+
+TEST(NodeStore, FirstHeapBlocksComeAsAPairWhenTheFirstBlockIsFull) {
+  OwnStore<ExprStore> store;
+  for (int i = 0; i < 512; i++) store->append(E::Number{double(i)});
+  EXPECT_EQ(store->heapBlockCount(), 0u);
+  E::Number* n = store->append(E::Number{512});
+  EXPECT_EQ(store->heapBlockCount(), 2u);
+  EXPECT_EQ(store->heapBlockUsed(0), 1u);
+  EXPECT_EQ(n->value, 512);
+}
+
+TEST(NodeStore, StatementBlocksHold128AndCurrentMovesPastFullBlocks) {
+  OwnStore<StmtStore> store;
+  for (int i = 0; i < 512; i++) store->append(S::Return{});
+  // First block and three heap blocks full; the fourth heap block is empty.
+  EXPECT_EQ(store->heapBlockCount(), 4u);
+  EXPECT_EQ(store->current(), 3u);
+  EXPECT_EQ(store->heapBlockUsed(3), 0u);
+  EXPECT_EQ(store->recordCount(), 512u);
+}
+
+TEST(NodeStore, ResetRefillsTheSameBlocksFromTheStart) {
+  OwnStore<ExprStore> store;
+  E::Number* first = store->append(E::Number{1});
+  std::vector<E::Number*> before;
+  for (int i = 0; i < 2000; i++) before.push_back(store->append(E::Number{double(i)}));
+  size_t blocks = store->heapBlockCount();
+  store->reset();
+  EXPECT_EQ(store->recordCount(), 0u);
+  EXPECT_EQ(store->current(), 0u);
+  EXPECT_EQ(store->append(E::Number{2}), first);
+  for (int i = 0; i < 2000; i++) ASSERT_EQ(store->append(E::Number{double(i)}), before[i]) << i;
+  EXPECT_EQ(store->heapBlockCount(), blocks);
+}
+
+TEST(NodeStore, ResetAfterEveryHeapBlockIsFullStaysInsideTheList) {
+  // 512 + 2 * 512 identifiers: both heap blocks full, current is past the list.
+  OwnStore<IdentifierStore> store;
+  for (int i = 0; i < 512 * 3; i++) store->append(E::Identifier{});
+  EXPECT_EQ(store->heapBlockCount(), 2u);
+  EXPECT_EQ(store->current(), 2u);
+  store->reset();
+  EXPECT_EQ(store->heapBlockUsed(0), 0u);
+  EXPECT_EQ(store->heapBlockUsed(1), 0u);
+  EXPECT_EQ(store->current(), 0u);
+  store->append(E::Identifier{});
+  EXPECT_EQ(store->recordCount(), 1u);
+}
+
+TEST(NodeStore, GrowsPastFiveHundredHeapBlocks) {
+  OwnStore<StmtStore> store;
+  size_t count = 128 * 600;
+  S::Throw* last = nullptr;
+  for (size_t i = 0; i < count; i++) last = store->append(S::Throw{.value = Expr{Loc{int32_t(i)}, EMissing}});
+  EXPECT_GT(store->heapBlockCount(), 500u);
+  EXPECT_EQ(store->recordCount(), count);
+  EXPECT_EQ(last->value.loc.start, int32_t(count - 1));
+}
+
+// The thread's own stores, through the node constructors.
+class ThreadStoresTest : public ::testing::Test {
  protected:
   void SetUp() override { resetStores(); }
   void TearDown() override { resetStores(); }
 };
 
-TEST_F(StoreTest, FirstHeapBlocksComeAsAPairWhenTheFirstBlockIsFull) {
-  ExprStore& store = exprStore();
-  for (int i = 0; i < 512; i++) Expr::alloc(E::Number{double(i)}, Loc{i});
-  EXPECT_EQ(store.heapBlockCount(), 0u);
-  Expr e = Expr::alloc(E::Number{512}, Loc{512});
-  EXPECT_EQ(store.heapBlockCount(), 2u);
-  EXPECT_EQ(store.heapBlockUsed(0), 1u);
-  EXPECT_EQ(e.as<E::Number>()->value, 512);
-}
-
-TEST_F(StoreTest, StatementBlocksHold128AndCurrentMovesPastFullBlocks) {
-  StmtStore& store = stmtStore();
-  for (int i = 0; i < 512; i++) Stmt::alloc(S::Return{}, Loc{i});
-  // First block and three heap blocks full; the fourth heap block is empty.
-  EXPECT_EQ(store.heapBlockCount(), 4u);
-  EXPECT_EQ(store.current(), 3u);
-  EXPECT_EQ(store.heapBlockUsed(3), 0u);
-  EXPECT_EQ(store.recordCount(), 512u);
-}
-
-TEST_F(StoreTest, RecordsKeepTheirAddressesAndValuesWhileTheStoreGrows) {
+TEST_F(ThreadStoresTest, RecordsKeepTheirAddressesAndValuesWhileTheStoresGrow) {
   std::vector<Expr> nodes;
-  for (int i = 0; i < 5000; i++) nodes.push_back(Expr::alloc(E::Number{double(i)}, Loc{i}));
+  std::vector<Stmt> stmts;
   for (int i = 0; i < 5000; i++) {
-    ASSERT_EQ(nodes[i].as<E::Number>()->value, i);
-    ASSERT_EQ(nodes[i].loc.start, i);
+    nodes.push_back(Expr::alloc(E::Number{double(i)}, Loc{i}));
+    nodes.push_back(Expr::alloc(E::Identifier{.ref = ast::Ref::init(i, 0, false)}, Loc{i}));
+    stmts.push_back(Stmt::alloc(S::SExpr{.value = nodes.back()}, Loc{i}));
   }
+  for (int i = 0; i < 5000; i++) {
+    ASSERT_EQ(nodes[2 * i].as<E::Number>()->value, i);
+    ASSERT_EQ(nodes[2 * i].loc.start, i);
+    ASSERT_EQ(nodes[2 * i + 1].as<E::Identifier>()->ref.inner_index, uint32_t(i));
+    ASSERT_EQ(stmts[i].as<S::SExpr>()->value.data, nodes[2 * i + 1].data);
+  }
+  EXPECT_GE(exprStore().recordCount(), 5000u);
+  EXPECT_GE(identifierStore().recordCount(), 5000u);
+  EXPECT_GE(stmtStore().recordCount(), 5000u);
 }
 
-TEST_F(StoreTest, ResetRefillsTheSameBlocksFromTheStart) {
-  ExprStore& store = exprStore();
+TEST_F(ThreadStoresTest, ResetEmptiesAllThreeStores) {
   Expr first = Expr::alloc(E::Number{1}, Loc{0});
-  for (int i = 0; i < 2000; i++) Expr::alloc(E::Number{double(i)}, Loc{i});
-  size_t blocks = store.heapBlockCount();
-  Store::reset();
-  EXPECT_EQ(store.recordCount(), 0u);
-  EXPECT_EQ(store.current(), 0u);
-  Expr again = Expr::alloc(E::Number{2}, Loc{0});
-  EXPECT_EQ(again.data.ptr(), first.data.ptr());
-  for (int i = 0; i < 2000; i++) Expr::alloc(E::Number{double(i)}, Loc{i});
-  EXPECT_EQ(store.heapBlockCount(), blocks);
-  for (size_t i = 0; i < store.current(); i++) EXPECT_EQ(store.heapBlockUsed(i), 512u);
+  for (int i = 0; i < 1000; i++) {
+    Expr::alloc(E::Identifier{}, Loc{i});
+    Stmt::alloc(S::Return{}, Loc{i});
+  }
+  resetStores();
+  EXPECT_EQ(exprStore().recordCount(), 0u);
+  EXPECT_EQ(identifierStore().recordCount(), 0u);
+  EXPECT_EQ(stmtStore().recordCount(), 0u);
+  EXPECT_EQ(Expr::alloc(E::Number{2}, Loc{0}).data.ptr(), first.data.ptr());
 }
 
-TEST_F(StoreTest, ResetAfterEveryHeapBlockIsFullStaysInsideTheList) {
-  // 512 + 2 * 512 identifiers: both heap blocks full, current is past the list.
-  IdentifierStore& store = identifierStore();
-  for (int i = 0; i < 512 * 3; i++) Expr::alloc(E::Identifier{}, Loc{i});
-  EXPECT_EQ(store.heapBlockCount(), 2u);
-  EXPECT_EQ(store.current(), 2u);
-  Store::reset();
-  EXPECT_EQ(store.heapBlockUsed(0), 0u);
-  EXPECT_EQ(store.heapBlockUsed(1), 0u);
-  EXPECT_EQ(store.current(), 0u);
-}
-
-TEST_F(StoreTest, GrowsPastFiveHundredHeapBlocks) {
-  StmtStore& store = stmtStore();
-  size_t count = 128 * 600;
-  Stmt last;
-  for (size_t i = 0; i < count; i++) last = Stmt::alloc(S::Throw{.value = Expr{}}, Loc{int32_t(i)});
-  EXPECT_GT(store.heapBlockCount(), 500u);
-  EXPECT_EQ(store.recordCount(), count);
-  EXPECT_EQ(last.loc.start, int32_t(count - 1));
-  EXPECT_TRUE(last.is<S::Throw>());
-}
-
-TEST_F(StoreTest, KindsWithoutRecordsTakeNoSlot) {
+TEST_F(ThreadStoresTest, KindsWithoutRecordsTakeNoSlot) {
+  size_t exprs = exprStore().recordCount(), stmts = stmtStore().recordCount();
   Expr b = Expr::alloc(E::Boolean{true}, Loc{1});
   Expr s = Expr::alloc(E::Super{}, Loc{2});
   Stmt d = Stmt::alloc(S::Debugger{}, Loc{3});
-  EXPECT_EQ(exprStore().recordCount(), 0u);
-  EXPECT_EQ(stmtStore().recordCount(), 0u);
+  EXPECT_EQ(exprStore().recordCount(), exprs);
+  EXPECT_EQ(stmtStore().recordCount(), stmts);
   EXPECT_TRUE(b.boolean());
   EXPECT_FALSE(Expr::initBoolean(false, Loc{0}).boolean());
   EXPECT_EQ(s.tag(), Expr::Tag::e_super);
   EXPECT_EQ(d.tag(), Stmt::Tag::s_debugger);
+  EXPECT_EQ(d.loc.start, 3);
 }
 
 }  // namespace
