@@ -203,11 +203,10 @@ void Printer::printRequireOrImportExpr(uint32_t record_index, std::span<const G:
 }
 
 void Printer::printStringContent(const String& s, char quote) {
-  // A UTF-8 value is the decoded text (a literal without escapes, or JSX
-  // text where a backslash or line break is plain text), so whatever the
-  // quote cannot hold as it is gets an escape.
+  // UTF-8 text is the literal's source text: escapes in it are kept as
+  // written, only the active quote needs one.
   if (!s.utf8.empty())
-    printUTF8StringValue(w_, s.utf8, quote);
+    printUTF8StringEscapedQuotes(w_, s.utf8, quote);
   else
     printQuotedUTF16(w_, u16(s.value), quote);
 }
@@ -1618,11 +1617,11 @@ void Printer::printProperty(const G::Property& p) {
         char q = bestQuoteCharForUTF8(key->utf8, true);
         if (q == '`') {
           print("[`");
-          printUTF8StringValue(w_, key->utf8, '`');
+          printUTF8StringEscapedQuotes(w_, key->utf8, '`');
           print("`]");
         } else {
           print(q);
-          printUTF8StringValue(w_, key->utf8, q);
+          printUTF8StringEscapedQuotes(w_, key->utf8, q);
           print(q);
         }
       }

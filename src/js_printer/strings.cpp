@@ -144,57 +144,6 @@ void printUTF8StringEscapedQuotes(Writer& w, std::string_view text, char quote) 
   if (run < n) w.print(text.substr(run));
 }
 
-void printUTF8StringValue(Writer& w, std::string_view text, char quote) {
-  size_t run = 0;
-  size_t n = text.size();
-  for (size_t i = 0; i < n; i++) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    std::string_view escape;
-    switch (c) {
-      case '\\': escape = "\\\\"; break;
-      case '\n':
-        if (quote != '`') escape = "\\n";
-        break;
-      case '\r': escape = "\\r"; break;
-      case '"':
-        if (quote == '"') escape = "\\\"";
-        break;
-      case '\'':
-        if (quote == '\'') escape = "\\'";
-        break;
-      case '`':
-        if (quote == '`') escape = "\\`";
-        break;
-      case '$':
-        if (quote == '`' && i + 1 < n && text[i + 1] == '{') escape = "\\$";
-        break;
-      case 0xE2:
-        // U+2028 and U+2029 end a line inside a string literal in older engines.
-        if (i + 2 < n && static_cast<unsigned char>(text[i + 1]) == 0x80 &&
-            (static_cast<unsigned char>(text[i + 2]) == 0xA8 || static_cast<unsigned char>(text[i + 2]) == 0xA9)) {
-          w.print(text.substr(run, i - run));
-          w.print(static_cast<unsigned char>(text[i + 2]) == 0xA8 ? "\\u2028" : "\\u2029");
-          i += 2;
-          run = i + 1;
-        }
-        continue;
-      default:
-        if (c < 0x20 && c != '\t') {
-          w.print(text.substr(run, i - run));
-          char hex[4] = {'\\', 'x', kHex[c >> 4], kHex[c & 15]};
-          w.print(std::string_view(hex, 4));
-          run = i + 1;
-        }
-        continue;
-    }
-    if (escape.empty()) continue;
-    w.print(text.substr(run, i - run));
-    w.print(escape);
-    run = i + 1;
-  }
-  if (run < n) w.print(text.substr(run));
-}
-
 void printQuotedUTF8(Writer& w, std::string_view text, bool allow_backtick) {
   char quote = bestQuoteCharForUTF8(text, allow_backtick);
   w.print(quote);

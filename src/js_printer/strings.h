@@ -20,11 +20,6 @@ void printQuotedUTF16(Writer& w, std::u16string_view text, char quote);
 // active quote get a backslash; an escape already present stays unchanged.
 void printUTF8StringEscapedQuotes(Writer& w, std::string_view text, char quote);
 
-// A decoded string value held as UTF-8 (a literal without escapes, or JSX
-// text, where a backslash or a line break is plain text): every character
-// that a literal in `quote` cannot hold as it is gets an escape.
-void printUTF8StringValue(Writer& w, std::string_view text, char quote);
-
 // Quote chosen by the quote rule, the text unchanged, the quote.
 void printQuotedUTF8(Writer& w, std::string_view text, bool allow_backtick);
 

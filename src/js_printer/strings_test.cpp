@@ -79,25 +79,6 @@ TEST(Strings, UTF8EscapedQuotes) {
     EXPECT_EQ(capture([&](Writer& w) { printUTF8StringEscapedQuotes(w, c.text, c.quote); }), c.out);
 }
 
-// A decoded value (JSX text or attribute) must come out as a literal with the
-// same value: backslashes, line breaks and the active quote are escaped.
-TEST(Strings, UTF8Value) {
-  struct Case {
-    std::string text;
-    char quote;
-    std::string out;
-  } cases[] = {
-      {"C:\\dir", '"', "C:\\\\dir"},
-      {"two\nlines\r", '"', "two\\nlines\\r"},
-      {"say \"hi\" it's", '"', "say \\\"hi\\\" it's"},
-      {"${a}`", '`', "\\${a}\\`"},
-      {"sep\u2028", '"', "sep\\u2028"},
-      {std::string("nul\0", 4), '"', "nul\\x00"},
-      {"tab\t\u00e9", '"', "tab\t\u00e9"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(capture([&](Writer& w) { printUTF8StringValue(w, c.text, c.quote); }), c.out);
-}
-
 TEST(Strings, QuotedUTF8AndIdentifiers) {
   EXPECT_EQ(capture([](Writer& w) { printQuotedUTF8(w, "./a.js", false); }), "\"./a.js\"");
   EXPECT_EQ(capture([](Writer& w) { printQuotedUTF8(w, "a\"b", true); }), "'a\"b'");
