@@ -70,7 +70,7 @@ bool isWhitespace(int32_t c) {
 namespace {
 
 // Past the ASCII identifier characters (and U+200C, U+200D) from pos.
-inline uint32_t skipIdentifierTail(std::string_view text, uint32_t pos) {
+[[gnu::always_inline]] inline uint32_t skipIdentifierTail(std::string_view text, uint32_t pos) {
   const auto* s = reinterpret_cast<const unsigned char*>(text.data());
   const uint32_t n = static_cast<uint32_t>(text.size());
   for (;;) {

@@ -1,6 +1,8 @@
 #pragma once
 // Token kinds, their display texts, and the fixed word tables the lexer and
 // the parser look identifiers up in. Everything here is a constant.
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
@@ -156,8 +158,63 @@ struct TokenSet {
 // quotes ("\";\""), the others in words ("end of file", "identifier").
 std::string_view tokenToString(T t);
 
-// The keyword spelled exactly by text (2 to 10 bytes), or none.
-std::optional<T> keyword(std::string_view text);
+namespace detail {
+inline constexpr std::array<std::string_view, 36> keyword_texts = {
+    "break", "case",   "catch",  "class", "const",  "continue", "debugger",   "default", "delete",
+    "do",    "else",   "enum",   "export", "extends", "false",  "finally",    "for",     "function",
+    "if",    "import", "in",     "instanceof", "new", "null",   "return",     "super",   "switch",
+    "this",  "throw",  "true",   "try",   "typeof", "var",      "void",       "while",   "with",
+};
+
+// Keywords are looked up for every identifier the lexer scans, so the table
+// is a collision-free hash over the first two bytes, the last byte and the
+// length: one slot, one length test, one short compare.
+constexpr unsigned keywordSlot(std::string_view s) {
+  return (static_cast<unsigned char>(s[0]) + 13u * static_cast<unsigned char>(s[s.size() - 1]) +
+          6u * static_cast<unsigned char>(s[1]) + static_cast<unsigned>(s.size())) &
+         127u;
+}
+
+struct KeywordSlot {
+  std::string_view text;
+  T token = T::end_of_file;
+};
+
+inline constexpr std::array<KeywordSlot, 128> buildKeywordSlots() {
+  std::array<KeywordSlot, 128> slots{};
+  for (size_t i = 0; i < keyword_texts.size(); i++) {
+    slots[keywordSlot(keyword_texts[i])] = {keyword_texts[i], static_cast<T>(static_cast<uint8_t>(T::break_) + i)};
+  }
+  return slots;
+}
+
+constexpr bool keywordSlotsAreDistinct() {
+  std::array<bool, 128> used{};
+  for (auto text : keyword_texts) {
+    unsigned slot = keywordSlot(text);
+    if (used[slot]) return false;
+    used[slot] = true;
+  }
+  return true;
+}
+static_assert(keywordSlotsAreDistinct(), "keyword hash must not collide");
+
+inline constexpr std::array<KeywordSlot, 128> keyword_slots = buildKeywordSlots();
+
+}  // namespace detail
+
+// The keyword spelled exactly by text (2 to 10 bytes), or none. Inline: the
+// lexer asks for every identifier it scans.
+inline std::optional<T> keyword(std::string_view text) {
+  if (text.size() < 2 || text.size() > 10) return std::nullopt;
+  const detail::KeywordSlot& slot = detail::keyword_slots[detail::keywordSlot(text)];
+  if (slot.text.size() != text.size()) return std::nullopt;
+  // Short texts: a byte loop beats a call to memcmp.
+  for (size_t i = 0; i < text.size(); i++) {
+    if (slot.text[i] != text[i]) return std::nullopt;
+  }
+  return slot.token;
+}
 
 enum class TypescriptStmtKeyword : uint8_t {
   type = 0,
