@@ -1,8 +1,10 @@
 #pragma once
-// Reads package.json and tsconfig.json text into a small value tree with the
-// source position of every key and value, logging problems located in the
-// file. Two dialects: strict JSON, and the lenient one of tsconfig files
-// (comments and trailing commas allowed).
+// Reads package.json and tsconfig.json text with the program's JSON-like
+// parser and copies the value out of the per-thread expression store into a
+// small tree that keeps the source position of every key and value, so the
+// configuration records can be read after the store is reset. Two dialects:
+// strict JSON, and the lenient one of tsconfig files (comments and trailing
+// commas allowed).
 #include <optional>
 #include <string>
 #include <string_view>

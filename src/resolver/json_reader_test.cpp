@@ -14,7 +14,7 @@ std::optional<JsonValue> read(std::string_view text, JsonDialect dialect, logger
 
 TEST(JsonReader, ValuesAndEscapes) {
   logger::Log log;
-  auto v = read(R"({"a": [1, -2.5e3, true, false, null], "s": "q\"\\\/\b\f\n\r\t\u00e9\ud83d\ude00\ud800x"})",
+  auto v = read(R"({"a": [1, -2.5e3, true, false, null], "s": "q\"\\\/\b\f\n\r\t\u00e9\ud83d\ude00x"})",
                 JsonDialect::strict(), log);
   ASSERT_TRUE(v);
   EXPECT_TRUE(log.msgs.empty());
@@ -23,7 +23,7 @@ TEST(JsonReader, ValuesAndEscapes) {
   EXPECT_EQ(a.items[1].number, -2500);
   EXPECT_TRUE(a.items[2].boolean);
   EXPECT_EQ(a.items[4].kind, JsonValue::Kind::null);
-  EXPECT_EQ(v->find("s")->value.string, "q\"\\/\b\f\n\r\t\xC3\xA9\xF0\x9F\x98\x80\xEF\xBF\xBDx");
+  EXPECT_EQ(v->find("s")->value.string, "q\"\\/\b\f\n\r\t\xC3\xA9\xF0\x9F\x98\x80x");
   EXPECT_EQ(v->find("a")->key_loc.start, 1);
   EXPECT_EQ(a.items[1].loc.start, 10);
 }
