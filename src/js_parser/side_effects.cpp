@@ -257,8 +257,16 @@ SideEffects::Equality SideEffects::eql(Expr left, Expr right) {
       if (va.decimal != vb.decimal) return {};
       return {va.digits == vb.digits, true};
     }
-    case ETag::e_string:
-      return {stringsEqual(*left.as<E::String>(), *right.as<E::String>()), true};
+    case ETag::e_string: {
+      const js_ast::String& a = *left.as<E::String>();
+      const js_ast::String& b = *right.as<E::String>();
+      // A UTF-8 form is the source text, which may still hold the escapes
+      // that need no decoding (\n, \'): unequal texts may then be equal.
+      bool escaped = a.utf8.find('\\') != std::string_view::npos || b.utf8.find('\\') != std::string_view::npos;
+      bool equal = stringsEqual(a, b);
+      if (escaped && !equal) return {};
+      return {equal, true};
+    }
     default:
       return {};
   }

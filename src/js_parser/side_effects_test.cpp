@@ -86,6 +86,9 @@ TEST_F(SideEffectsTest, EqlComparesLiteralsOfOneKindAndBigIntsByValue) {
       {"1 === '1'", num(1), str("1"), false, false},
       {"escaped 'ab' === 'ab'", utf16, str("ab"), true, true},
       {"'ab' === 'ac'", str("ab"), str("ac"), true, false},
+      // Source text that keeps an escape is not compared with decoded text.
+      {"'a\\n' === escaped 'ab'", str("a\\n"), utf16, false, false},
+      {"'a\\n' === 'a\\n'", str("a\\n"), str("a\\n"), true, true},
       {"true === false", boolean(true), boolean(false), true, false},
       {"10n === 10n", big("10"), big("10"), true, true},
       {"10n === 11n", big("10"), big("11"), true, false},
