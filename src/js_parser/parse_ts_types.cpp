@@ -528,9 +528,17 @@ Result<bool> NewParser<TS, JSX, SCAN>::trySkipTypeScriptTypeArgumentsWithBacktra
   js_lexer::Lexer saved = lexer;
   bool old_lookahead = lexer.lookahead;
   lexer.lookahead = true;
-  auto skipped = skipTypeScriptTypeArguments();
-  if (!skipped.ok()) {
-    if (skipped.error() == Error::OutOfMemory) return Error::OutOfMemory;
+  // In an expression the list must close with a ">" of its own: a ">" taken
+  // off ">=" or ">>" means a comparison or a shift (x < y >= z).
+  Status st = lexer.expectLessThan();
+  while (st.ok()) {
+    st = skipTypeScriptType(Level::lowest);
+    if (!st.ok() || lexer.token != tk::comma) break;
+    st = lexer.next();
+  }
+  if (st.ok()) st = lexer.token == tk::gt ? lexer.next() : Status(Error::Backtrack);
+  if (!st.ok()) {
+    if (st.error() == Error::OutOfMemory) return Error::OutOfMemory;
     lexer = saved;
     lexer.lookahead = old_lookahead;
     return false;
