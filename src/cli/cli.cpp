@@ -5,6 +5,7 @@
 
 #include "clap/clap.h"
 #include "cli/arguments.h"
+#include "cli/build_command.h"
 #include "cli/params.h"
 #include "cli/summary.h"
 #include "cli/transform_mode.h"
@@ -42,13 +43,14 @@ Result<uint8_t> Cli::start(int stdout_fd, int stderr_fd) {
   const api::TransformOptions& opts = built.value();
 
   std::span<const std::string_view> entries = opts.entry_points;
-  // The modes other than transform are not built yet.
-  if (entries.size() == 1 && entries[0].size() >= 10 && entries[0].ends_with(".jsbundle")) return Error::NotSupported;
+  if (entries.size() == 1 && entries[0].size() >= 10 && entries[0].ends_with(".jsbundle"))
+    return runPrintBundle(entries[0], stdout_fd);
+  // The development server is not built yet.
   if (opts.serve.value_or(false)) return Error::NotSupported;
-  if (opts.scan_dependencies.value_or(0) != 0) return Error::NotSupported;
-  if (opts.generate_node_module_bundle.value_or(false)) return Error::NotSupported;
+  if (opts.scan_dependencies.value_or(0) != 0) return runScan(opts, log, stdout_fd, stderr_fd);
+  if (opts.generate_node_module_bundle.value_or(false)) return runPack(opts, log, stderr_fd);
   if (opts.resolve == api::ResolveMode::disable) return runTransform(opts, log, stdout_fd, stderr_fd, start_ns);
-  return Error::NotSupported;
+  return runBuild(opts, log, stdout_fd, stderr_fd, start_ns);
 }
 
 }  // namespace tolvik::cli

@@ -11,8 +11,9 @@
 #   expect/   optional: files the run must leave in the working directory
 #   node      optional: what `node` prints when it runs the standard output
 #             as an ES module
-# The "Completed in {d}ms" line is normalised to "Completed in Nms" and the
-# scratch directory's path to "<ROOT>" before comparing.
+# The "Completed in {d}ms" line is normalised to "Completed in Nms", the
+# tracing block's and the scan's nanosecond counts to N, and the scratch
+# directory's path to "<ROOT>" before comparing.
 set -uo pipefail
 tolvik=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
@@ -23,7 +24,9 @@ failed=0
 count=0
 
 normalise() {
-  sed -e "s#$2#<ROOT>#g" -e 's/Completed in [0-9]*ms/Completed in Nms/' "$1"
+  sed -e "s#$2#<ROOT>#g" -e 's/Completed in [0-9]*ms/Completed in Nms/' \
+    -e 's/^\(Resolve time: *\)-\{0,1\}[0-9]*$/\1N/' -e 's/^\(Parsing time: *\)-\{0,1\}[0-9]*$/\1N/' \
+    -e 's/^JSON printing took: -\{0,1\}[0-9]*$/JSON printing took: N/' "$1"
 }
 
 for case in "$here"/*/; do
