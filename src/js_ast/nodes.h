@@ -59,6 +59,24 @@ class TaggedData {
   uint64_t bits_ = 0;
 };
 
+// The accessors every node type has: tag(); is<E::Call>() (the kind of that
+// record); as<E::Call>() (the record, kind known); getIf<E::Call>() (the
+// record, or null for another kind). Records name their kind in `node_tag`.
+#define TOLVIK_NODE_ACCESSORS                                 \
+  Tag tag() const { return data.tag(); }                      \
+  template <class T>                                          \
+  bool is() const {                                           \
+    return data.tag() == T::node_tag;                         \
+  }                                                           \
+  template <class T>                                          \
+  T* as() const {                                             \
+    return data.template as<T>();                             \
+  }                                                           \
+  template <class T>                                          \
+  T* getIf() const {                                          \
+    return is<T>() ? data.template as<T>() : nullptr;         \
+  }
+
 struct Expr;
 struct Stmt;
 struct Binding;
@@ -108,22 +126,8 @@ struct Expr {
   Loc loc{};
   Data data = Data(Tag::e_missing, nullptr);
 
-  Tag tag() const { return data.tag(); }
-  template <class T>
-  bool is() const {
-    return data.tag() == T::expr_tag;
-  }
+  TOLVIK_NODE_ACCESSORS
   bool isMissing() const { return data.tag() == Tag::e_missing; }
-  // The record; the caller has checked the kind.
-  template <class T>
-  T* as() const {
-    return data.as<T>();
-  }
-  // The record, or null when the node is of another kind.
-  template <class T>
-  T* getIf() const {
-    return is<T>() ? data.as<T>() : nullptr;
-  }
   bool boolean() const { return data.value() != 0; }  // e_boolean only
 
   // A node of a kind without a record (e_null, e_undefined, e_missing,
@@ -188,19 +192,7 @@ struct Stmt {
   Loc loc{};
   Data data = Data(Tag::s_empty, nullptr);
 
-  Tag tag() const { return data.tag(); }
-  template <class T>
-  bool is() const {
-    return data.tag() == T::stmt_tag;
-  }
-  template <class T>
-  T* as() const {
-    return data.as<T>();
-  }
-  template <class T>
-  T* getIf() const {
-    return is<T>() ? data.as<T>() : nullptr;
-  }
+  TOLVIK_NODE_ACCESSORS
 
   static Stmt init(Tag tag, Loc loc) { return Stmt{loc, Data(tag, nullptr)}; }
   static Stmt empty(Loc loc) { return init(Tag::s_empty, loc); }
@@ -226,25 +218,13 @@ struct Binding {
   Loc loc{};
   Data data = Data(Tag::b_missing, nullptr);
 
-  Tag tag() const { return data.tag(); }
-  template <class T>
-  bool is() const {
-    return data.tag() == T::binding_tag;
-  }
-  template <class T>
-  T* as() const {
-    return data.as<T>();
-  }
-  template <class T>
-  T* getIf() const {
-    return is<T>() ? data.as<T>() : nullptr;
-  }
+  TOLVIK_NODE_ACCESSORS
 
   static Binding missing(Loc loc) { return Binding{loc, Data(Tag::b_missing, nullptr)}; }
   // Copies the record into arena memory.
   template <class T>
   static Binding alloc(Arena& arena, const T& record, Loc loc) {
-    return Binding{loc, Data(T::binding_tag, arena.make<T>(record))};
+    return Binding{loc, Data(T::node_tag, arena.make<T>(record))};
   }
 
   // The assignment-target expression equal to this pattern; see helpers.h.
@@ -269,7 +249,7 @@ using UTF16 = std::span<const uint16_t>;
 // text when the literal needed no decoding (`utf8`), else its UTF-16 code
 // units (`value`).
 struct String {
-  static constexpr Expr::Tag expr_tag = Expr::Tag::e_string;
+  static constexpr Expr::Tag node_tag = Expr::Tag::e_string;
 
   UTF16 value{};
   std::string_view utf8{};
@@ -369,7 +349,7 @@ struct Property {
 };
 
 struct Class {
-  static constexpr Expr::Tag expr_tag = Expr::Tag::e_class;
+  static constexpr Expr::Tag node_tag = Expr::Tag::e_class;
 
   logger::Range class_keyword{};
   List<Expr> ts_decorators{};
@@ -400,7 +380,7 @@ struct Finally {
 namespace E {
 
 struct Array {
-  static constexpr Expr::Tag expr_tag = Expr::Tag::e_array;
+  static constexpr Expr::Tag node_tag = Expr::Tag::e_array;
   List<Expr> items{};  // holes are e_missing
   std::optional<Loc> comma_after_spread{};
   bool is_single_line = false;
@@ -408,13 +388,13 @@ struct Array {
 };
 
 struct Unary {
-  static constexpr Expr::Tag expr_tag = Expr::Tag::e_unary;
+  static constexpr Expr::Tag node_tag = Expr::Tag::e_unary;
   Op::Code op{};
   Expr value{};
 };
 
 struct Binary {
-  static constexpr Expr::Tag expr_tag = Expr::Tag::e_binary;
+  static constexpr Expr::Tag node_tag = Expr::Tag::e_binary;
   Expr left{};
   Expr right{};
   Op::Code op{};
@@ -423,16 +403,16 @@ struct Binary {
 // e_boolean keeps its value in the node; Expr::alloc(E::Boolean{v}, loc) is
 // the same as Expr::initBoolean(v, loc).
 struct Boolean {
-  static constexpr Expr::Tag expr_tag = Expr::Tag::e_boolean;
+  static constexpr Expr::Tag node_tag = Expr::Tag::e_boolean;
   bool value = false;
 };
 
 struct Super {
-  static constexpr Expr::Tag expr_tag = Expr::Tag::e_super;
+  static constexpr Expr::Tag node_tag = Expr::Tag::e_super;
 };
 
 struct New {
-  static constexpr Expr::Tag expr_tag = Expr::Tag::e_new;
+  static constexpr Expr::Tag node_tag = Expr::Tag::e_new;
   Expr target{};
   List<Expr> args{};
   // An unused new-expression may be reduced to its arguments.
@@ -440,12 +420,12 @@ struct New {
 };
 
 struct Function {
-  static constexpr Expr::Tag expr_tag = Expr::Tag::e_function;
+  static constexpr Expr::Tag node_tag = Expr::Tag::e_function;
   G::Fn func{};
 };
 
 struct Call {
-  static constexpr Expr::Tag expr_tag = Expr::Tag::e_call;
+  static constexpr Expr::Tag node_tag = Expr::Tag::e_call;
   Expr target{};
   List<Expr> args{};
   std::optional<OptionalChain> optional_chain{};
@@ -454,7 +434,7 @@ struct Call {
 };
 
 struct Dot {
-  static constexpr Expr::Tag expr_tag = Expr::Tag::e_dot;
+  static constexpr Expr::Tag node_tag = Expr::Tag::e_dot;
   Expr target{};
   std::string_view name{};
   Loc name_loc{};
@@ -464,14 +444,14 @@ struct Dot {
 };
 
 struct Index {
-  static constexpr Expr::Tag expr_tag = Expr::Tag::e_index;
+  static constexpr Expr::Tag node_tag = Expr::Tag::e_index;
   Expr target{};
   Expr index{};  // an e_private_identifier for a private member access
   std::optional<OptionalChain> optional_chain{};
 };
 
 struct Arrow {
-  static constexpr Expr::Tag expr_tag = Expr::Tag::e_arrow;
+  static constexpr Expr::Tag node_tag = Expr::Tag::e_arrow;
   List<G::Arg> args{};
   G::FnBody body{};
   bool is_async = false;
@@ -482,7 +462,7 @@ struct Arrow {
 };
 
 struct Identifier {
-  static constexpr Expr::Tag expr_tag = Expr::Tag::e_identifier;
+  static constexpr Expr::Tag node_tag = Expr::Tag::e_identifier;
   Ref ref{};
   bool keep_if_unused = false;
   bool removable_if_unused = false;
@@ -490,18 +470,18 @@ struct Identifier {
 };
 
 struct ImportIdentifier {
-  static constexpr Expr::Tag expr_tag = Expr::Tag::e_import_identifier;
+  static constexpr Expr::Tag node_tag = Expr::Tag::e_import_identifier;
   Ref ref{};
   bool was_originally_identifier = false;
 };
 
 struct PrivateIdentifier {
-  static constexpr Expr::Tag expr_tag = Expr::Tag::e_private_identifier;
+  static constexpr Expr::Tag node_tag = Expr::Tag::e_private_identifier;
   Ref ref{};  // the name includes the "#"
 };
 
 struct JSXElement {
-  static constexpr Expr::Tag expr_tag = Expr::Tag::e_jsx_element;
+  static constexpr Expr::Tag node_tag = Expr::Tag::e_jsx_element;
   // Bit 0: an attribute named "key" with a value comes before a spread.
   static constexpr uint8_t flag_key_before_spread = 1;
 
@@ -513,17 +493,17 @@ struct JSXElement {
 };
 
 struct Number {
-  static constexpr Expr::Tag expr_tag = Expr::Tag::e_number;
+  static constexpr Expr::Tag node_tag = Expr::Tag::e_number;
   double value = 0;
 };
 
 struct BigInt {
-  static constexpr Expr::Tag expr_tag = Expr::Tag::e_big_int;
+  static constexpr Expr::Tag node_tag = Expr::Tag::e_big_int;
   std::string_view value{};  // the digits as written, separators removed, no "n"
 };
 
 struct Object {
-  static constexpr Expr::Tag expr_tag = Expr::Tag::e_object;
+  static constexpr Expr::Tag node_tag = Expr::Tag::e_object;
   List<G::Property> properties{};
   std::optional<Loc> comma_after_spread{};
   bool is_single_line = false;
@@ -531,56 +511,56 @@ struct Object {
 };
 
 struct Spread {
-  static constexpr Expr::Tag expr_tag = Expr::Tag::e_spread;
+  static constexpr Expr::Tag node_tag = Expr::Tag::e_spread;
   Expr value{};
 };
 
 using String = js_ast::String;
 
 struct TemplatePart {
-  static constexpr Expr::Tag expr_tag = Expr::Tag::e_template_part;
+  static constexpr Expr::Tag node_tag = Expr::Tag::e_template_part;
   Expr value{};
   Loc tail_loc{};
   js_ast::String tail{};
 };
 
 struct Template {
-  static constexpr Expr::Tag expr_tag = Expr::Tag::e_template;
+  static constexpr Expr::Tag node_tag = Expr::Tag::e_template;
   std::optional<Expr> tag{};
   js_ast::String head{};
   List<TemplatePart> parts{};
 };
 
 struct RegExp {
-  static constexpr Expr::Tag expr_tag = Expr::Tag::e_reg_exp;
+  static constexpr Expr::Tag node_tag = Expr::Tag::e_reg_exp;
   std::string_view value{};  // from the first "/" to the end of the flags
 };
 
 struct Await {
-  static constexpr Expr::Tag expr_tag = Expr::Tag::e_await;
+  static constexpr Expr::Tag node_tag = Expr::Tag::e_await;
   Expr value{};
 };
 
 struct Yield {
-  static constexpr Expr::Tag expr_tag = Expr::Tag::e_yield;
+  static constexpr Expr::Tag node_tag = Expr::Tag::e_yield;
   std::optional<Expr> value{};
   bool is_star = false;
 };
 
 struct If {
-  static constexpr Expr::Tag expr_tag = Expr::Tag::e_if;
+  static constexpr Expr::Tag node_tag = Expr::Tag::e_if;
   Expr test_{};
   Expr yes{};
   Expr no{};
 };
 
 struct RequireOrRequireResolve {
-  static constexpr Expr::Tag expr_tag = Expr::Tag::e_require_or_require_resolve;
+  static constexpr Expr::Tag node_tag = Expr::Tag::e_require_or_require_resolve;
   uint32_t import_record_index = 0;
 };
 
 struct Import {
-  static constexpr Expr::Tag expr_tag = Expr::Tag::e_import;
+  static constexpr Expr::Tag node_tag = Expr::Tag::e_import;
   static constexpr uint32_t no_import_record = 0x3fffffff;
   Expr expr{};
   uint32_t import_record_index = no_import_record;
@@ -590,7 +570,7 @@ struct Import {
 using Class = G::Class;
 
 struct Require {
-  static constexpr Expr::Tag expr_tag = Expr::Tag::e_require;
+  static constexpr Expr::Tag node_tag = Expr::Tag::e_require;
   uint32_t import_record_index = 0;
 };
 
@@ -604,19 +584,19 @@ struct ArrayBinding {
 namespace B {
 
 struct Identifier {
-  static constexpr Binding::Tag binding_tag = Binding::Tag::b_identifier;
+  static constexpr Binding::Tag node_tag = Binding::Tag::b_identifier;
   Ref ref{};
 };
 
 struct Array {
-  static constexpr Binding::Tag binding_tag = Binding::Tag::b_array;
+  static constexpr Binding::Tag node_tag = Binding::Tag::b_array;
   List<ArrayBinding> items{};
   bool has_spread = false;  // the last item is a rest element
   bool is_single_line = false;
 };
 
 struct Property {
-  static constexpr Binding::Tag binding_tag = Binding::Tag::b_property;
+  static constexpr Binding::Tag node_tag = Binding::Tag::b_property;
   PropertyFlags flags{};
   Expr key{};
   Binding value{};
@@ -624,7 +604,7 @@ struct Property {
 };
 
 struct Object {
-  static constexpr Binding::Tag binding_tag = Binding::Tag::b_object;
+  static constexpr Binding::Tag node_tag = Binding::Tag::b_object;
   List<Property> properties{};
   bool is_single_line = false;
 };
@@ -650,52 +630,52 @@ using StmtOrExpr = std::variant<Stmt, Expr>;
 namespace S {
 
 struct Block {
-  static constexpr Stmt::Tag stmt_tag = Stmt::Tag::s_block;
+  static constexpr Stmt::Tag node_tag = Stmt::Tag::s_block;
   List<Stmt> stmts{};
 };
 
 struct Break {
-  static constexpr Stmt::Tag stmt_tag = Stmt::Tag::s_break;
+  static constexpr Stmt::Tag node_tag = Stmt::Tag::s_break;
   std::optional<LocRef> label{};
 };
 
 struct Class {
-  static constexpr Stmt::Tag stmt_tag = Stmt::Tag::s_class;
+  static constexpr Stmt::Tag node_tag = Stmt::Tag::s_class;
   G::Class class_{};
   bool is_export = false;
 };
 
 struct Comment {
-  static constexpr Stmt::Tag stmt_tag = Stmt::Tag::s_comment;
+  static constexpr Stmt::Tag node_tag = Stmt::Tag::s_comment;
   std::string_view text{};  // delimiters included
 };
 
 struct Continue {
-  static constexpr Stmt::Tag stmt_tag = Stmt::Tag::s_continue;
+  static constexpr Stmt::Tag node_tag = Stmt::Tag::s_continue;
   std::optional<LocRef> label{};
 };
 
 struct Debugger {
-  static constexpr Stmt::Tag stmt_tag = Stmt::Tag::s_debugger;
+  static constexpr Stmt::Tag node_tag = Stmt::Tag::s_debugger;
 };
 
 struct Directive {
-  static constexpr Stmt::Tag stmt_tag = Stmt::Tag::s_directive;
+  static constexpr Stmt::Tag node_tag = Stmt::Tag::s_directive;
   UTF16 value{};
 };
 
 struct DoWhile {
-  static constexpr Stmt::Tag stmt_tag = Stmt::Tag::s_do_while;
+  static constexpr Stmt::Tag node_tag = Stmt::Tag::s_do_while;
   Stmt body{};
   Expr test_{};
 };
 
 struct Empty {
-  static constexpr Stmt::Tag stmt_tag = Stmt::Tag::s_empty;
+  static constexpr Stmt::Tag node_tag = Stmt::Tag::s_empty;
 };
 
 struct Enum {
-  static constexpr Stmt::Tag stmt_tag = Stmt::Tag::s_enum;
+  static constexpr Stmt::Tag node_tag = Stmt::Tag::s_enum;
   LocRef name{};
   Ref arg{};  // the closure's parameter
   List<EnumValue> values{};
@@ -703,24 +683,24 @@ struct Enum {
 };
 
 struct ExportClause {
-  static constexpr Stmt::Tag stmt_tag = Stmt::Tag::s_export_clause;
+  static constexpr Stmt::Tag node_tag = Stmt::Tag::s_export_clause;
   List<ClauseItem> items{};
   bool is_single_line = false;
 };
 
 struct ExportDefault {
-  static constexpr Stmt::Tag stmt_tag = Stmt::Tag::s_export_default;
+  static constexpr Stmt::Tag node_tag = Stmt::Tag::s_export_default;
   LocRef default_name{};
   StmtOrExpr value{};
 };
 
 struct ExportEquals {
-  static constexpr Stmt::Tag stmt_tag = Stmt::Tag::s_export_equals;
+  static constexpr Stmt::Tag node_tag = Stmt::Tag::s_export_equals;
   Expr value{};
 };
 
 struct ExportFrom {
-  static constexpr Stmt::Tag stmt_tag = Stmt::Tag::s_export_from;
+  static constexpr Stmt::Tag node_tag = Stmt::Tag::s_export_from;
   List<ClauseItem> items{};
   Ref namespace_ref{};
   uint32_t import_record_index = 0;
@@ -728,27 +708,27 @@ struct ExportFrom {
 };
 
 struct ExportStar {
-  static constexpr Stmt::Tag stmt_tag = Stmt::Tag::s_export_star;
+  static constexpr Stmt::Tag node_tag = Stmt::Tag::s_export_star;
   Ref namespace_ref{};
   std::optional<ExportStarAlias> alias{};
   uint32_t import_record_index = 0;
 };
 
 struct SExpr {
-  static constexpr Stmt::Tag stmt_tag = Stmt::Tag::s_expr;
+  static constexpr Stmt::Tag node_tag = Stmt::Tag::s_expr;
   Expr value{};
   bool does_not_affect_tree_shaking = false;
 };
 
 struct ForIn {
-  static constexpr Stmt::Tag stmt_tag = Stmt::Tag::s_for_in;
+  static constexpr Stmt::Tag node_tag = Stmt::Tag::s_for_in;
   Stmt init{};
   Expr value{};
   Stmt body{};
 };
 
 struct ForOf {
-  static constexpr Stmt::Tag stmt_tag = Stmt::Tag::s_for_of;
+  static constexpr Stmt::Tag node_tag = Stmt::Tag::s_for_of;
   bool is_await = false;
   Stmt init{};
   Expr value{};
@@ -756,7 +736,7 @@ struct ForOf {
 };
 
 struct For {
-  static constexpr Stmt::Tag stmt_tag = Stmt::Tag::s_for;
+  static constexpr Stmt::Tag node_tag = Stmt::Tag::s_for;
   std::optional<Stmt> init{};
   std::optional<Expr> test_{};
   std::optional<Expr> update{};
@@ -764,19 +744,19 @@ struct For {
 };
 
 struct Function {
-  static constexpr Stmt::Tag stmt_tag = Stmt::Tag::s_function;
+  static constexpr Stmt::Tag node_tag = Stmt::Tag::s_function;
   G::Fn func{};
 };
 
 struct If {
-  static constexpr Stmt::Tag stmt_tag = Stmt::Tag::s_if;
+  static constexpr Stmt::Tag node_tag = Stmt::Tag::s_if;
   Expr test_{};
   Stmt yes{};
   std::optional<Stmt> no{};
 };
 
 struct Import {
-  static constexpr Stmt::Tag stmt_tag = Stmt::Tag::s_import;
+  static constexpr Stmt::Tag node_tag = Stmt::Tag::s_import;
   Ref namespace_ref{};
   std::optional<LocRef> default_name{};
   List<ClauseItem> items{};
@@ -786,18 +766,18 @@ struct Import {
 };
 
 struct Label {
-  static constexpr Stmt::Tag stmt_tag = Stmt::Tag::s_label;
+  static constexpr Stmt::Tag node_tag = Stmt::Tag::s_label;
   LocRef name{};
   Stmt stmt{};
 };
 
 struct LazyExport {
-  static constexpr Stmt::Tag stmt_tag = Stmt::Tag::s_lazy_export;
+  static constexpr Stmt::Tag node_tag = Stmt::Tag::s_lazy_export;
   Expr value{};
 };
 
 struct Local {
-  static constexpr Stmt::Tag stmt_tag = Stmt::Tag::s_local;
+  static constexpr Stmt::Tag node_tag = Stmt::Tag::s_local;
   enum class Kind : uint8_t { k_var, k_let, k_const };
 
   Kind kind = Kind::k_var;
@@ -807,7 +787,7 @@ struct Local {
 };
 
 struct Namespace {
-  static constexpr Stmt::Tag stmt_tag = Stmt::Tag::s_namespace;
+  static constexpr Stmt::Tag node_tag = Stmt::Tag::s_namespace;
   LocRef name{};
   Ref arg{};
   List<Stmt> stmts{};
@@ -815,24 +795,24 @@ struct Namespace {
 };
 
 struct Return {
-  static constexpr Stmt::Tag stmt_tag = Stmt::Tag::s_return;
+  static constexpr Stmt::Tag node_tag = Stmt::Tag::s_return;
   std::optional<Expr> value{};
 };
 
 struct Switch {
-  static constexpr Stmt::Tag stmt_tag = Stmt::Tag::s_switch;
+  static constexpr Stmt::Tag node_tag = Stmt::Tag::s_switch;
   Expr test_{};
   Loc body_loc{};
   List<G::Case> cases{};
 };
 
 struct Throw {
-  static constexpr Stmt::Tag stmt_tag = Stmt::Tag::s_throw;
+  static constexpr Stmt::Tag node_tag = Stmt::Tag::s_throw;
   Expr value{};
 };
 
 struct Try {
-  static constexpr Stmt::Tag stmt_tag = Stmt::Tag::s_try;
+  static constexpr Stmt::Tag node_tag = Stmt::Tag::s_try;
   Loc body_loc{};
   List<Stmt> body{};
   std::optional<G::Catch> catch_{};
@@ -841,17 +821,17 @@ struct Try {
 
 // A TypeScript-only statement; prints nothing.
 struct TypeScript {
-  static constexpr Stmt::Tag stmt_tag = Stmt::Tag::s_type_script;
+  static constexpr Stmt::Tag node_tag = Stmt::Tag::s_type_script;
 };
 
 struct While {
-  static constexpr Stmt::Tag stmt_tag = Stmt::Tag::s_while;
+  static constexpr Stmt::Tag node_tag = Stmt::Tag::s_while;
   Expr test_{};
   Stmt body{};
 };
 
 struct With {
-  static constexpr Stmt::Tag stmt_tag = Stmt::Tag::s_with;
+  static constexpr Stmt::Tag node_tag = Stmt::Tag::s_with;
   Expr value{};
   Stmt body{};
   Loc body_loc{};
@@ -860,3 +840,5 @@ struct With {
 }  // namespace S
 
 }  // namespace tolvik::js_ast
+
+#undef TOLVIK_NODE_ACCESSORS

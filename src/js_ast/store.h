@@ -186,20 +186,20 @@ Expr Expr::alloc(const T& record, Loc loc) {
   if constexpr (std::is_same_v<T, E::Boolean>) {
     return initBoolean(record.value, loc);
   } else if constexpr (std::is_empty_v<T>) {
-    return init(T::expr_tag, loc);
+    return init(T::node_tag, loc);
   } else if constexpr (std::is_same_v<T, E::Identifier>) {
-    return Expr{loc, Data(T::expr_tag, store_detail::identifier_store.append(record))};
+    return Expr{loc, Data(T::node_tag, store_detail::identifier_store.append(record))};
   } else {
-    return Expr{loc, Data(T::expr_tag, store_detail::expr_store.append(record))};
+    return Expr{loc, Data(T::node_tag, store_detail::expr_store.append(record))};
   }
 }
 
 template <class T>
 Stmt Stmt::alloc(const T& record, Loc loc) {
   if constexpr (std::is_empty_v<T>) {
-    return init(T::stmt_tag, loc);
+    return init(T::node_tag, loc);
   } else {
-    return Stmt{loc, Data(T::stmt_tag, store_detail::stmt_store.append(record))};
+    return Stmt{loc, Data(T::node_tag, store_detail::stmt_store.append(record))};
   }
 }
 
