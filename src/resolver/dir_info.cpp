@@ -12,8 +12,23 @@
 
 namespace tolvik::resolver {
 
+namespace {
+
+// Whether the path has an empty, "." or ".." segment.
+bool needsNormalizing(std::string_view path) {
+  return path.find("//") != std::string_view::npos || path.find("/./") != std::string_view::npos ||
+         path.find("/../") != std::string_view::npos || path.ends_with("/.") || path.ends_with("/..");
+}
+
+}  // namespace
+
 tolvik::Result<DirInfo*> NewResolver::dirInfoCached(std::string_view path) {
-  // "/p/src/" and "/p/src" are one directory and get one record.
+  // "/p/src/", "/p/lib/../src" and "/p/src" are one directory and get one record.
+  std::string normalized;
+  if (!path.empty() && path.front() == '/' && needsNormalizing(path)) {
+    normalized = joinAbs("/", {path});
+    path = normalized;
+  }
   while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
   if (path.empty()) return static_cast<DirInfo*>(nullptr);
 

@@ -31,6 +31,7 @@ TEST(DirInfo, AncestorsFirstAndOnce) {
   EXPECT_EQ(top->parent, kIndexNotFound);
   // Asking again, with or without a trailing "/", builds nothing new.
   EXPECT_EQ(&info(tree, "both/sub/deeper/"), &deeper);
+  EXPECT_EQ(&info(tree, "both/./sub//x/../deeper"), &deeper);
   EXPECT_EQ(&info(tree, "both/sub"), sub);
   EXPECT_EQ(tree.cache.size(), built);
   auto missing = tree.resolver.dirInfoCached(tree.abs("both/nothing/here"));
