@@ -320,6 +320,10 @@ Status Lexer::decodeJSXEntities(std::string_view text, std::vector<uint16_t>& ou
     text_offset = static_cast<uint32_t>(text.data() - all.data());
   }
   size_t i = 0;
+  // The next ";" at or after the current "&", found once and reused, so text
+  // full of "&" without ";" stays linear.
+  size_t next_semicolon = 0;
+  bool semicolon_known = false;
   while (i < text.size()) {
     unsigned char c = static_cast<unsigned char>(text[i]);
     if (c != '&') {
@@ -333,13 +337,18 @@ Status Lexer::decodeJSXEntities(std::string_view text, std::vector<uint16_t>& ou
       }
       continue;
     }
-    const void* semicolon = std::memchr(text.data() + i + 1, ';', text.size() - i - 1);
-    if (semicolon == nullptr) {
+    if (!semicolon_known || (next_semicolon != std::string_view::npos && next_semicolon <= i)) {
+      const void* found = std::memchr(text.data() + i + 1, ';', text.size() - i - 1);
+      next_semicolon = found ? static_cast<size_t>(static_cast<const char*>(found) - text.data())
+                             : std::string_view::npos;
+      semicolon_known = true;
+    }
+    if (next_semicolon == std::string_view::npos) {
       out.push_back('&');
       i++;
       continue;
     }
-    size_t semi = static_cast<size_t>(static_cast<const char*>(semicolon) - text.data());
+    size_t semi = next_semicolon;
     std::string_view body = text.substr(i + 1, semi - i - 1);
     if (!body.empty() && body[0] == '#') {
       TOLVIK_TRY(parseNumericCharacterReference(body.substr(1), text_offset + static_cast<uint32_t>(i),
