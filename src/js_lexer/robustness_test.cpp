@@ -25,7 +25,7 @@ struct Rng {
   }
 };
 
-enum class Mode { code, regexp_and_templates, inside_tag, child };
+enum class Mode { code, json, regexp_and_templates, inside_tag, child };
 
 void scanToEnd(std::string_view text, Mode mode, bool lookahead) {
   // An exact-size heap copy, so a read past the end is caught.
@@ -35,13 +35,15 @@ void scanToEnd(std::string_view text, Mode mode, bool lookahead) {
   logger::Source source;
   source.contents = std::string_view(bytes.get(), text.size());
   js_ast::Arena arena;
-  Lexer lx = Lexer::initWithoutScanning(log, source, arena);
+  Lexer lx = Lexer::initWithoutScanning(log, source, arena,
+                                         mode == Mode::json ? JSONOptions::strict() : JSONOptions{});
   lx.lookahead = lookahead;
   for (size_t steps = 0; steps <= text.size() + 2; steps++) {
     uint32_t before = lx.end;
     Status s;
     switch (mode) {
       case Mode::code:
+      case Mode::json:
         s = lx.next();
         break;
       case Mode::regexp_and_templates:
@@ -76,7 +78,7 @@ TEST(JsLexerRobustness, RandomInputsEndOrFailInEveryMode) {
     std::string text;
     size_t len = rng.next() % 32;
     for (size_t k = 0; k < len; k++) text += alphabet[rng.next() % alphabet.size()];
-    for (Mode mode : {Mode::code, Mode::regexp_and_templates, Mode::inside_tag, Mode::child}) {
+    for (Mode mode : {Mode::code, Mode::json, Mode::regexp_and_templates, Mode::inside_tag, Mode::child}) {
       scanToEnd(text, mode, (i & 1) != 0);
       if (HasFatalFailure()) {
         ADD_FAILURE() << "input: " << ::testing::PrintToString(text);
