@@ -17,12 +17,10 @@ uint32_t VISIT_PARSER::lineNumberAt(logger::Loc loc) {
   // Elements are lowered mostly in source order: count on from the last
   // answer instead of from the start of the file.
   size_t target = loc.start < 0 ? 0 : std::min(static_cast<size_t>(loc.start), source.contents.size());
-  if (target < jsx_line_offset) {
-    jsx_line_offset = 0;
-    jsx_line_number = 1;
-  }
   for (size_t i = jsx_line_offset; i < target; i++)
     if (source.contents[i] == '\n') jsx_line_number++;
+  for (size_t i = target; i < jsx_line_offset; i++)
+    if (source.contents[i] == '\n') jsx_line_number--;
   jsx_line_offset = target;
   return jsx_line_number;
 }
@@ -32,6 +30,8 @@ Expr VISIT_PARSER::lowerJSXElement(Expr expr) {
   auto* e = expr.as<E::JSXElement>();
   logger::Loc loc = expr.loc;
   const options::Pragma& pragma = options.jsx;
+  // Before the children, which stand later in the file.
+  uint32_t line = pragma.development ? lineNumberAt(loc) : 0;
 
   Expr tag;
   if (e->tag) {
@@ -75,7 +75,7 @@ Expr VISIT_PARSER::lowerJSXElement(Expr expr) {
                                                  .value = Expr::alloc(E::Identifier{.ref = *jsx_filename_ref}, loc)});
       source_props.append(allocator,
                           G::Property{.key = Expr::alloc(E::String::init("lineNumber"), loc),
-                                      .value = Expr::alloc(E::Number{static_cast<double>(lineNumberAt(loc))}, loc)});
+                                      .value = Expr::alloc(E::Number{static_cast<double>(line)}, loc)});
       args.push_back(Expr::alloc(E::Object{.properties = source_props}, loc));
       args.push_back(Expr::init(ETag::e_this, loc));
       target_ref = *jsx_runtime_ref;

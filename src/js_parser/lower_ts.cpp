@@ -92,6 +92,19 @@ void VISIT_PARSER::lowerEnum(std::vector<Stmt>& out, Stmt stmt) {
   known_enum_values[name_ref] = table;
   known_enum_values[s->arg] = table;
 
+  // Members of an earlier declaration of the same enum are in scope here
+  // too (`enum E { A } enum E { B = A }`); they read through that closure's
+  // argument, the same object.
+  std::vector<std::pair<std::string_view, Ref>>& earlier = enum_members_by_name[table_key];
+  for (const auto& [member_name, member_ref] : earlier) {
+    if (!current_scope->members.contains(member_name)) {
+      current_scope->members.put(allocator, member_name, js_ast::Member{member_ref, logger::Loc::none()});
+    }
+  }
+  for (const EnumValue& value : s->values) {
+    if (!value.ref.isNull()) earlier.emplace_back(value.name.string(allocator), value.ref);
+  }
+
   bool saved_fold = should_fold_numeric_constants;
   should_fold_numeric_constants = true;
   double next = 0;
@@ -151,12 +164,60 @@ void VISIT_PARSER::lowerNamespace(std::vector<Stmt>& out, Stmt stmt) {
     for (const G::Decl& decl : local->decls) markExportedBindingInsideNamespace(s->arg, decl.binding);
   }
 
+  // What this block exports, read before the visit turns the declarations
+  // into assignments.
+  std::vector<std::pair<std::string_view, Ref>> exported;
+  auto exportName = [&](std::optional<LocRef> name) {
+    if (name && name->ref) exported.emplace_back(symbolOf(*name->ref).original_name, *name->ref);
+  };
+  for (Stmt child : s->stmts) {
+    switch (child.tag()) {
+      case Stmt::Tag::s_local:
+        if (child.as<S::Local>()->is_export) {
+          for (const G::Decl& decl : child.as<S::Local>()->decls) {
+            if (decl.binding.tag() == Binding::Tag::b_identifier) {
+              Ref ref = decl.binding.as<B::Identifier>()->ref;
+              exported.emplace_back(symbolOf(ref).original_name, ref);
+            }
+          }
+        }
+        break;
+      case Stmt::Tag::s_function:
+        if (child.as<S::Function>()->func.flags.is_export) exportName(child.as<S::Function>()->func.name);
+        break;
+      case Stmt::Tag::s_class:
+        if (child.as<S::Class>()->is_export) exportName(child.as<S::Class>()->class_.class_name);
+        break;
+      case Stmt::Tag::s_enum:
+        if (child.as<S::Enum>()->is_export) exportName(child.as<S::Enum>()->name);
+        break;
+      case Stmt::Tag::s_namespace:
+        if (child.as<S::Namespace>()->is_export) exportName(child.as<S::Namespace>()->name);
+        break;
+      default:
+        break;
+    }
+  }
+
   std::optional<Ref> saved_ns = enclosing_namespace_arg_ref;
   enclosing_namespace_arg_ref = s->arg;
+  auto members_key = std::make_pair(static_cast<const Scope*>(current_scope), symbolOf(*s->name.ref).original_name);
   pushScopeForVisitPass(Scope::Kind::entry, stmt.loc);
   recordDeclaredSymbol(s->arg);
+  // What an earlier block of the same namespace exported is in scope here,
+  // read as a property of the namespace object.
+  std::vector<std::pair<std::string_view, Ref>>& earlier = namespace_members_by_name[members_key];
+  for (const auto& [member_name, member_ref] : earlier) {
+    if (!current_scope->members.contains(member_name)) {
+      current_scope->members.put(allocator, member_name, js_ast::Member{member_ref, logger::Loc::none()});
+    }
+  }
   visitStmts(s->stmts);
   popScope();
+  for (const auto& [member_name, member_ref] : exported) {
+    if (!is_exported_inside_namespace.contains(member_ref)) is_exported_inside_namespace.put(allocator, member_ref, s->arg);
+    earlier.emplace_back(member_name, member_ref);
+  }
   enclosing_namespace_arg_ref = saved_ns;
 
   generateClosureForTypeScriptNamespaceOrEnum(out, stmt.loc, s->is_export, s->name.loc, *s->name.ref, s->arg,

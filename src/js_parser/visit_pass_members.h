@@ -79,6 +79,10 @@ std::vector<std::unique_ptr<EnumValueTable>> enum_value_tables;
 // them and their name: a reopened enum is a new symbol of the same name.
 std::set<std::pair<const js_ast::Scope*, std::string_view>> emitted_closure_vars;
 std::map<std::pair<const js_ast::Scope*, std::string_view>, EnumValueTable*> enum_tables_by_name;
+std::map<std::pair<const js_ast::Scope*, std::string_view>, std::vector<std::pair<std::string_view, js_ast::Ref>>>
+    enum_members_by_name;
+std::map<std::pair<const js_ast::Scope*, std::string_view>, std::vector<std::pair<std::string_view, js_ast::Ref>>>
+    namespace_members_by_name;
 
 // require_ref is the runtime's require helper, imported under a name of its
 // own; env_require_ref is the environment's `require`, what the file's own
