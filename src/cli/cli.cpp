@@ -42,6 +42,7 @@ Result<uint8_t> Cli::start(int stdout_fd, int stderr_fd) {
   }
   const api::TransformOptions& opts = built.value();
 
+  // Exactly one mode runs; the first matching row wins.
   std::span<const std::string_view> entries = opts.entry_points;
   if (entries.size() == 1 && entries[0].size() >= 10 && entries[0].ends_with(".jsbundle"))
     return runPrintBundle(entries[0], stdout_fd);

@@ -90,27 +90,6 @@ Status writeFileAt(int dir_fd, std::string_view rel, std::string_view bytes) {
 
 }  // namespace
 
-namespace {
-std::string int128Text(__int128 v) {
-  if (v == 0) return "0";
-  bool negative = v < 0;
-  unsigned __int128 u = negative ? static_cast<unsigned __int128>(-(v + 1)) + 1 : static_cast<unsigned __int128>(v);
-  std::string digits;
-  while (u > 0) {
-    digits.push_back(static_cast<char>('0' + static_cast<int>(u % 10)));
-    u /= 10;
-  }
-  if (negative) digits.push_back('-');
-  return std::string(digits.rbegin(), digits.rend());
-}
-}  // namespace
-
-void printTracing(int fd, __int128 resolve_ns, __int128 parse_ns) {
-  std::string block = "\n---Tracing---\nResolve time:      " + int128Text(resolve_ns) + "\nParsing time:      " +
-                      int128Text(parse_ns) + "\n---Tracing--\n\n";
-  (void)global::writeAll(fd, block);
-}
-
 Status printMessages(SummaryWriter& out, const logger::Log& log) {
   for (logger::Kind kind : {logger::Kind::error, logger::Kind::warning}) {
     for (const logger::Msg& msg : log.msgs) {

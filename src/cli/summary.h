@@ -43,10 +43,6 @@ __int128 nowNs();
 Status printSummary(int fd, std::span<const SummaryOutput> outputs, const logger::Log& log, bool write,
                     int output_dir_fd, __int128 start_ns);
 
-// The tracing block of a build or a scan: resolve and parse times in
-// nanoseconds, straight to the descriptor; a failed write is ignored.
-void printTracing(int fd, __int128 resolve_ns, __int128 parse_ns);
-
 // Writes the log's errors, then its warnings, each followed by "\n".
 Status printMessages(SummaryWriter& out, const logger::Log& log);
 

@@ -55,18 +55,5 @@ TEST(Summary, FileLinesMessagesAndTiming) {
   EXPECT_EQ(run({}, logger::Log{}, true, nowNs() - 2000000000), "");
 }
 
-TEST(Summary, TracingBlock) {
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
-  printTracing(fds[1], 1234, -(static_cast<__int128>(1) << 100));
-  close(fds[1]);
-  char buf[256];
-  ssize_t n = read(fds[0], buf, sizeof buf);
-  close(fds[0]);
-  EXPECT_EQ(std::string(buf, n > 0 ? n : 0),
-            "\n---Tracing---\nResolve time:      1234\nParsing time:      -1267650600228229401496703205376\n"
-            "---Tracing--\n\n");
-}
-
 }  // namespace
 }  // namespace tolvik::cli
