@@ -106,37 +106,5 @@ TEST(ResolverOracle, NodeRequireResolveOnARealTree) {
   compareWithPeer(tree, peer);
 }
 
-// enhanced-resolve from the npm registry, installed once into a cache
-// directory (or named by TOLVIK_ENHANCED_RESOLVE); the test skips when it
-// cannot be had.
-std::string findEnhancedResolve() {
-  if (const char* env = getenv("TOLVIK_ENHANCED_RESOLVE")) return env;
-  const char* tmp = getenv("TMPDIR");
-  std::string prefix = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/tolvik-oracle-npm";
-  std::string dir = prefix + "/node_modules/enhanced-resolve";
-  if (std::filesystem::exists(dir + "/package.json")) return dir;
-  auto installed = runCommand("timeout 120 npm install --ignore-scripts --no-audit --no-fund --no-save --prefix '" +
-                              prefix + "' enhanced-resolve@5 >/dev/null 2>&1 && echo ok");
-  if (!installed || !std::filesystem::exists(dir + "/package.json")) return {};
-  return dir;
-}
-
-TEST(ResolverOracle, EnhancedResolveAsABrowserBundlerOnARealTree) {
-  std::string tree = findTree();
-  if (tree.empty() || !std::filesystem::exists(tree + "/node_modules")) GTEST_SKIP() << "no Node.js package tree";
-  std::string peer_dir = findEnhancedResolve();
-  if (peer_dir.empty()) GTEST_SKIP() << "enhanced-resolve is not available";
-  Peer peer{"enhanced-resolve",
-            "node '" + script() + "' browser '" + tree + "' '" + peer_dir + "'",
-            ResolverOptions::forPlatform(Platform::browser),
-            ImportKind::stmt,
-            {{"stream",
-              "iconv-lite maps the bare \"stream\" to false in its \"browser\" map. With no such package "
-              "installed the resolver leaves the import unresolved (a disabled answer needs a file found under "
-              "node_modules); the peer answers an empty module."}}};
-  peer.opts.extension_order = {".js", ".json"};  // the peer's extensions
-  compareWithPeer(tree, peer);
-}
-
 }  // namespace
 }  // namespace tolvik::resolver

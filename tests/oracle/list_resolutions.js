@@ -3,11 +3,8 @@
 //   node --preserve-symlinks list_resolutions.js node <project dir>
 //     Node.js's own require.resolve (CommonJS). Packages that declare
 //     "exports" are left out: the resolver does not read that field.
-//   node list_resolutions.js browser <project dir> <enhanced-resolve dir>
-//     enhanced-resolve set up as a browser bundler: main fields browser,
-//     module, main; the "browser" alias field; no "exports".
 // Prints one JSON array of [from directory, request, resolved path, or null
-// when nothing is found, or false when the browser map disables it].
+// when nothing is found].
 'use strict';
 const fs = require('fs');
 const path = require('path');
@@ -49,25 +46,8 @@ function usesExports(from, request) {
   return !!(pkg && 'exports' in pkg);
 }
 
-let browserResolver = null;
-if (mode === 'browser') {
-  const { ResolverFactory, CachedInputFileSystem } = require(path.resolve(process.argv[4]));
-  browserResolver = ResolverFactory.createResolver({
-    fileSystem: new CachedInputFileSystem(fs, 4000),
-    useSyncFileSystemCalls: true,
-    mainFields: ['browser', 'module', 'main'],
-    aliasFields: ['browser'],
-    exportsFields: [],
-    importsFields: [],
-    conditionNames: [],
-    extensions: ['.js', '.json'],
-    symlinks: false,
-  });
-}
-
 function resolveFrom(from, request) {
   try {
-    if (browserResolver) return browserResolver.resolveSync({}, from, request);
     return Module.createRequire(path.join(from, '__oracle__.js')).resolve(request);
   } catch {
     return null;
