@@ -18,11 +18,6 @@
 
 namespace tolvik::cli {
 
-void printTracing(int64_t resolve_ns, int64_t parse_ns) {
-  global::Output::printError(
-      "\n---Tracing---\nResolve time:      {}\nParsing time:      {}\n---Tracing--\n\n", resolve_ns, parse_ns);
-}
-
 Result<uint8_t> runBuild(const api::TransformOptions& opts, logger::Log& log, int, int stderr_fd,
                          __int128 start_ns) {
   Result<std::unique_ptr<bundler::NewBundler>> made = bundler::NewBundler::init(log, opts, true);
@@ -42,7 +37,7 @@ Result<uint8_t> runBuild(const api::TransformOptions& opts, logger::Log& log, in
     b.output_files.push_back(runtime_file);
   }
 
-  printTracing(b.resolver->elapsed(), b.parse_elapsed);
+  printTracing(stderr_fd, b.resolver->elapsed(), b.parse_elapsed);
 
   std::vector<SummaryOutput> outputs;
   outputs.reserve(b.output_files.size());

@@ -19,7 +19,4 @@ Result<uint8_t> runPack(const api::TransformOptions& opts, logger::Log& log, int
 // Copies the code of the bundle file named by `entry` to standard output.
 Result<uint8_t> runPrintBundle(std::string_view entry, int stdout_fd);
 
-// "\n---Tracing---\nResolve time: ..." straight to standard error.
-void printTracing(int64_t resolve_ns, int64_t parse_ns);
-
 }  // namespace tolvik::cli

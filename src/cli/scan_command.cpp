@@ -6,6 +6,7 @@
 #include "bundler/bundler.h"
 #include "cli/build_command.h"
 #include "cli/scan_report.h"
+#include "cli/summary.h"
 #include "js_parser/js_parser.h"
 
 namespace tolvik::cli {
@@ -102,7 +103,7 @@ Result<uint8_t> runScan(const api::TransformOptions& opts, logger::Log& log, int
   }
   js_ast::resetStores();
 
-  printTracing(b.resolver->elapsed(), b.parse_elapsed);
+  printTracing(stderr_fd, b.resolver->elapsed(), b.parse_elapsed);
   TOLVIK_TRY(printScanResults(stdout_fd, shared.import_records, results));
   return uint8_t{0};
 }
