@@ -11,10 +11,12 @@ Result<std::optional<js_ast::Ast>> JavaScript::parse(js_ast::Arena& allocator, c
   js_parser::Parser parser = js_parser::Parser::init(opts, temp, source, define, allocator);
   if (parser.error == Error::None) {
     Result<js_ast::Ast> ast = parser.parse();
-    if (ast.ok())
-      out = std::optional<js_ast::Ast>(std::move(*ast));
-    else
+    // A tree from a parse that reported errors is not a faithful copy of
+    // the source, so it is not handed on to be printed.
+    if (!ast.ok())
       out = ast.error();
+    else if (temp.errors == 0)
+      out = std::optional<js_ast::Ast>(std::move(*ast));
   }
   (void)temp.appendTo(log);
   return out;

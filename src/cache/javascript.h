@@ -15,8 +15,9 @@ struct Define;
 namespace tolvik::cache {
 
 struct JavaScript {
-  // The tree, absent when the parser could not be set up or produced none,
-  // or the parse error. The private log is merged into `log` in every case.
+  // The tree, absent when the parser could not be set up, produced none or
+  // reported errors; or the parse error. The private log is merged into
+  // `log` in every case.
   static Result<std::optional<js_ast::Ast>> parse(js_ast::Arena& allocator, const js_parser::Parser::Options& opts,
                                                   const defines::Define* define, const logger::Source& source,
                                                   logger::Log& log);

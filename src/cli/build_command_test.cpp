@@ -123,6 +123,21 @@ TEST(BuildRoad, UnresolvedImportsAreLocatedErrorsAndEndWithStatusOne) {
   EXPECT_NE(slurp(p.at("out/app.js")).find("\"./missing\""), std::string::npos);
 }
 
+TEST(BuildRoad, FileWithASyntaxErrorIsNotWrittenAndOthersAre) {
+  TestProject p;
+  p.file("a.js", "let x = (;\n");
+  p.file("b.js", "export const b = 2;\n");
+  p.file("out/b.js", std::string(5000, '#'));  // an older, longer output
+  RunResult r = run(p, "a.js b.js");
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_NE(r.err.find("error: "), std::string::npos) << r.err;
+  EXPECT_FALSE(exists(p.at("out/a.js")));
+  std::string b = slurp(p.at("out/b.js"));
+  EXPECT_EQ(b.find('#'), std::string::npos) << "not truncated";
+  EXPECT_NE(b.find("export const b = 2;"), std::string::npos) << b;
+  EXPECT_EQ(r.err.find("\n  a.js "), std::string::npos) << r.err;
+}
+
 TEST(BuildRoad, OutputsNeverReplaceTheirInputsNorLeaveTheOutputDirectory) {
   TestProject p;
   std::string source = "export const v = 1;\n";
