@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <fmt/format.h>
+
 #include <climits>
 #include <cstdlib>
 #include <string>
@@ -17,6 +19,11 @@
 #include "options/output_file.h"
 
 namespace tolvik::cli {
+
+void printTracing(int fd, int64_t resolve_ns, int64_t parse_ns) {
+  (void)global::writeAll(fd, fmt::format("\n---Tracing---\nResolve time:      {}\nParsing time:      {}\n---Tracing--\n\n",
+                                         resolve_ns, parse_ns));
+}
 
 Result<uint8_t> runBuild(const api::TransformOptions& opts, logger::Log& log, int, int stderr_fd,
                          __int128 start_ns) {

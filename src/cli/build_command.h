@@ -19,4 +19,8 @@ Result<uint8_t> runPack(const api::TransformOptions& opts, logger::Log& log, int
 // Copies the code of the bundle file named by `entry` to standard output.
 Result<uint8_t> runPrintBundle(std::string_view entry, int stdout_fd);
 
+// The tracing block of a build or a scan, unbuffered: the time spent
+// resolving and parsing, in nanoseconds. A failed write is ignored.
+void printTracing(int fd, int64_t resolve_ns, int64_t parse_ns);
+
 }  // namespace tolvik::cli
