@@ -2,6 +2,7 @@
 # Builds the sanitizer configuration and runs every unit and end-to-end test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+./scripts/deps.sh
 jobs=$(nproc)
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOLVIK_SANITIZE=ON >/dev/null
 cmake --build build/asan -j "$jobs"
