@@ -242,6 +242,36 @@ TEST(PackRoad, BundleHoldsTheRuntimeThenEachNodeModuleOnceWithItsHeader) {
   EXPECT_EQ(printed.out, std::string(code));
 }
 
+TEST(PackRoad, ProjectWithoutNodeModulesGivesTheRuntimeAndAnEmptyHeader) {
+  TestProject p;
+  p.file("app.js", "import './b';\nconsole.log(1);\n");
+  p.file("b.js", "export {};\n");
+  p.file("tmp/.keep", "");
+  RunResult r = run(p, "--jsbundle app.js", "TMPDIR='" + p.at("tmp") + "'");
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::string file = slurp(p.at("node_modules.jsbundle"));
+  HeaderReader len{file, 23};
+  uint32_t code_length = len.u32();
+  EXPECT_EQ(code_length, bundler::runtime::size() + 2);
+  HeaderReader h{file, 28 + size_t(code_length)};
+  EXPECT_EQ(h.u8(), 1);
+  EXPECT_EQ(h.u32(), 1u);
+  EXPECT_EQ(h.u8(), 2);
+  EXPECT_EQ(h.u32(), 0u);  // modules
+  EXPECT_EQ(h.u32(), 0u);  // packages
+  EXPECT_EQ(h.bytes().size(), 8u);
+  h.u32();
+  EXPECT_EQ(h.bytes(), "");
+  EXPECT_EQ(h.bytes(), "node_modules.jsbundle");
+  EXPECT_EQ(h.bytes(), "");
+  EXPECT_EQ(h.u8(), 3);
+  EXPECT_EQ(h.u32(), code_length);
+  EXPECT_EQ(h.u8(), 0);
+  EXPECT_EQ(h.at, file.size());
+  RunResult printed = run(p, "node_modules.jsbundle");
+  EXPECT_EQ(printed.out, std::string(bundler::runtime::text()) + "\n\n");
+}
+
 TEST(PackRoad, EntryPointThatDoesNotResolveEndsThePack) {
   TestProject p;
   p.file("tmp/.keep", "");
