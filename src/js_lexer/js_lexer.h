@@ -26,7 +26,8 @@
 // Rescans the parser asks for:
 //   template continuation: on the "}" that closes a substitution call
 //     rescanCloseBraceAsTemplateToken(); the token becomes template_middle or
-//     template_tail.
+//     template_tail. (Setting rescan_template, code_point = '`', current = end,
+//     end -= 1 and calling next() does the same.)
 //   split tokens: expectLessThan() / expectGreaterThan() take one "<" or ">"
 //     off "<<", "<=", ">>", ">>=", ">>>=" ... (for type arguments).
 //   JSX: nextInsideJSXElement() between "<" and ">", nextJSXElementChild()
@@ -41,6 +42,12 @@
 // Errors are values: "parse-ending" errors log their message and return
 // Error::SyntaxError (the report helpers return it so a caller can write
 // `return lexer.syntaxError();`). One position gets at most one lexer error.
+//
+// Line estimate: newlineCount() counts the line feeds before the current
+// position on demand (call it once, at the end).
+//
+// Malformed UTF-8 is one U+FFFD character per broken sequence, taking only the
+// bytes that belong to it: a syntax_error token in code, kept in strings.
 //
 // Kept comments: legal comments ("//!", "/*!") and, while `keep_all_comments`
 // is set, every comment are appended to `kept_comments`; the parser takes them
@@ -143,7 +150,7 @@ struct Lexer {
   js_ast::String toEString() const;
   // The UTF-8 text of that value (the raw slice, or the decoded units converted).
   std::string_view stringLiteralUTF8() const;
-  // The next n bytes after `end` (fewer at the end of the input).
+  // The n bytes after the current code point (fewer at the end of the input).
   std::string_view peek(size_t n) const;
   // Line feeds before the current position; the module's line estimate is this plus one.
   uint32_t newlineCount() const;

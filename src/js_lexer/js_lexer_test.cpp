@@ -751,6 +751,15 @@ TEST(JsLexer, InitScansTheFirstToken) {
   EXPECT_EQ(failed.error(), Error::SyntaxError);
 }
 
+TEST(JsLexer, Peek) {
+  Harness h("a\xC3\xA9" "bc");
+  Lexer lx = h.start();
+  EXPECT_EQ(lx.peek(2), "\xC3\xA9");
+  lx.step();
+  EXPECT_EQ(lx.code_point, 0xE9);
+  EXPECT_EQ(lx.peek(5), "bc");
+}
+
 TEST(JsLexer, NewlineCount) {
   Harness h("a\n`x\ny`\n/*\n*/ b\r\nc");
   Lexer lx = h.start();

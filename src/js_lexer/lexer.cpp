@@ -1,5 +1,6 @@
 // The token scanner: whitespace, comments, identifiers and punctuators.
 // Literals are in literals.cpp, JSX in jsx.cpp, reports in errors.cpp.
+#include <algorithm>
 #include <cstring>
 
 #include "js_lexer/js_lexer.h"
@@ -30,11 +31,8 @@ Lexer Lexer::initWithoutScanning(logger::Log& log, const logger::Source& source,
 
 
 std::string_view Lexer::peek(size_t n) const {
-  std::string_view text = contents();
-  size_t at = end < text.size() ? end + 1 : text.size();
-  // `end` holds the current code point; peeking starts after it.
-  if (code_point >= 0x80) at = current;
-  return text.substr(at, n);
+  // `current` is just past the code point held at `end`.
+  return contents().substr(std::min<size_t>(current, contents().size()), n);
 }
 
 uint32_t Lexer::newlineCount() const {
