@@ -269,6 +269,10 @@ TEST(TypeScript, EnumsAndNamespacesBecomeClosures) {
           {"export namespace A { export namespace B { export const c = 1; } }",
            "export var A;\n(function(A) {\n  let B;\n  (function(B) {\n    B.c = 1;\n  })(B = A.B || (A.B = {}));\n"
            "})(A || (A = {}));\n"},
+          // A namespace reopened inside a namespace declares its `let` once.
+          {"namespace A { namespace B { f(); } namespace B { g(); } }",
+           "var A;\n(function(A) {\n  let B;\n  (function(B) {\n    f();\n  })(B || (B = {}));\n  (function(B) {\n"
+           "    g();\n  })(B || (B = {}));\n})(A || (A = {}));\n"},
           {"enum E { A = 1 << 2, B = 7 % -3 } x = E.B;",
            "var E;\n(function(E) {\n  E[E[\"A\"] = 1 << 2] = \"A\";\n  E[E[\"B\"] = 1] = \"B\";\n})(E || (E = {}));\n"
            "x = 1;\n"},
@@ -307,6 +311,20 @@ TEST(TypeScript, WrapperOfADroppedMainPartWrapsNothing) {
   auto parsed = parse("import a = exports.b;", Lang::ts, {}, "/p/a.ts");
   ASSERT_TRUE(parsed->ok);
   EXPECT_EQ(parsed->print(), "export default __commonJS(function(module, exports) {\n}, \"/p/a.ts\");\n");
+}
+
+TEST(TypeScript, DroppingAnImportEqualsTakesItsUseBackFromTheMainPart) {
+  auto parsed = parse("import b = d; import a = b; x(b);", Lang::ts);
+  ASSERT_TRUE(parsed->ok);
+  EXPECT_EQ(parsed->print(), "const b = d;\nx(b);\n");
+  const js_ast::Ast& ast = parsed->ast.value();
+  const js_ast::Part& main = ast.parts.back();
+  const js_ast::Member* b = ast.module_scope->members.get("b");
+  ASSERT_NE(b, nullptr);
+  const js_ast::Use* use = main.symbol_uses.get(b->ref);
+  ASSERT_NE(use, nullptr);
+  EXPECT_EQ(use->count_estimate, 1u);
+  EXPECT_EQ(ast.symbols[b->ref.inner_index].use_count_estimate, 1u);
 }
 
 TEST(TypeScript, TypeOnlyDefaultExportVanishes) {
