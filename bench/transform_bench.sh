@@ -36,13 +36,17 @@ if [ -z "${NO_ESBUILD:-}" ]; then
   [ -x "$peer/node_modules/.bin/esbuild" ] && esbuild=$peer/node_modules/.bin/esbuild
 fi
 
+rss_file=$(mktemp)
+trap 'rm -f "$rss_file"' EXIT
+
 # Prints "median_seconds peak_rss_kb" of `runs` runs of the command.
 measure() {
   local times=() rss=0 out t m
   for _ in $(seq "$runs"); do
     local start end
     start=$(date +%s%N)
-    out=$( { /usr/bin/time -f "%M" "$@" >/dev/null 2>/dev/null; } 2>&1 | tail -1)
+    /usr/bin/time -o "$rss_file" -f "%M" "$@" >/dev/null 2>/dev/null || true
+    out=$(tail -1 "$rss_file")
     end=$(date +%s%N)
     t=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.4f", (b - a) / 1e9 }')
     m=$out
