@@ -194,6 +194,9 @@ TEST(ParseExpr, TypeScriptSuffixes) {
     EXPECT_EQ(msgs, "") << c.input;
   }
   std::string msgs;
+  // Not an arrow after all: the rest default is no pattern error here.
+  EXPECT_EQ(ts("c ? ([...a = 1]) : d;", &msgs), "(? c [...(= a 1)] d);");
+  EXPECT_EQ(msgs, "");
   EXPECT_EQ(ts("(a: number);", &msgs), "<error>");
   EXPECT_EQ(msgs, "error: Unexpected \":\"\n");
   EXPECT_EQ(js("a !b;", &msgs), "<error>");

@@ -92,6 +92,7 @@ Result<Expr> NewParser<TS, JSX, SCAN>::parseParenExpr(Loc loc, Level level, Pare
       lexer.unexpected();
       return Error::SyntaxError;
     }
+    rest_default_errors.clear();
     std::vector<G::Arg> args;
     args.reserve(items.size());
     bool has_rest = false;
@@ -118,6 +119,9 @@ Result<Expr> NewParser<TS, JSX, SCAN>::parseParenExpr(Loc loc, Level level, Pare
     if (is_arrow) {
       maybeCommaSpreadError(comma_after_spread);
       logArrowArgErrors(arrow_errors);
+      for (Loc bad : rest_default_errors)
+        addRangeError(Range{bad, 1}, "A rest argument cannot have a default initializer");
+      rest_default_errors.clear();
       for (Loc bad : invalid_log) addRangeError(Range{bad, 0}, "Invalid binding pattern");
       FunctionParseContext ctx;
       ctx.await_mode = opts.is_async ? KeywordMode::as_expression : KeywordMode::as_identifier;
@@ -131,6 +135,7 @@ Result<Expr> NewParser<TS, JSX, SCAN>::parseParenExpr(Loc loc, Level level, Pare
   }
 
   // Not an arrow: the scope merges into its parent.
+  rest_default_errors.clear();
   popAndFlattenScope(*scope_index);
 
   if (type_colon_range) {
@@ -170,11 +175,12 @@ typename NewParser<TS, JSX, SCAN>::BindingAndDefault NewParser<TS, JSX, SCAN>::c
   }
   result.binding = convertExprToBinding(expr, invalid_log);
   if (result.default_value && is_rest) {
-    // The "=" is the nearest one before the default value.
+    // The "=" is the nearest one before the default value. Reported only
+    // once the list is known to be an arrow's parameters.
     int32_t at = result.default_value->loc.start;
     int32_t eq = at;
     while (eq > 0 && source.contents[eq - 1] != '=') eq--;
-    addRangeError(Range{Loc{eq > 0 ? eq - 1 : at}, 1}, "A rest argument cannot have a default initializer");
+    rest_default_errors.push_back(Loc{eq > 0 ? eq - 1 : at});
   }
   return result;
 }

@@ -361,6 +361,9 @@ class NewParser {
   bool latest_return_had_semicolon = false;
   bool has_non_local_export_declare_inside_namespace = false;
   uint32_t depth = 0;
+  // Rest parameters with a default, found while a parenthesized list is
+  // converted into parameters.
+  std::vector<Loc> rest_default_errors;
 
   Range import_keyword = Range::none();
   Range export_keyword = Range::none();
