@@ -357,10 +357,12 @@ Result<Ast> VISIT_PARSER::runDriver() {
     module_kind = 1;
   }
 
-  // Step 16: one import part per runtime helper in use.
+  // Step 16: one import part per runtime helper in use. `__require` is
+  // always declared, but a file that never calls it must not import it: an
+  // unused import of the placeholder path makes the output unloadable.
   for (std::string_view name : RuntimeImports::all) {
     std::optional<Ref>* ref = runtime_imports.at(name);
-    if (ref->has_value()) before.push_back(runtimeImportPart(name, **ref));
+    if (ref->has_value() && symbolOf(**ref).use_count_estimate > 0) before.push_back(runtimeImportPart(name, **ref));
   }
 
   // Step 17: the imports made for require() calls.

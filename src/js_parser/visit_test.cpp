@@ -211,7 +211,6 @@ TEST(Module, WrappedFilesKeepImportsOutsideTheWrapper) {
   auto parsed = parse("import x from \"y\"; module.exports = x;", Lang::js, {}, "/p/node_modules/pkg/lib/a.js");
   ASSERT_TRUE(parsed->ok);
   EXPECT_EQ(parsed->print(false),
-            "import {\n  __require\n} from \"<RUNTIME\";\n"
             "import {\n  __commonJS\n} from \"<RUNTIME\";\n"
             "import x from \"y\";\n"
             "export default __commonJS(function(module, exports) {\n"
@@ -219,11 +218,26 @@ TEST(Module, WrappedFilesKeepImportsOutsideTheWrapper) {
             "}, \"pkg/lib/a.js\");\n");
 }
 
-TEST(Module, EmptyFileImportsOnlyTheRequireHelper) {
-  auto parsed = parse("");
-  ASSERT_TRUE(parsed->ok);
-  EXPECT_EQ(parsed->print(false), "import {\n  __require\n} from \"<RUNTIME\";\n");
-  EXPECT_EQ(parsed->ast.value().parts.size(), 1u);
+// A runtime helper is imported only where the file calls it: an unused
+// import of the placeholder path would make every output unloadable.
+TEST(Module, RuntimeHelpersAreImportedOnlyWhenUsed) {
+  struct HelperCase {
+    const char* in;
+    const char* out;
+  };
+  const HelperCase cases[] = {
+      {"", ""},
+      {"export const a = 1;", "export const a = 1;\n"},
+      {"const x = require(\"./x\"); export { x };",
+       "import {\n  __require\n} from \"<RUNTIME\";\nimport * as x_module from \"./x\";\n"},
+  };
+  for (const HelperCase& c : cases) {
+    auto parsed = parse(c.in);
+    ASSERT_TRUE(parsed->ok) << c.in;
+    EXPECT_TRUE(parsed->print(false).starts_with(c.out)) << c.in << "\n" << parsed->print(false);
+  }
+  auto empty = parse("");
+  EXPECT_EQ(empty->print(false), "");
 }
 
 TEST(Module, Exports) {
