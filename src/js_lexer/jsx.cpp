@@ -14,9 +14,12 @@ inline constexpr scan::ByteTable is_jsx_name_continue = scan::makeTable(
     [](int c) { return scan::asciiLetter(c) || scan::asciiDigit(c) || c == '-' || c == '_' || c == '$'; });
 inline constexpr scan::ByteTable is_jsx_namespaced_continue =
     scan::makeTable([](int c) { return scan::asciiLetter(c) || c == '-' || c == '_' || c == '$'; });
-// Bytes the text scan between tags must look at.
-inline constexpr scan::ByteTable is_jsx_text_stop = scan::makeTable(
-    [](int c) { return c == '<' || c == '{' || c == '\n' || c == '\r' || c == '&' || c >= 0x80; });
+// Bytes the text scan between tags must look at. A backslash is one: JSX
+// text keeps it as a character, so the value must be decoded for the printer
+// to escape it rather than pass it on as a JavaScript escape.
+inline constexpr scan::ByteTable is_jsx_text_stop = scan::makeTable([](int c) {
+  return c == '<' || c == '{' || c == '\n' || c == '\r' || c == '&' || c == '\\' || c >= 0x80;
+});
 
 uint32_t skipZeroWidthJoiners(std::string_view text, uint32_t pos) {
   while (pos + 2 < text.size() && static_cast<unsigned char>(text[pos]) == 0xE2 &&
@@ -127,7 +130,9 @@ Status Lexer::scanJSXAttributeString(uint8_t quote) {
     // A backslash escapes nothing in JSX; the attribute reader wants to know
     // where the last one was.
     if (c == '\\') jsx_backslash_range = logger::Range{logger::Loc{static_cast<int32_t>(pos)}, 2};
-    if (c == '&' || c >= 0x80) needs_decode = true;
+    // Backslashes and line breaks are characters of the value, not escapes:
+    // decoded, they print as a JavaScript string with the same value.
+    if (c == '&' || c >= 0x80 || c == '\\' || c == '\n' || c == '\r') needs_decode = true;
     pos++;
   }
   string_literal_slice = text.substr(start + 1, pos - start - 1);
@@ -187,7 +192,7 @@ Status Lexer::scanJSXText() {
     if (c == '\n' || c == '\r') {
       has_line_break = true;
       pos++;
-    } else if (c == '&') {
+    } else if (c == '&' || c == '\\') {
       needs_decode = true;
       pos++;
     } else {

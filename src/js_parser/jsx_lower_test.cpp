@@ -62,6 +62,21 @@ TEST(JSXLowering, Classic) {
   }, withPragma(false, false));
 }
 
+// JSX strings keep their characters: a backslash or a line break in an
+// attribute or in text is part of the value, never a JavaScript escape.
+TEST(JSXLowering, StringsKeepTheirValue) {
+  const char* prefix = "import * as React_dot_jsx from \"react\";\nvar createElement = __require(React_dot_jsx).createElement;\n";
+  std::vector<Case> cases = {
+      {"x = <a t=\"a\\b\" />;", "x = createElement(\"a\", {\n  t: \"a\\\\b\"\n});\n"},
+      {"x = <a t=\"1\n2\" />;", "x = createElement(\"a\", {\n  t: \"1\\n2\"\n});\n"},
+      {"x = <a>c:\\d</a>;", "x = createElement(\"a\", null, \"c:\\\\d\");\n"},
+  };
+  for (Case& c : cases) {
+    std::string out = std::string(prefix) + c.out;
+    expectOutputs({{c.in, out.c_str()}}, withPragma(false, false));
+  }
+}
+
 TEST(JSXLowering, UserNamesStayTheUsers) {
   expectOutputs({
       {"import { Fragment } from \"react\"; function createElement() {} const jsx = 1; x = <><b/></>;", "import * as React_dot_jsx from \"react\";\nvar createElement_1 = __require(React_dot_jsx).createElement, Fragment_1 = __require(React_dot_jsx).Fragment;\nimport {Fragment} from \"react\";\nfunction createElement() {\n}\nconst jsx = 1;\nx = createElement_1(Fragment_1, null, createElement_1(\"b\", null));\n"},
