@@ -85,6 +85,18 @@ bool leavesOutputDir(std::string_view rel) {
 
 }  // namespace
 
+bool NewBundler::tsconfigPreservesImports(std::string_view abs_path) {
+  if (!resolver) return false;
+  size_t slash = abs_path.rfind('/');
+  std::string_view dir = slash == std::string_view::npos ? std::string_view(".")
+                         : slash == 0                    ? std::string_view("/")
+                                                         : abs_path.substr(0, slash);
+  tolvik::Result<resolver::DirInfo*> info = resolver->dirInfoCached(dir);
+  if (!info.ok() || info.value() == nullptr) return false;
+  const resolver::TSConfigJSON* tsconfig = info.value()->tsconfig_json;
+  return tsconfig != nullptr && tsconfig->preserve_imports_not_used_as_values;
+}
+
 std::optional<ParseResult> NewBundler::parse(std::string_view abs_path, std::string_view rel_path,
                                              options::Loader loader, uint32_t dirname_fd) {
   parse_started = nowNs();
@@ -121,6 +133,7 @@ std::optional<ParseResult> NewBundler::parse(std::string_view abs_path, std::str
       opts.jsx = options.jsx;
       opts.jsx.parse = loader == options::Loader::jsx || loader == options::Loader::tsx;
       opts.typescript = loader == options::Loader::ts || loader == options::Loader::tsx;
+      if (opts.typescript) opts.preserve_unused_imports_ts = tsconfigPreservesImports(abs_path);
       Result<std::optional<js_ast::Ast>> ast =
           cache::JavaScript::parse(*file.arena, opts, options.define.get(), file.source, *log);
       if (!ast.ok() || !ast->has_value()) return std::nullopt;

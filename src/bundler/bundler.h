@@ -81,6 +81,10 @@ class NewBundler {
   std::optional<ParseResult> parse(std::string_view abs_path, std::string_view rel_path, options::Loader loader,
                                    uint32_t dirname_fd);
 
+  // True when the tsconfig.json enclosing the file asks for imports that
+  // are not used as values to be kept.
+  bool tsconfigPreservesImports(std::string_view abs_path);
+
   // Prints a linked file into the descriptor; the number of bytes written.
   Result<size_t> print(const ParseResult& file, int fd);
 

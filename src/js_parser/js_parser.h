@@ -39,6 +39,10 @@ class Parser {
     bool suppress_return_asi_warning = true;
     bool for_node_modules_bundle = false;
     bool convert_star_imports = true;
+    // TypeScript still drops import items used only as types, but keeps the
+    // statement as a bare import so the module's side effects still run
+    // ("importsNotUsedAsValues" of the enclosing tsconfig.json).
+    bool preserve_unused_imports_ts = false;
   };
 
   Options options;

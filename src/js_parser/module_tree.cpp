@@ -131,8 +131,10 @@ bool VISIT_PARSER::elideUnusedImportItems(S::Import* import_stmt) {
     }
   }
   if (any_left) return true;
-  // A statement that imported only for its effects stays.
-  return (*import_records)[import_stmt->import_record_index].was_originally_bare_import;
+  // A statement that imported only for its effects stays, and so does every
+  // statement when the project asks for imports to be preserved.
+  return options.preserve_unused_imports_ts ||
+         (*import_records)[import_stmt->import_record_index].was_originally_bare_import;
 }
 
 // Every name an import statement binds is one named import of the module.

@@ -320,6 +320,31 @@ TEST(TypeScript, TypeOnlyImportsAreElided) {
       Lang::ts);
 }
 
+// "importsNotUsedAsValues": the type-only items still go, but the statement
+// stays as a bare import so the imported module still runs.
+TEST(TypeScript, PreservedImportsKeepTheStatement) {
+  struct Case {
+    const char* code;
+    const char* removed;
+    const char* preserved;
+  };
+  const Case cases[] = {
+      {"import { T } from \"./t\"; let x: T;", "let x;\n", "import \"./t\";\nlet x;\n"},
+      {"import D, { A, B } from \"./m\"; let x: A = B; let d: D;", "import {B} from \"./m\";\nlet x = B;\nlet d;\n",
+       "import {B} from \"./m\";\nlet x = B;\nlet d;\n"},
+      {"import * as ns from \"./n\"; let y: ns.T;", "let y;\n", "import \"./n\";\nlet y;\n"},
+  };
+  for (const Case& c : cases) {
+    for (bool preserve : {false, true}) {
+      Parser::Options options;
+      options.preserve_unused_imports_ts = preserve;
+      auto parsed = parse(c.code, Lang::ts, options, "/p/a.ts");
+      ASSERT_TRUE(parsed->ok) << c.code;
+      EXPECT_EQ(parsed->print(), preserve ? c.preserved : c.removed) << c.code << " preserve=" << preserve;
+    }
+  }
+}
+
 TEST(TypeScript, WrapperOfADroppedMainPartWrapsNothing) {
   // The only use of `exports` goes with the unused import-equals.
   auto parsed = parse("import a = exports.b;", Lang::ts, {}, "/p/a.ts");

@@ -1,0 +1,4 @@
+import "./t.ts";
+let x;
+
+console.log(x);

@@ -1,0 +1,3 @@
+import { T } from "./t";
+let x: T;
+console.log(x);

@@ -1,0 +1,2 @@
+export type T = number;
+console.log("t ran");
