@@ -44,9 +44,9 @@ std::vector<Import> collectImports(const std::string& root) {
     ss << in.rdbuf();
     std::string text = ss.str();
     for (auto m = std::sregex_iterator(text.begin(), text.end(), re); m != std::sregex_iterator(); ++m) {
-      std::string spec = (*m)[1].str();
+      std::string request = (*m)[1].str();
       ImportKind kind = (*m)[0].str().starts_with("require") ? ImportKind::require : ImportKind::stmt;
-      out.push_back({p.parent_path().string(), spec, kind});
+      out.push_back({p.parent_path().string(), request, kind});
     }
   }
   return out;

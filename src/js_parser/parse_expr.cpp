@@ -889,8 +889,22 @@ Result<Expr> NewParser<TS, JSX, SCAN>::parseObjectLiteral(Loc loc, PendingExprEr
     TOLVIK_TRY(lexer.next());
     if (lexer.has_newline_before) is_single_line = false;
   }
+  TOLVIK_TRY(finishLiteral(tk::close_brace, is_single_line, old_allow_in, self_errors, errors));
+  E::Object object;
+  object.properties = toList(properties);
+  object.comma_after_spread = comma_after_spread;
+  object.is_single_line = is_single_line;
+  return e(object, loc);
+}
+
+template <bool TS, bool JSX, bool SCAN>
+Status NewParser<TS, JSX, SCAN>::finishLiteral(tk::T close, bool& is_single_line, bool old_allow_in,
+                                               const PendingExprErrors& self_errors, PendingExprErrors* errors) {
+  // The closing bracket of an object or array literal; the errors the
+  // literal held back are logged now, or handed to the enclosing list when
+  // it may still turn out to be a pattern.
   if (lexer.has_newline_before) is_single_line = false;
-  Status closed = lexer.expect(tk::close_brace);
+  Status closed = lexer.expect(close);
   allow_in = old_allow_in;
   TOLVIK_TRY(closed);
   if (!willNeedBindingPattern()) {
@@ -900,11 +914,7 @@ Result<Expr> NewParser<TS, JSX, SCAN>::parseObjectLiteral(Loc loc, PendingExprEr
       self_errors.mergeInto(*errors);
     }
   }
-  E::Object object;
-  object.properties = toList(properties);
-  object.comma_after_spread = comma_after_spread;
-  object.is_single_line = is_single_line;
-  return e(object, loc);
+  return {};
 }
 
 template <bool TS, bool JSX, bool SCAN>
@@ -943,17 +953,7 @@ Result<Expr> NewParser<TS, JSX, SCAN>::parseArrayLiteral(Loc loc, PendingExprErr
     TOLVIK_TRY(lexer.next());
     if (lexer.has_newline_before) is_single_line = false;
   }
-  if (lexer.has_newline_before) is_single_line = false;
-  Status closed = lexer.expect(tk::close_bracket);
-  allow_in = old_allow_in;
-  TOLVIK_TRY(closed);
-  if (!willNeedBindingPattern()) {
-    if (errors->cannot_defer) {
-      logExprErrors(self_errors);
-    } else {
-      self_errors.mergeInto(*errors);
-    }
-  }
+  TOLVIK_TRY(finishLiteral(tk::close_bracket, is_single_line, old_allow_in, self_errors, errors));
   E::Array array;
   array.items = toList(items);
   array.comma_after_spread = comma_after_spread;

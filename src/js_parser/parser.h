@@ -237,6 +237,8 @@ class NewParser {
   bool willNeedBindingPattern();
   Result<Expr> parseObjectLiteral(Loc loc, PendingExprErrors* errors);
   Result<Expr> parseArrayLiteral(Loc loc, PendingExprErrors* errors);
+  Status finishLiteral(tk::T close, bool& is_single_line, bool old_allow_in, const PendingExprErrors& self_errors,
+                       PendingExprErrors* errors);
   Result<Expr> parseNewExpr(Loc loc, uint8_t flags);
   Result<Expr> parseClassExpr(Loc loc);
   Result<Expr> parseIdentifierExpr(Level level, PendingExprErrors* errors);

@@ -71,6 +71,8 @@ class Printer {
   // Statements.
   void printBlock(std::span<const Stmt> stmts);
   void printBody(const Stmt& body);
+  // "while (test) body" and "with (value) body".
+  void printKeywordHeadAndBody(std::string_view head, Expr value, const Stmt& body);
   void printIf(const S::If* s);
   void printDeclStmt(bool is_export, S::Local::Kind kind, std::span<const G::Decl> decls);
   void printDecls(S::Local::Kind kind, std::span<const G::Decl> decls, uint8_t flags);
@@ -226,6 +228,15 @@ void Printer::printBlock(std::span<const Stmt> stmts) {
   indentLess();
   printIndent();
   print('}');
+}
+
+void Printer::printKeywordHeadAndBody(std::string_view head, Expr value, const Stmt& body) {
+  printIndent();
+  printSpaceBeforeIdentifier();
+  print(head);
+  printExpr(value, lv(Level::lowest), 0);
+  print(')');
+  printBody(body);
 }
 
 void Printer::printBody(const Stmt& body) {
@@ -723,22 +734,12 @@ void Printer::printStmt(const Stmt& stmt) {
     }
     case Stmt::Tag::s_while: {
       const S::While* s = stmt.as<S::While>();
-      printIndent();
-      printSpaceBeforeIdentifier();
-      print("while (");
-      printExpr(s->test_, lv(Level::lowest), 0);
-      print(')');
-      printBody(s->body);
+      printKeywordHeadAndBody("while (", s->test_, s->body);
       break;
     }
     case Stmt::Tag::s_with: {
       const S::With* s = stmt.as<S::With>();
-      printIndent();
-      printSpaceBeforeIdentifier();
-      print("with (");
-      printExpr(s->value, lv(Level::lowest), 0);
-      print(')');
-      printBody(s->body);
+      printKeywordHeadAndBody("with (", s->value, s->body);
       break;
     }
     case Stmt::Tag::s_do_while: {
