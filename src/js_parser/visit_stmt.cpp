@@ -569,24 +569,21 @@ void VISIT_PARSER::visitAndAppendStmt(std::vector<Stmt>& out, Stmt stmt) {
       return;
     }
 
-    case STag::s_for_in: {
-      auto* s = stmt.as<S::ForIn>();
-      pushScopeForVisitPass(Scope::Kind::block, stmt.loc);
-      visitForLoopInit(s->init, true);
-      s->value = visitExpr(s->value);
-      visitLoopBody(s->body);
-      popScope();
-      out.push_back(stmt);
-      return;
-    }
-
+    case STag::s_for_in:
     case STag::s_for_of: {
-      auto* s = stmt.as<S::ForOf>();
-      pushScopeForVisitPass(Scope::Kind::block, stmt.loc);
-      visitForLoopInit(s->init, true);
-      s->value = visitExpr(s->value);
-      visitLoopBody(s->body);
-      popScope();
+      // Both loops visit alike: their scope, the binding, the value, the body.
+      auto visitEachLoop = [&](auto* s) {
+        pushScopeForVisitPass(Scope::Kind::block, stmt.loc);
+        visitForLoopInit(s->init, true);
+        s->value = visitExpr(s->value);
+        visitLoopBody(s->body);
+        popScope();
+      };
+      if (stmt.tag() == STag::s_for_in) {
+        visitEachLoop(stmt.as<S::ForIn>());
+      } else {
+        visitEachLoop(stmt.as<S::ForOf>());
+      }
       out.push_back(stmt);
       return;
     }
