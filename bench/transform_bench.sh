@@ -18,7 +18,7 @@ if [ ${#files[@]} = 0 ]; then
          "$corpus/large/Schema.ts" "$corpus/large/effect-internal.ts")
 fi
 
-tolvik=${TOLVIK:-}
+tolvik=${TOLVIK:+$(readlink -f "$TOLVIK")}
 if [ -z "$tolvik" ]; then
   cmake -S "$root" -B "$root/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOLVIK_TESTS=OFF >/dev/null
   cmake --build "$root/build/release" >/dev/null
