@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <tuple>
 #include <type_traits>
 
 #include "js_ast/nodes.h"
@@ -16,14 +17,11 @@
 namespace tolvik::js_ast {
 
 namespace store_detail {
-template <class... Ts>
-inline constexpr size_t max_size = std::max({sizeof(Ts)...});
-template <class... Ts>
-inline constexpr size_t max_align = std::max({alignof(Ts)...});
 [[noreturn]] void outOfMemory(size_t bytes);
 }  // namespace store_detail
 
-// One store design; SlotSize and SlotAlign fit its largest record type.
+// One store of fixed-size slots; SlotSize and SlotAlign fit its largest
+// record type.
 template <size_t SlotSize, size_t SlotAlign, size_t N>
 class NewBaseStore {
  public:
@@ -114,29 +112,61 @@ class NewBaseStore {
   size_t current_ = 0;
 };
 
-using ExprStore = NewBaseStore<
-    store_detail::max_size<E::Array, E::Unary, E::Binary, G::Class, E::Boolean, E::New, E::Function, E::Call, E::Dot,
-                           E::Index, E::Arrow, E::ImportIdentifier, E::PrivateIdentifier, E::JSXElement, E::Number,
-                           E::BigInt, E::Object, E::Spread, E::String, E::TemplatePart, E::Template, E::RegExp,
-                           E::Await, E::Yield, E::If, E::Require, E::RequireOrRequireResolve, E::Import>,
-    store_detail::max_align<E::Array, E::Unary, E::Binary, G::Class, E::Boolean, E::New, E::Function, E::Call, E::Dot,
-                            E::Index, E::Arrow, E::ImportIdentifier, E::PrivateIdentifier, E::JSXElement, E::Number,
-                            E::BigInt, E::Object, E::Spread, E::String, E::TemplatePart, E::Template, E::RegExp,
-                            E::Await, E::Yield, E::If, E::Require, E::RequireOrRequireResolve, E::Import>,
-    512>;
+// Records are kept by size: a store per slot size, so that a number or a
+// property access does not take the slot of the largest record (a function
+// is fourteen times a number). Each store's blocks are about kBlockBytes.
+inline constexpr size_t kBlockBytes = 16 * 1024;
+
+template <size_t... SlotSizes>
+class SizeClassStores {
+ public:
+  static constexpr size_t class_count = sizeof...(SlotSizes);
+  static constexpr size_t slot_sizes[] = {SlotSizes...};
+
+  // The smallest class whose slot holds a T.
+  template <class T>
+  static constexpr size_t classOf() {
+    for (size_t i = 0; i < class_count; i++)
+      if (sizeof(T) <= slot_sizes[i]) return i;
+    return class_count;
+  }
+
+  template <class T>
+  T* append(const T& record) {
+    static_assert(classOf<T>() < class_count, "no store slot is large enough for this record");
+    static_assert(alignof(T) <= 8);
+    return std::get<classOf<T>()>(stores_).append(record);
+  }
+
+  template <size_t I>
+  auto& sizeClass() {
+    return std::get<I>(stores_);
+  }
+  void reset() {
+    std::apply([](auto&... store) { (store.reset(), ...); }, stores_);
+  }
+  void release() {
+    std::apply([](auto&... store) { (store.release(), ...); }, stores_);
+  }
+  size_t recordCount() const {
+    return std::apply([](const auto&... store) { return (store.recordCount() + ...); }, stores_);
+  }
+
+ private:
+  std::tuple<NewBaseStore<SlotSizes, 8, kBlockBytes / SlotSizes>...> stores_;
+};
+
+// Expression records: Number 8; BigInt, Spread, RegExp, Await 16; Unary 24;
+// Array, Object, Yield 32; Binary, Call, Dot, Index, String 40; Arrow, If 48;
+// TemplatePart 64; Template, JSXElement 88; Class, Function 112.
+using ExprStore = SizeClassStores<8, 16, 24, 32, 40, 48, 64, 88, 112>;
 
 using IdentifierStore = NewBaseStore<sizeof(E::Identifier), alignof(E::Identifier), 512>;
 
-using StmtStore = NewBaseStore<
-    store_detail::max_size<S::Block, S::Break, S::Class, S::Comment, S::Continue, S::Directive, S::DoWhile, S::Enum,
-                           S::ExportClause, S::ExportDefault, S::ExportEquals, S::ExportFrom, S::ExportStar, S::SExpr,
-                           S::ForIn, S::ForOf, S::For, S::Function, S::If, S::Import, S::Label, S::LazyExport,
-                           S::Local, S::Namespace, S::Return, S::Switch, S::Throw, S::Try, S::While, S::With>,
-    store_detail::max_align<S::Block, S::Break, S::Class, S::Comment, S::Continue, S::Directive, S::DoWhile, S::Enum,
-                            S::ExportClause, S::ExportDefault, S::ExportEquals, S::ExportFrom, S::ExportStar, S::SExpr,
-                            S::ForIn, S::ForOf, S::For, S::Function, S::If, S::Import, S::Label, S::LazyExport,
-                            S::Local, S::Namespace, S::Return, S::Switch, S::Throw, S::Try, S::While, S::With>,
-    128>;
+// Statement records: Block, Throw 16; Return, SExpr 24; Local, Break 32;
+// Switch, Label 40; ForIn, ExportDefault 48; If, ForOf, Enum 56; Import 72;
+// For 88; Function, Class, Try 112.
+using StmtStore = SizeClassStores<16, 24, 32, 40, 48, 56, 72, 88, 112>;
 
 // The calling thread's stores. They are zero-initialized thread-locals, so
 // they exist before set-up and need no guard on the hot path.

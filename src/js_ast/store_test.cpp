@@ -17,8 +17,12 @@ struct OwnStore {
   Store* operator->() { return store.get(); }
 };
 
+// Slot designs like the thread's: 512 slots a block, and 128 for statements.
+using NumberStore = NewBaseStore<sizeof(E::Number), 8, 512>;
+using ReturnStore = NewBaseStore<sizeof(S::Throw), 8, 128>;
+
 TEST(NodeStore, FirstHeapBlocksComeAsAPairWhenTheFirstBlockIsFull) {
-  OwnStore<ExprStore> store;
+  OwnStore<NumberStore> store;
   for (int i = 0; i < 512; i++) store->append(E::Number{double(i)});
   EXPECT_EQ(store->heapBlockCount(), 0u);
   E::Number* n = store->append(E::Number{512});
@@ -28,8 +32,8 @@ TEST(NodeStore, FirstHeapBlocksComeAsAPairWhenTheFirstBlockIsFull) {
 }
 
 TEST(NodeStore, StatementBlocksHold128AndCurrentMovesPastFullBlocks) {
-  OwnStore<StmtStore> store;
-  for (int i = 0; i < 512; i++) store->append(S::Return{});
+  OwnStore<ReturnStore> store;
+  for (int i = 0; i < 512; i++) store->append(S::Throw{});
   // First block and three heap blocks full; the fourth heap block is empty.
   EXPECT_EQ(store->heapBlockCount(), 4u);
   EXPECT_EQ(store->current(), 3u);
@@ -38,7 +42,7 @@ TEST(NodeStore, StatementBlocksHold128AndCurrentMovesPastFullBlocks) {
 }
 
 TEST(NodeStore, ResetRefillsTheSameBlocksFromTheStart) {
-  OwnStore<ExprStore> store;
+  OwnStore<NumberStore> store;
   E::Number* first = store->append(E::Number{1});
   std::vector<E::Number*> before;
   for (int i = 0; i < 2000; i++) before.push_back(store->append(E::Number{double(i)}));
@@ -66,13 +70,52 @@ TEST(NodeStore, ResetAfterEveryHeapBlockIsFullStaysInsideTheList) {
 }
 
 TEST(NodeStore, GrowsPastFiveHundredHeapBlocks) {
-  OwnStore<StmtStore> store;
+  OwnStore<ReturnStore> store;
   size_t count = 128 * 600;
   S::Throw* last = nullptr;
   for (size_t i = 0; i < count; i++) last = store->append(S::Throw{.value = Expr{Loc{int32_t(i)}, EMissing}});
   EXPECT_GT(store->heapBlockCount(), 500u);
   EXPECT_EQ(store->recordCount(), count);
   EXPECT_EQ(last->value.loc.start, int32_t(count - 1));
+}
+
+TEST(NodeStore, RecordsGoToTheSmallestSlotThatHoldsThem) {
+  using Stores = SizeClassStores<8, 16, 40, 112>;
+  static_assert(Stores::classOf<E::Number>() == 0);
+  static_assert(Stores::classOf<E::Require>() == 0);
+  static_assert(Stores::classOf<E::Spread>() == 1);
+  static_assert(Stores::classOf<E::Unary>() == 2);
+  static_assert(Stores::classOf<E::Dot>() == 2);
+  static_assert(Stores::classOf<E::Function>() == 3);
+  OwnStore<Stores> stores;
+  std::vector<E::Number*> numbers;
+  std::vector<E::Dot*> dots;
+  std::vector<E::Function*> fns;
+  // Interleaved kinds past several blocks of every class.
+  for (int i = 0; i < 5000; i++) {
+    numbers.push_back(stores->append(E::Number{double(i)}));
+    dots.push_back(stores->append(E::Dot{.name = "x", .name_loc = Loc{i}}));
+    if (i % 10 == 0) fns.push_back(stores->append(E::Function{.func = G::Fn{.open_parens_loc = Loc{i}}}));
+  }
+  EXPECT_EQ(stores->recordCount(), 5000u + 5000u + 500u);
+  EXPECT_EQ(stores->sizeClass<0>().recordCount(), 5000u);
+  EXPECT_EQ(stores->sizeClass<1>().recordCount(), 0u);
+  EXPECT_EQ(stores->sizeClass<2>().recordCount(), 5000u);
+  EXPECT_EQ(stores->sizeClass<3>().recordCount(), 500u);
+  // Neighbours inside a block are one slot apart.
+  EXPECT_EQ(reinterpret_cast<char*>(numbers[1]) - reinterpret_cast<char*>(numbers[0]), 8);
+  EXPECT_EQ(reinterpret_cast<char*>(dots[1]) - reinterpret_cast<char*>(dots[0]), 40);
+  for (int i = 0; i < 5000; i++) {
+    ASSERT_EQ(numbers[i]->value, i);
+    ASSERT_EQ(dots[i]->name_loc.start, i);
+    if (i % 10 == 0) {
+      ASSERT_EQ(fns[i / 10]->func.open_parens_loc.start, i);
+    }
+  }
+  E::Number* first = numbers[0];
+  stores->reset();
+  EXPECT_EQ(stores->recordCount(), 0u);
+  EXPECT_EQ(stores->append(E::Number{7}), first);
 }
 
 // The thread's own stores, through the node constructors.
