@@ -39,6 +39,13 @@ class ArenaMap {
     return slots_[at] ? &entries_[slots_[at] - 1].value : nullptr;
   }
   const V* get(const K& key) const { return const_cast<ArenaMap*>(this)->get(key); }
+  // get() with the key's Hash{}(key) given: one name looked up in a chain of
+  // maps (the scopes around a reference) is hashed once.
+  V* getHashed(const K& key, uint64_t hash) {
+    if (slots_ == nullptr) return nullptr;
+    uint32_t at = findHashed(key, hash);
+    return slots_[at] ? &entries_[slots_[at] - 1].value : nullptr;
+  }
   bool contains(const K& key) const { return get(key) != nullptr; }
 
   struct GetOrPut {
@@ -125,9 +132,10 @@ class ArenaMap {
   }
 
  private:
-  uint32_t find(const K& key) const {
+  uint32_t find(const K& key) const { return findHashed(key, Hash{}(key)); }
+  uint32_t findHashed(const K& key, uint64_t hash) const {
     uint32_t mask = slot_count_ - 1;
-    uint32_t at = static_cast<uint32_t>(Hash{}(key)) & mask;
+    uint32_t at = static_cast<uint32_t>(hash) & mask;
     while (slots_[at] && !(entries_[slots_[at] - 1].key == key)) at = (at + 1) & mask;
     return at;
   }

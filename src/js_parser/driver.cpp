@@ -302,7 +302,7 @@ Result<Ast> VISIT_PARSER::runDriver() {
   if constexpr (jsx) declareJSXSymbols();
 
   // Step 11: the visit pass.
-  symbol_uses = SymbolUseMap{};
+  (void)takePartUses();
   declared_symbols.clear();
   import_records_for_current_part.clear();
   scopes_for_current_part.clear();
@@ -334,10 +334,9 @@ Result<Ast> VISIT_PARSER::runDriver() {
     part.scopes = List<Scope*>::fromVector(allocator, scopes_for_current_part);
     part.import_record_indices = List<uint32_t>::fromVector(allocator, import_records_for_current_part);
     part.declared_symbols = List<DeclaredSymbol>::fromVector(allocator, declared_symbols);
-    part.symbol_uses = symbol_uses;
+    part.symbol_uses = takePartUses();
     part.can_be_removed_if_unused = mainPartCanBeRemovedIfUnused(stmts.slice());
     main_part = part;
-    symbol_uses = SymbolUseMap{};
   }
 
   // Step 14: the JSX runtime import.

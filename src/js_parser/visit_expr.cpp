@@ -38,6 +38,18 @@ bool isCompoundAssign(Code op) { return op >= Code::add_assign && op <= Code::an
 constexpr std::string_view kStrictReservedWords[] = {"let",     "yield",     "public",    "static",    "package",
                                                      "private", "interface", "protected", "implements"};
 bool isStrictModeReservedWord(std::string_view name) {
+  // Every identifier use asks: most names fail on length or first letter.
+  if (name.size() < 3 || name.size() > 10) return false;
+  switch (name[0]) {
+    case 'l':
+    case 'y':
+    case 'p':
+    case 's':
+    case 'i':
+      break;
+    default:
+      return false;
+  }
   for (std::string_view word : kStrictReservedWords)
     if (word == name) return true;
   return false;
@@ -503,17 +515,11 @@ Expr VISIT_PARSER::visitIdentifier(Expr expr, ExprIn in) {
       if (data->call_unwrappable_if_unused && !options.ignore_pure_annotations) e->call_unwrappable_if_unused = true;
     }
   }
-  Expr result = handleIdentifier(expr.loc, e, binding_name,
-                                 IdentifierOpts{.assign_target = in.assign_target,
-                                                .is_delete_target = is_delete_target,
-                                                .was_originally_identifier = true});
-  // handleIdentifier hands back a fresh node; the define's flags stay with it.
-  if (auto* fresh = result.getIf<E::Identifier>(); fresh != nullptr && fresh != e) {
-    fresh->removable_if_unused = e->removable_if_unused;
-    fresh->call_unwrappable_if_unused = e->call_unwrappable_if_unused;
-    fresh->keep_if_unused = e->keep_if_unused;
-  }
-  return result;
+  return handleIdentifier(expr.loc, e, binding_name,
+                          IdentifierOpts{.assign_target = in.assign_target,
+                                         .is_delete_target = is_delete_target,
+                                         .was_originally_identifier = true,
+                                         .node = &expr});
 }
 
 VISIT_TEMPLATE
@@ -550,6 +556,8 @@ Expr VISIT_PARSER::handleIdentifier(logger::Loc loc, E::Identifier* ident, std::
   if (binding_name) {
     ident->ref = findSymbol(loc, *binding_name).ref;
   }
+  // The identifier's own node, now bound, stays with the define's flags.
+  if (opts.node != nullptr) return *opts.node;
   return Expr::alloc(E::Identifier{.ref = ident->ref}, loc);
 }
 

@@ -12,12 +12,52 @@ using namespace js_ast;
 
 // ---- Use counts ------------------------------------------------------------
 
+// A ref of one of this file's symbols has the file's source index; only
+// those have a slot, any other ref is looked for in the whole list.
+VISIT_TEMPLATE
+typename VISIT_PARSER::PartUse* VISIT_PARSER::findPartUse(Ref ref) {
+  if (ref == Ref::init(ref.inner_index, source.index, false)) {
+    if (ref.inner_index >= part_use_slot.size()) return nullptr;
+    uint32_t slot = part_use_slot[ref.inner_index];
+    return slot ? &part_uses[slot - 1] : nullptr;
+  }
+  for (PartUse& use : part_uses)
+    if (!use.removed && use.ref == ref) return &use;
+  return nullptr;
+}
+
+VISIT_TEMPLATE
+void VISIT_PARSER::dropPartUse(PartUse& use) {
+  use.removed = true;
+  if (use.ref == Ref::init(use.ref.inner_index, source.index, false)) part_use_slot[use.ref.inner_index] = 0;
+}
+
+VISIT_TEMPLATE
+SymbolUseMap VISIT_PARSER::takePartUses() {
+  SymbolUseMap map;
+  for (PartUse& use : part_uses) {
+    if (use.removed) continue;
+    map.put(allocator, use.ref, Use{use.count});
+    dropPartUse(use);
+  }
+  part_uses.clear();
+  return map;
+}
+
 VISIT_TEMPLATE
 void VISIT_PARSER::recordUsage(Ref ref) {
   if (is_control_flow_dead) return;
   if (ref.isNull() || ref.is_source_contents_slice || ref.inner_index >= symbols.size()) return;
   symbols[ref.inner_index].use_count_estimate++;
-  symbol_uses.getOrPut(allocator, ref).value->count_estimate++;
+  if (PartUse* use = findPartUse(ref)) {
+    use->count++;
+    return;
+  }
+  part_uses.push_back(PartUse{ref, 1, false});
+  if (ref == Ref::init(ref.inner_index, source.index, false)) {
+    if (ref.inner_index >= part_use_slot.size()) part_use_slot.resize(symbols.size(), 0);
+    part_use_slot[ref.inner_index] = static_cast<uint32_t>(part_uses.size());
+  }
 }
 
 VISIT_TEMPLATE
@@ -26,16 +66,20 @@ void VISIT_PARSER::ignoreUsage(Ref ref) {
   if (ref.isNull() || ref.is_source_contents_slice || ref.inner_index >= symbols.size()) return;
   Symbol& symbol = symbols[ref.inner_index];
   if (symbol.use_count_estimate > 0) symbol.use_count_estimate--;
-  // Once the main part has taken the use lists over, its map holds the use.
-  SymbolUseMap* uses = &symbol_uses;
-  Use* use = uses->get(ref);
-  if (use == nullptr && taken_symbol_uses != nullptr) {
-    uses = taken_symbol_uses;
-    use = uses->get(ref);
+  if (PartUse* use = findPartUse(ref)) {
+    if (use->count <= 1) {
+      dropPartUse(*use);
+    } else {
+      use->count--;
+    }
+    return;
   }
+  // Once the main part has taken the use lists over, its map holds the use.
+  if (taken_symbol_uses == nullptr) return;
+  Use* use = taken_symbol_uses->get(ref);
   if (use == nullptr) return;  // nothing was counted for it: nothing to take back
   if (use->count_estimate <= 1) {
-    uses->remove(ref);
+    taken_symbol_uses->remove(ref);
   } else {
     use->count_estimate--;
   }
@@ -69,15 +113,45 @@ Ref VISIT_PARSER::newGeneratedSymbol(Symbol::Kind kind, std::string_view wanted)
   return ref;
 }
 
+// A generated symbol only ever takes its wanted name or that name with a
+// numeric suffix, so the only names that can stand in its way are those
+// starting with a wanted name. The names of the symbols that existed at the
+// first naming (other than the generated ones) are scanned once per new
+// wanted prefix; names chosen are added as they are handed out.
 VISIT_TEMPLATE
 void VISIT_PARSER::nameGeneratedSymbols() {
-  if (!taken_names_ready) {
-    std::unordered_set<uint32_t> generated;
-    for (Ref ref : unnamed_generated_symbols) generated.insert(ref.inner_index);
-    for (uint32_t i = 0; i < symbols.size(); i++) {
-      if (!generated.contains(i)) taken_names.insert(symbols[i].original_name);
-    }
+  bool first = !taken_names_ready;
+  if (first) {
+    names_scanned_end = static_cast<uint32_t>(symbols.size());
     taken_names_ready = true;
+  }
+  std::vector<std::string_view> new_prefixes;
+  for (Ref ref : unnamed_generated_symbols) {
+    std::string_view wanted = symbolOf(ref).original_name;
+    auto covers = [&](std::string_view prefix) { return wanted.starts_with(prefix); };
+    if (std::ranges::any_of(scanned_prefixes, covers) || std::ranges::any_of(new_prefixes, covers)) continue;
+    new_prefixes.push_back(wanted);
+  }
+  if (!new_prefixes.empty()) {
+    // At the first naming the generated symbols still carry their wanted
+    // names, which take nothing; later they carry names already taken.
+    std::vector<bool> skip;
+    if (first) {
+      skip.resize(names_scanned_end);
+      for (Ref ref : unnamed_generated_symbols)
+        if (ref.inner_index < names_scanned_end) skip[ref.inner_index] = true;
+    }
+    for (uint32_t i = 0; i < names_scanned_end; i++) {
+      if (first && skip[i]) continue;
+      std::string_view name = symbols[i].original_name;
+      for (std::string_view prefix : new_prefixes) {
+        if (name.size() >= prefix.size() && (prefix.empty() || name[0] == prefix[0]) && name.starts_with(prefix)) {
+          (void)addName(taken_names, name);
+          break;
+        }
+      }
+    }
+    scanned_prefixes.insert(scanned_prefixes.end(), new_prefixes.begin(), new_prefixes.end());
   }
   for (Ref ref : unnamed_generated_symbols) {
     Symbol& symbol = symbolOf(ref);
@@ -86,7 +160,7 @@ void VISIT_PARSER::nameGeneratedSymbols() {
     for (size_t n = 1; taken_names.contains(chosen); n++) {
       chosen = allocator.dupString(fmt::format("{}_{}", wanted, n));
     }
-    taken_names.insert(chosen);
+    (void)addName(taken_names, chosen);
     symbol.original_name = chosen;
   }
   unnamed_generated_symbols.clear();
@@ -101,13 +175,15 @@ typename VISIT_PARSER::FindSymbolResult VISIT_PARSER::findSymbol(logger::Loc loc
   Ref ref;
   std::optional<logger::Loc> declare_loc;
   bool found = false;
+  const uint64_t hash = StringHash{}(name);
   for (Scope* scope = current_scope; scope != nullptr; scope = scope->parent) {
     if (scope->kind == Scope::Kind::with) inside_with = true;
     if (scope->forbid_arguments && name == "arguments" && !reported_arguments) {
       reported_arguments = true;
       log.addRangeErrorFmt(&source, rangeOfIdentifier(loc), "Cannot access \"{}\" here", name);
     }
-    if (const Member* member = scope->members.get(name)) {
+    if (scope->members.empty()) continue;
+    if (const Member* member = scope->members.getHashed(name, hash)) {
       ref = member->ref;
       declare_loc = member->loc;
       found = true;
@@ -216,7 +292,7 @@ void VISIT_PARSER::visitArgs(List<G::Arg>& args, const VisitArgsOptions& opts) {
     (void)log.addRangeError(&source, source.rangeOfString(*use_strict_loc),
                             "Cannot use a \"use strict\" directive in a function with a non-simple parameter list");
   }
-  std::unordered_set<std::string_view> duplicates;
+  hash_map::HashMap<std::string_view> duplicates;
   bool check_duplicates =
       !is_simple || use_strict_loc || opts.is_unique_formal_parameters || current_scope->isStrictMode();
   for (G::Arg& arg : args) {
@@ -227,7 +303,7 @@ void VISIT_PARSER::visitArgs(List<G::Arg>& args, const VisitArgsOptions& opts) {
 }
 
 VISIT_TEMPLATE
-void VISIT_PARSER::visitBinding(Binding binding, std::unordered_set<std::string_view>* duplicate_names) {
+void VISIT_PARSER::visitBinding(Binding binding, hash_map::HashMap<std::string_view>* duplicate_names) {
   switch (binding.tag()) {
     case Binding::Tag::b_identifier: {
       Ref ref = binding.as<B::Identifier>()->ref;
@@ -237,7 +313,7 @@ void VISIT_PARSER::visitBinding(Binding binding, std::unordered_set<std::string_
         markStrictModeFeature(StrictModeFeature::eval_or_arguments, rangeOfIdentifier(binding.loc),
                               name);
       }
-      if (duplicate_names != nullptr && !duplicate_names->insert(name).second) {
+      if (duplicate_names != nullptr && addName(*duplicate_names, name)) {
         log.addRangeErrorFmt(&source, rangeOfIdentifier(binding.loc),
                              "\"{}\" cannot be bound multiple times in the same parameter list", name);
       }

@@ -1,6 +1,7 @@
 #pragma once
 // What the visit-pass members of NewParser (visit_pass_members.h, included
 // inside the class) need declared before the class.
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <set>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "ast/base.h"
+#include "hash_map/hash_map.h"
 #include "js_ast/js_ast.h"
 #include "js_ast/module_ast.h"
 #include "js_parser/side_effects.h"

@@ -19,6 +19,9 @@ struct IdentifierOpts {
   AssignTarget assign_target = AssignTarget::none;
   bool is_delete_target = false;
   bool was_originally_identifier = false;
+  // The expression whose record is the identifier, when it may be handed
+  // back as it is instead of a copy.
+  const js_ast::Expr* node = nullptr;
 };
 
 // Facts of the innermost function or arrow being visited.
@@ -63,12 +66,26 @@ bool should_fold_numeric_constants = false;
 
 // The present slots of the parse pass's scope order, consumed from the front.
 std::vector<js_ast::Scope*> visit_scopes;
+// The statements kept by the visitStmts calls in progress, each call's on
+// top of its caller's: one buffer for all of them instead of lists per call.
+std::vector<js_ast::Stmt> kept_stmts;
 std::vector<logger::Loc> visit_scope_locs;
 size_t visit_scope_cursor = 0;
 bool visit_scopes_lost = false;
 
 // jsxs, the production runtime's function for static children.
 std::optional<js_ast::Ref> jsx_runtime_static_ref;
+// Uses of the current part, counted per symbol without hashing; the part's
+// map is built once from them, in the order of first use (a use taken back
+// to zero and counted again moves to the end, as in the map).
+// part_use_slot[i] is 1 + the index of symbol i's live entry, 0 for none.
+struct PartUse {
+  js_ast::Ref ref;
+  uint32_t count = 0;
+  bool removed = false;
+};
+std::vector<PartUse> part_uses;
+std::vector<uint32_t> part_use_slot;
 // After the main part took the use lists over: where a late ignoreUsage goes.
 js_ast::SymbolUseMap* taken_symbol_uses = nullptr;
 
@@ -98,7 +115,12 @@ std::vector<uint32_t> export_star_import_records;
 
 // Names handed to generated symbols, so that no two collide.
 std::vector<js_ast::Ref> unnamed_generated_symbols;
-std::unordered_set<std::string_view> taken_names;
+// Of the names in use, those that a generated symbol could want (see
+// nameGeneratedSymbols), and the wanted names whose clashes were looked for
+// among the first names_scanned_end symbols.
+hash_map::HashMap<std::string_view> taken_names;
+std::vector<std::string_view> scanned_prefixes;
+uint32_t names_scanned_end = 0;
 bool taken_names_ready = false;
 
 // Record identities compared by the expression visit.
@@ -123,6 +145,10 @@ bool stmtCaresAboutScope(js_ast::Stmt stmt) const;
 // ---- Side effects, use counts, declared symbols --------------------------
 
 void recordUsage(js_ast::Ref ref);
+PartUse* findPartUse(js_ast::Ref ref);
+void dropPartUse(PartUse& use);
+// The current part's uses as its map; the list starts empty again.
+js_ast::SymbolUseMap takePartUses();
 void ignoreUsage(js_ast::Ref ref);
 void recordDeclaredSymbol(js_ast::Ref ref);
 // The symbol of a ref. A ref that names no symbol of this file (a name the
@@ -173,7 +199,13 @@ void bindPrivateName(js_ast::Expr private_name);
 FindSymbolResult findSymbol(logger::Loc loc, std::string_view name);
 void visitFunc(js_ast::G::Fn& func, logger::Loc scope_loc);
 void visitArgs(js_ast::List<js_ast::G::Arg>& args, const VisitArgsOptions& opts);
-void visitBinding(js_ast::Binding binding, std::unordered_set<std::string_view>* duplicate_names);
+void visitBinding(js_ast::Binding binding, hash_map::HashMap<std::string_view>* duplicate_names);
+// Adds the name to the set; true when it was there already.
+bool addName(hash_map::HashMap<std::string_view>& names, std::string_view name) {
+  auto entry = names.getOrPut(name);
+  if (!entry) panic("out of memory");
+  return entry->found_existing;
+}
 std::optional<js_ast::Ref> visitClass(logger::Loc name_scope_loc, js_ast::G::Class& class_);
 void lowerParameterProperties(js_ast::G::Fn& ctor, bool has_base_class);
 

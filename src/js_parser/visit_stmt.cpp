@@ -107,23 +107,28 @@ bool isBlockLike(Scope::Kind kind) {
 VISIT_TEMPLATE
 void VISIT_PARSER::visitStmts(List<Stmt>& stmts) {
   bool was_dead = is_control_flow_dead;
+  // This call keeps its statements in kept_stmts from `base` on; nested
+  // calls use the room above and give it back before they return. Hoisted
+  // functions and `export =` are rare and get lists of their own.
+  const size_t base = kept_stmts.size();
   std::vector<Stmt> hoisted_functions;
-  std::vector<Stmt> main;
   std::vector<Stmt> tail;
-  main.reserve(stmts.size());
 
-  // Statements are visited from a copy: visiting never touches this list.
-  std::vector<Stmt> input(stmts.begin(), stmts.end());
+  // The list is read in place: it is only rewritten below, once every
+  // statement has been visited.
+  const Stmt* input = stmts.begin();
+  const size_t count = stmts.size();
   bool in_prologue = true;
-  for (Stmt stmt : input) {
+  for (size_t i = 0; i < count; i++) {
+    Stmt stmt = input[i];
     // Directives ("use strict", "use client") are string statements at the
     // start of the list; they change what the code means and stay as written.
     if (in_prologue && isDirective(stmt)) {
-      main.push_back(stmt);
+      kept_stmts.push_back(stmt);
       continue;
     }
     in_prologue = false;
-    std::vector<Stmt>* target = &main;
+    std::vector<Stmt>* target = &kept_stmts;
     if (stmt.tag() == STag::s_export_equals) {
       target = &tail;
     } else if (stmt.tag() == STag::s_function && isBlockLike(current_scope->kind)) {
@@ -136,15 +141,20 @@ void VISIT_PARSER::visitStmts(List<Stmt>& stmts) {
     visitAndAppendStmt(*target, stmt);
   }
 
+  auto main_begin = kept_stmts.begin() + static_cast<std::ptrdiff_t>(base);
   if (was_dead) {
-    std::erase_if(main, [](Stmt s) { return !SideEffects::shouldKeepStmtInDeadControlFlow(s); });
+    kept_stmts.erase(std::remove_if(main_begin, kept_stmts.end(),
+                                    [](Stmt s) { return !SideEffects::shouldKeepStmtInDeadControlFlow(s); }),
+                     kept_stmts.end());
+    main_begin = kept_stmts.begin() + static_cast<std::ptrdiff_t>(base);
   }
 
   stmts.clear();
-  stmts.ensureUnusedCapacity(allocator, hoisted_functions.size() + main.size() + tail.size());
+  stmts.ensureUnusedCapacity(allocator, hoisted_functions.size() + (kept_stmts.size() - base) + tail.size());
   for (Stmt s : hoisted_functions) stmts.append(allocator, s);
-  for (Stmt s : main) stmts.append(allocator, s);
+  for (auto it = main_begin; it != kept_stmts.end(); ++it) stmts.append(allocator, *it);
   for (Stmt s : tail) stmts.append(allocator, s);
+  kept_stmts.resize(base);
   is_control_flow_dead = was_dead;
 }
 
