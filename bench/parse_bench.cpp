@@ -3,11 +3,9 @@
 // environment, else ../shared/corpus from the working directory).
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
+#include "corpus_file.h"
 #include "js_ast/js_ast.h"
 #include "js_ast/module_ast.h"
 #include "js_parser/js_parser.h"
@@ -17,16 +15,8 @@ namespace {
 
 using namespace tolvik;
 
-std::string corpusPath(const char* name) {
-  const char* dir = std::getenv("TOLVIK_CORPUS_DIR");
-  return std::string(dir ? dir : "../shared/corpus") + "/large/" + name;
-}
-
 void BM_FullParse(benchmark::State& state, const char* name, bool typescript) {
-  std::ifstream in(corpusPath(name), std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  std::string code = text.str();
+  std::string code = bench::readLargeCorpusFile(name);
   if (code.empty()) {
     state.SkipWithError("corpus file not found (set TOLVIK_CORPUS_DIR)");
     return;

@@ -33,8 +33,23 @@ FileWriterInternal FileWriterInternal::init(int fd) {
   return FileWriterInternal{fd, &buffer};
 }
 
+bool Writer::makeRoom(size_t n) {
+  sync();
+  size_t origin = static_cast<size_t>(origin_ - begin_);
+  if (!buf_->reserve(buf_->len + n)) return false;
+  begin_ = buf_->bytes;
+  origin_ = begin_ + origin;
+  pos_ = buf_->bytes + buf_->len;
+  end_ = buf_->bytes + buf_->cap;
+  return true;
+}
+
+void Writer::reserve(size_t n) {
+  if (static_cast<size_t>(end_ - pos_) < n) makeRoom(n);
+}
+
 bool Writer::grow(size_t n) {
-  if (buf_->reserve(buf_->len + n)) return true;
+  if (makeRoom(n)) return true;
   // Sticky: the entry reports the allocator's error after the statement.
   orig_err_ = Error::OutOfMemory;
   err_ = Error::WriteFailed;

@@ -40,42 +40,102 @@ struct FileWriterInternal {
   static FileWriterInternal init(int fd);
 };
 
+// Appends keep the cursor and limit in the writer itself, so a print is a
+// bounds test and a copy; Buffer::len is brought up to date by sync() (and
+// by the slow path that grows the buffer).
 class Writer {
  public:
-  explicit Writer(Buffer* buffer) : buf_(buffer) {}
+  explicit Writer(Buffer* buffer)
+      : buf_(buffer),
+        begin_(buffer->bytes),
+        pos_(buffer->bytes + buffer->len),
+        end_(buffer->bytes + buffer->cap),
+        origin_(pos_) {}
 
-  void print(std::string_view text) {
+  [[gnu::always_inline]] void print(std::string_view text) {
     size_t n = text.size();
-    if (buf_->len + n > buf_->cap && !grow(n)) return;
-    if (n) std::memcpy(buf_->bytes + buf_->len, text.data(), n);
-    buf_->len += n;
-    written_ += static_cast<int32_t>(n);
+    if (static_cast<size_t>(end_ - pos_) < n && !grow(n)) return;
+    copySmall(pos_, text.data(), n);
+    pos_ += n;
   }
   void print(char c) {
-    if (buf_->len + 1 > buf_->cap && !grow(1)) return;
-    buf_->bytes[buf_->len++] = c;
-    written_ += 1;
+    if (pos_ == end_ && !grow(1)) return;
+    *pos_++ = c;
+  }
+  // n spaces (indentation). Up to 32 take one fixed-size store; the bytes
+  // past the cursor are free capacity.
+  void printSpaces(size_t n) {
+    static constexpr char kSpaces[] = "                                ";
+    if (n <= 32 && end_ - pos_ >= 32) {
+      std::memcpy(pos_, kSpaces, 32);
+    } else {
+      if (static_cast<size_t>(end_ - pos_) < n && !grow(n)) return;
+      std::memset(pos_, ' ', n);
+    }
+    pos_ += n;
   }
   // Room for n more bytes, so that a caller can write them through tail().
-  bool ensure(size_t n) { return buf_->len + n <= buf_->cap || grow(n); }
-  char* tail() { return buf_->bytes + buf_->len; }
-  void advance(size_t n) {
-    buf_->len += n;
-    written_ += static_cast<int32_t>(n);
-  }
+  bool ensure(size_t n) { return static_cast<size_t>(end_ - pos_) >= n || grow(n); }
+  // Room for about n more bytes up front, so a whole file prints without
+  // regrowing; when the allocator refuses, appends grow step by step later.
+  void reserve(size_t n);
+  char* tail() { return pos_; }
+  void advance(size_t n) { pos_ += n; }
 
-  char lastByte() const { return buf_->len ? buf_->bytes[buf_->len - 1] : 0; }
-  char lastLastByte() const { return buf_->len > 1 ? buf_->bytes[buf_->len - 2] : 0; }
-  int32_t written() const { return written_; }
+  char lastByte() const { return pos_ != begin_ ? pos_[-1] : 0; }
+  char lastLastByte() const { return pos_ - begin_ > 1 ? pos_[-2] : 0; }
+  // Bytes appended through this writer.
+  int32_t written() const { return static_cast<int32_t>(pos_ - origin_); }
   Error err() const { return err_; }
   Error origErr() const { return orig_err_; }
-  Buffer& buffer() { return *buf_; }
+  // Stores the cursor into Buffer::len.
+  void sync() { buf_->len = static_cast<size_t>(pos_ - begin_); }
+  Buffer& buffer() {
+    sync();
+    return *buf_;
+  }
 
  private:
   bool grow(size_t n);
+  // Grows the buffer by n and reloads the cursor; false when that failed.
+  bool makeRoom(size_t n);
+
+  // Most appends are a few bytes long: copy those without a library call.
+  // A length known at compile time (a literal) is left to the compiler.
+  [[gnu::always_inline]] static void copySmall(char* to, const char* from, size_t n) {
+    if (__builtin_constant_p(n)) {
+      std::memcpy(to, from, n);
+    } else if (n >= 4) {
+      if (n <= 8) {
+        copyOverlapping<uint32_t>(to, from, n);
+      } else if (n <= 16) {
+        copyOverlapping<uint64_t>(to, from, n);
+      } else {
+        std::memcpy(to, from, n);
+      }
+    } else if (n >= 2) {
+      copyOverlapping<uint16_t>(to, from, n);
+    } else if (n == 1) {
+      *to = *from;
+    }
+  }
+  // n bytes, sizeof(Word) <= n <= 2 * sizeof(Word): the first and the last
+  // word, overlapping in the middle.
+  template <class Word>
+  static void copyOverlapping(char* to, const char* from, size_t n) {
+    Word a, b;
+    std::memcpy(&a, from, sizeof a);
+    std::memcpy(&b, from + n - sizeof b, sizeof b);
+    std::memcpy(to, &a, sizeof a);
+    std::memcpy(to + n - sizeof b, &b, sizeof b);
+  }
 
   Buffer* buf_;
-  int32_t written_ = 0;
+  char* begin_;
+  char* pos_;
+  char* end_;
+  // Where this writer's first byte went (moves with the storage).
+  char* origin_;
   Error err_ = Error::None;
   Error orig_err_ = Error::None;
 };

@@ -1,14 +1,36 @@
 #include "js_printer/numbers.h"
 
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 
 namespace tolvik::js_printer {
 
+namespace {
+
+// Integers below two to the 53rd are exact doubles whose neighbours are at
+// most one apart, so their plain decimal digits are also the shortest text
+// that reads back as the same double.
+constexpr double kExactIntegerLimit = 9007199254740992.0;
+
+size_t formatInteger(uint64_t v, char* out) {
+  char digits[20];
+  char* p = digits + sizeof digits;
+  do {
+    *--p = static_cast<char>('0' + v % 10);
+    v /= 10;
+  } while (v != 0);
+  size_t n = static_cast<size_t>(digits + sizeof digits - p);
+  std::memcpy(out, p, n);
+  return n;
+}
+
+}  // namespace
+
 size_t formatNonNegativeFloat(double value, char* out) {
-  if (value == 0) {
-    out[0] = '0';
-    return 1;
+  if (value < kExactIntegerLimit) {
+    uint64_t whole = static_cast<uint64_t>(value);
+    if (static_cast<double>(whole) == value) return formatInteger(whole, out);
   }
   // The shortest round-trip form in scientific notation: d[.ddd]e±x.
   char sci[40];

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace tolvik::js_printer {
 namespace {
@@ -47,6 +50,30 @@ TEST(Numbers, ReadsBackExactly) {
   }
   EXPECT_EQ(format(1.7976931348623157e308).size(), 309u);
   EXPECT_EQ(format(5e-324).size(), 326u);
+}
+
+// Whole numbers below two to the 53rd take a digit loop of their own; it must
+// agree with the shortest round-trip digits on both sides of every boundary.
+TEST(Numbers, WholeNumbersMatchShortestDigits) {
+  std::vector<double> values = {0, 1, 9, 10, 99, 100, 65535, 4294967295.0, 4294967296.0, 1e15, 1e15 + 1,
+                                999999999999999.0, 9007199254740991.0, 9007199254740992.0, 9007199254740994.0,
+                                1e16, 1e21, 1e22};
+  uint64_t x = 88172645463325252u;
+  for (int i = 0; i < 2000; i++) {
+    x ^= x << 13;
+    x ^= x >> 7;
+    x ^= x << 17;
+    values.push_back(static_cast<double>(x >> (11 + i % 53)));
+  }
+  for (double v : values) {
+    char fixed[kMaxNumberText];
+    std::to_chars_result r = std::to_chars(fixed, fixed + sizeof fixed, v, std::chars_format::fixed);
+    std::string text = format(v);
+    if (v < 9007199254740992.0) {
+      EXPECT_EQ(text, std::string(fixed, r.ptr)) << v;
+    }
+    EXPECT_EQ(std::strtod(text.c_str(), nullptr), v) << text;
+  }
 }
 
 }  // namespace

@@ -44,13 +44,14 @@ class Printer {
         strip_imports_(strip_imports) {}
 
   void printStmt(const Stmt& stmt);
+  Writer& writer() { return w_; }
 
  private:
   // Writing.
   void print(std::string_view text) { w_.print(text); }
   void print(char c) { w_.print(c); }
   void printIndent() {
-    for (size_t i = 0; i < options_.indent; i++) w_.print("  ");
+    w_.printSpaces(2 * options_.indent);
   }
   void indentMore() { options_.indent++; }
   void indentLess() {
@@ -59,7 +60,11 @@ class Printer {
   int32_t count() const { return w_.written(); }
 
   // Token spacing and names.
-  void printSpaceBeforeIdentifier();
+  // A space where the next word would otherwise join the previous one (or
+  // a regular expression's flags).
+  void printSpaceBeforeIdentifier() {
+    if (isIdentByte(w_.lastByte()) || count() == prev_reg_exp_end_) print(' ');
+  }
   void printSpaceBeforeOperator(Code next);
   void maybePrintSpace();
   void printSymbol(Ref ref) { print(renamer_.nameForSymbol(ref)); }
@@ -108,7 +113,9 @@ class Printer {
 
   std::string_view stmtText(const Stmt& s) const { return tagName(s.tag()); }
 
-  Writer& w_;
+  // A copy of the caller's writer, handed back when printing ends: the
+  // cursor is then one load away rather than two.
+  Writer w_;
   std::span<const ImportRecord> import_records_;
   const Symbol::Map& symbols_;
   Options options_;
@@ -130,15 +137,6 @@ class Printer {
 // ---------------------------------------------------------------------------
 // Token spacing, names, numbers.
 
-bool isIdentByte(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '$' || c == '_';
-}
-
-void Printer::printSpaceBeforeIdentifier() {
-  if (count() <= 0) return;
-  if (isIdentByte(w_.lastByte()) || count() == prev_reg_exp_end_) print(' ');
-}
-
 void Printer::printSpaceBeforeOperator(Code next) {
   if (prev_op_end_ != count()) return;
   Code prev = prev_op_;
@@ -158,7 +156,7 @@ void Printer::printSpaceBeforeOperator(Code next) {
 
 void Printer::maybePrintSpace() {
   char last = w_.lastByte();
-  if (w_.buffer().len == 0 || last == ' ' || last == '\n' || last == 0) return;
+  if (last == ' ' || last == '\n' || last == 0) return;
   print(' ');
 }
 
@@ -1699,18 +1697,29 @@ void Printer::printProperty(const G::Property& p) {
 Status printInto(Writer& writer, const Tree& tree, const Symbol::Map& symbols, const logger::Source& source,
                  const Options& options, bool strip_imports) {
   Printer printer(writer, tree, symbols, source, options, strip_imports);
+  Writer& w = printer.writer();
+  // Printed code is rarely longer than its source (comments go, layout is
+  // compact), so one reservation usually serves the whole file.
+  w.reserve(source.contents.size() + source.contents.size() / 8 + 64);
+  Status status;
   for (const Part& part : tree.parts) {
     for (const Stmt& stmt : part.stmts) {
       printer.printStmt(stmt);
-      if (writer.origErr() != Error::None) return writer.origErr();
-      if (writer.err() != Error::None) return writer.err();
+      if (w.origErr() != Error::None || w.err() != Error::None) {
+        status = w.origErr() != Error::None ? w.origErr() : w.err();
+        break;
+      }
     }
+    if (!status.ok()) break;
   }
-  return {};
+  w.sync();
+  writer = w;
+  return status;
 }
 
 namespace {
 Result<size_t> finish(FileWriterInternal ctx, Writer& writer) {
+  writer.sync();
   Buffer& buffer = *ctx.buffer;
   if (buffer.len > 0 && !global::writeAll(ctx.fd, buffer.view())) return errorFromErrno(errno);
   buffer.len = 0;

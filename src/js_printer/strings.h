@@ -1,6 +1,8 @@
 #pragma once
 // Quoted text: string literals, template text, keys that need quotes,
 // member names that are not identifiers and import paths.
+#include <array>
+#include <cstdint>
 #include <string_view>
 
 #include "js_printer/buffer.h"
@@ -25,6 +27,19 @@ void printQuotedUTF8(Writer& w, std::string_view text, bool allow_backtick);
 
 // An identifier held as UTF-16, written as UTF-8; stops at a lone surrogate.
 void printIdentifierUTF16(Writer& w, std::u16string_view text);
+
+// Per byte: 2 for an ASCII letter, "$" or "_", 1 for a digit, else 0.
+inline constexpr std::array<uint8_t, 256> kIdentByte = [] {
+  std::array<uint8_t, 256> table{};
+  for (int c = 'a'; c <= 'z'; c++) table[c] = 2;
+  for (int c = 'A'; c <= 'Z'; c++) table[c] = 2;
+  for (int c = '0'; c <= '9'; c++) table[c] = 1;
+  table['$'] = 2;
+  table['_'] = 2;
+  return table;
+}();
+
+inline bool isIdentByte(char c) { return kIdentByte[static_cast<unsigned char>(c)] != 0; }
 
 // True when the text is a plain identifier in the printer's sense: an ASCII
 // letter, "$" or "_" first, then letters, digits, "$", "_", U+200C or U+200D.

@@ -12,6 +12,7 @@ std::string capture(F f) {
   Buffer buffer;
   Writer w(&buffer);
   f(w);
+  w.sync();
   EXPECT_EQ(static_cast<size_t>(w.written()), buffer.len);
   return std::string(buffer.view());
 }
@@ -107,6 +108,7 @@ TEST(Buffer, GrowthAndReuse) {
   FileWriterInternal b = FileWriterInternal::init(1);
   Writer second(b.buffer);
   second.print("2nd");
+  second.sync();
   EXPECT_EQ(b.buffer->view(), "2nd");
   EXPECT_EQ(second.lastByte(), 'd');
   EXPECT_EQ(second.lastLastByte(), 'n');

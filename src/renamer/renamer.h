@@ -1,6 +1,7 @@
 #pragma once
 // Printed names of symbols. Names are printed exactly as declared: a ref
 // names a symbol of the file, or a slice of the source text.
+#include <span>
 #include <string_view>
 
 #include "ast/base.h"
@@ -11,13 +12,27 @@ namespace tolvik::renamer {
 class Renamer {
  public:
   Renamer(const js_ast::Symbol::Map* symbols, std::string_view source_contents)
-      : symbols_(symbols), source_(source_contents) {}
+      : sources_(symbols->symbols_for_source.data()),
+        source_count_(symbols->symbols_for_source.size()),
+        source_(source_contents) {}
 
   // The name of the symbol or source slice; a null ref is an internal error.
-  std::string_view nameForSymbol(ast::Ref ref) const;
+  // Printing asks for a name at every identifier, so the common case (a
+  // symbol of a known source) is two array indexes, inline.
+  std::string_view nameForSymbol(ast::Ref ref) const {
+    if (!ref.is_source_contents_slice && ref.source_index < source_count_) {
+      std::span<js_ast::Symbol> list = sources_[ref.source_index];
+      if (ref.inner_index < list.size()) return list[ref.inner_index].original_name;
+    }
+    return nameOutsideTable(ref);
+  }
 
  private:
-  const js_ast::Symbol::Map* symbols_;
+  // Source slices, and the internal error for refs that name no symbol.
+  std::string_view nameOutsideTable(ast::Ref ref) const;
+
+  const std::span<js_ast::Symbol>* sources_;
+  size_t source_count_;
   std::string_view source_;
 };
 
