@@ -56,7 +56,7 @@ Result<G::Class> NewParser<TS, JSX, SCAN>::parseClass(Range class_keyword, std::
     return body_scope.error();
   }
 
-  std::vector<G::Property> properties;
+  ScratchList<G::Property> properties(scratch.properties);
   Status st;
   while (lexer.token != tk::close_brace) {
     if (lexer.token == tk::semicolon) {
@@ -91,7 +91,7 @@ Result<G::Class> NewParser<TS, JSX, SCAN>::parseClass(Range class_keyword, std::
     Loc member_loc = tokenLoc();
     if constexpr (TS) {
       if (opts.decorators_allowed && lexer.token == tk::at) {
-        std::vector<Expr> decorators;
+        ScratchList<Expr> decorators(scratch.exprs);
         while (lexer.token == tk::at) {
           warnAboutDecorator(tokenRange());
           st = lexer.next();

@@ -6,7 +6,7 @@ namespace tolvik::js_parser {
 
 template <bool TS, bool JSX, bool SCAN>
 Result<List<G::Decl>> NewParser<TS, JSX, SCAN>::parseAndDeclareDecls(SymbolKind kind, ParseStatementOptions opts) {
-  std::vector<G::Decl> decls;
+  ScratchList<G::Decl> decls(scratch.decls);
   for (;;) {
     if ((kind == SymbolKind::constant || kind == SymbolKind::other) && lexer.token == tk::identifier &&
         raw() == "let") {
@@ -112,7 +112,7 @@ Result<typename NewParser<TS, JSX, SCAN>::ClauseResult> NewParser<TS, JSX, SCAN>
     lexer.expectedString(js_lexer_tables::tokenToString(tk::open_brace));
   }
   TOLVIK_TRY(lexer.next());
-  std::vector<js_ast::ClauseItem> items;
+  ScratchList<js_ast::ClauseItem> items(scratch.clause_items);
   while (lexer.token != tk::close_brace) {
     if (lexer.has_newline_before) result.is_single_line = false;
     auto type_only = skipTypeModifierInClause();
@@ -177,7 +177,7 @@ Result<typename NewParser<TS, JSX, SCAN>::ClauseResult> NewParser<TS, JSX, SCAN>
     lexer.expectedString(js_lexer_tables::tokenToString(tk::open_brace));
   }
   TOLVIK_TRY(lexer.next());
-  std::vector<js_ast::ClauseItem> items;
+  ScratchList<js_ast::ClauseItem> items(scratch.clause_items);
   std::optional<Loc> first_non_identifier;
   while (lexer.token != tk::close_brace) {
     if (lexer.has_newline_before) result.is_single_line = false;

@@ -862,7 +862,7 @@ Result<Expr> NewParser<TS, JSX, SCAN>::parseObjectLiteral(Loc loc, PendingExprEr
   bool old_allow_in = allow_in;
   allow_in = true;
   std::optional<Loc> comma_after_spread;
-  std::vector<G::Property> properties;
+  ScratchList<G::Property> properties(scratch.properties);
   while (lexer.token != tk::close_brace) {
     if (lexer.token == tk::dot_dot_dot) {
       TOLVIK_TRY(lexer.next());
@@ -924,7 +924,7 @@ Result<Expr> NewParser<TS, JSX, SCAN>::parseArrayLiteral(Loc loc, PendingExprErr
   PendingExprErrors self_errors;
   bool old_allow_in = allow_in;
   allow_in = true;
-  std::vector<Expr> items;
+  ScratchList<Expr> items(scratch.exprs);
   std::optional<Loc> comma_after_spread;
   while (lexer.token != tk::close_bracket) {
     if (lexer.token == tk::comma) {

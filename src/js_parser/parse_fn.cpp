@@ -18,7 +18,7 @@ Result<G::Fn> NewParser<TS, JSX, SCAN>::parseFn(std::optional<LocRef> name, Func
   fn_ctx.allows_super_call = context.allows_super_call;
   auto restore = [&]() { fn_ctx = saved; };
 
-  std::vector<G::Arg> args;
+  ScratchList<G::Arg> args(scratch.args);
   bool seen_rest = false;
   ParseStatementOptions no_opts;
   Status st;
@@ -229,7 +229,7 @@ template <bool TS, bool JSX, bool SCAN>
 Result<List<Expr>> NewParser<TS, JSX, SCAN>::parseCallArgs() {
   bool old_allow_in = allow_in;
   allow_in = true;
-  std::vector<Expr> args;
+  ScratchList<Expr> args(scratch.exprs);
   Status st = lexer.expect(tk::open_paren);
   while (st.ok() && lexer.token != tk::close_paren) {
     Loc loc = tokenLoc();

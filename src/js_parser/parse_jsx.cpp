@@ -103,7 +103,7 @@ Result<Expr> NewParser<TS, JSX, SCAN>::parseJSXElement(Loc loc) {
 
   E::JSXElement element;
   element.tag = tag->data;
-  std::vector<G::Property> properties;
+  ScratchList<G::Property> properties(scratch.properties);
   int32_t string_loc = -1;
   if (tag->data) {
     int32_t counter = 0;
@@ -187,7 +187,7 @@ Result<Expr> NewParser<TS, JSX, SCAN>::parseJSXElement(Loc loc) {
     lexer.expectedString("\">\"");
   }
 
-  std::vector<Expr> children;
+  ScratchList<Expr> children(scratch.exprs);
   TOLVIK_TRY(lexer.nextJSXElementChild());
   for (;;) {
     switch (tk::num(lexer.token)) {

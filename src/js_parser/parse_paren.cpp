@@ -7,7 +7,7 @@ namespace tolvik::js_parser {
 
 template <bool TS, bool JSX, bool SCAN>
 Result<Expr> NewParser<TS, JSX, SCAN>::parseParenExpr(Loc loc, Level level, ParenExprOptions opts) {
-  std::vector<Expr> items;
+  ScratchList<Expr> items(scratch.exprs);
   PendingExprErrors self_errors;
   InvalidPatternLog invalid_log;
   std::optional<Range> spread_range;
@@ -93,10 +93,9 @@ Result<Expr> NewParser<TS, JSX, SCAN>::parseParenExpr(Loc loc, Level level, Pare
       return Error::SyntaxError;
     }
     rest_default_errors.clear();
-    std::vector<G::Arg> args;
-    args.reserve(items.size());
+    ScratchList<G::Arg> args(scratch.args);
     bool has_rest = false;
-    for (Expr item : items) {
+    for (Expr item : items.items()) {
       bool is_rest = false;
       if (auto* spread = item.getIf<E::Spread>()) {
         item = spread->value;
@@ -155,7 +154,7 @@ Result<Expr> NewParser<TS, JSX, SCAN>::parseParenExpr(Loc loc, Level level, Pare
       addRangeError(*spread_range, "Unexpected \"...\"");
       return Error::SyntaxError;
     }
-    Expr value = Expr::joinAllWithComma(items);
+    Expr value = Expr::joinAllWithComma(items.items());
     if (auto* array = value.getIf<E::Array>()) array->is_parenthesized = true;
     if (auto* object = value.getIf<E::Object>()) object->is_parenthesized = true;
     return value;
@@ -324,7 +323,7 @@ Result<Binding> NewParser<TS, JSX, SCAN>::parseBinding() {
       bool is_single_line = !lexer.has_newline_before;
       bool old_allow_in = allow_in;
       allow_in = true;
-      std::vector<js_ast::ArrayBinding> items;
+      ScratchList<js_ast::ArrayBinding> items(scratch.array_bindings);
       bool has_spread = false;
       Status st;
       while (lexer.token != tk::close_bracket) {
@@ -384,7 +383,7 @@ Result<Binding> NewParser<TS, JSX, SCAN>::parseBinding() {
       TOLVIK_TRY(lexer.next());
       bool old_allow_in = allow_in;
       allow_in = true;
-      std::vector<B::Property> properties;
+      ScratchList<B::Property> properties(scratch.binding_properties);
       Status st;
       while (lexer.token != tk::close_brace) {
         B::Property property;

@@ -23,7 +23,7 @@ bool isLoopStmt(Stmt stmt) {
 
 template <bool TS, bool JSX, bool SCAN>
 Result<List<Stmt>> NewParser<TS, JSX, SCAN>::parseStmtsUpTo(tk::T end, ParseStatementOptions opts) {
-  std::vector<Stmt> stmts;
+  ScratchList<Stmt> stmts(scratch.stmts);
   bool in_prologue = true;
   int32_t pending_return = -1;
 
@@ -530,7 +530,7 @@ Result<Stmt> NewParser<TS, JSX, SCAN>::parseSwitchStmt(Loc loc) {
   TOLVIK_TRY(scope);
   TOLVIK_TRY(lexer.expect(tk::open_brace));
 
-  std::vector<G::Case> cases;
+  ScratchList<G::Case> cases(scratch.cases);
   bool found_default = false;
   while (lexer.token != tk::close_brace) {
     G::Case clause;
@@ -549,7 +549,7 @@ Result<Stmt> NewParser<TS, JSX, SCAN>::parseSwitchStmt(Loc loc) {
       clause.value = *value;
       TOLVIK_TRY(lexer.expect(tk::colon));
     }
-    std::vector<Stmt> body;
+    ScratchList<Stmt> body(scratch.stmts);
     while (lexer.token != tk::close_brace && lexer.token != tk::kw_case && lexer.token != tk::kw_default) {
       if (lexer.token == tk::end_of_file) {
         TOLVIK_TRY(lexer.expect(tk::close_brace));

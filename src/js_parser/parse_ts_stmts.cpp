@@ -187,7 +187,7 @@ Result<Stmt> NewParser<TS, JSX, SCAN>::parseTypeScriptNamespaceStmt(Loc loc, Par
   bool saved_flag = has_non_local_export_declare_inside_namespace;
   has_non_local_export_declare_inside_namespace = false;
 
-  std::vector<Stmt> body;
+  ScratchList<Stmt> body(scratch.stmts);
   if (lexer.token == tk::dot) {
     Loc dot_loc = tokenLoc();
     TOLVIK_TRY(lexer.next());
@@ -215,7 +215,7 @@ Result<Stmt> NewParser<TS, JSX, SCAN>::parseTypeScriptNamespaceStmt(Loc loc, Par
   has_non_local_export_declare_inside_namespace = saved_flag;
 
   size_t import_equals_count = 0;
-  for (Stmt stmt : body) {
+  for (Stmt stmt : body.items()) {
     if (auto* local = stmt.getIf<S::Local>(); local && local->was_ts_import_equals && !local->is_export)
       import_equals_count++;
   }
@@ -263,7 +263,7 @@ Result<Stmt> NewParser<TS, JSX, SCAN>::parseTypescriptEnumStmt(Loc loc, ParseSta
   }
 
   TOLVIK_TRY(lexer.expect(tk::open_brace));
-  std::vector<js_ast::EnumValue> values;
+  ScratchList<js_ast::EnumValue> values(scratch.enum_values);
   while (lexer.token != tk::close_brace) {
     js_ast::EnumValue value;
     value.loc = tokenLoc();
@@ -363,7 +363,7 @@ Result<Stmt> NewParser<TS, JSX, SCAN>::parseTypeScriptImportEqualsStmt(Loc loc, 
 
 template <bool TS, bool JSX, bool SCAN>
 Result<List<Expr>> NewParser<TS, JSX, SCAN>::parseTypeScriptDecorators() {
-  std::vector<Expr> decorators;
+  ScratchList<Expr> decorators(scratch.exprs);
   while (lexer.token == tk::at) {
     Range at_range = tokenRange();
     TOLVIK_TRY(lexer.next());

@@ -16,6 +16,7 @@
 #include "js_lexer/js_lexer.h"
 #include "js_parser/js_parser.h"
 #include "js_parser/runtime_imports.h"
+#include "js_parser/scratch_list.h"
 #include "js_parser/tokens.h"
 #include "js_parser/visit_pass_deps.h"
 #include "logger/logger.h"
@@ -332,6 +333,10 @@ class NewParser {
   List<T> toList(const std::vector<T>& items) {
     return List<T>::fromVector(allocator, items);
   }
+  template <class T>
+  List<T> toList(const ScratchList<T>& items) {
+    return items.toList(allocator);
+  }
 
   // Nesting guard: deeply nested input ends with a located error instead of
   // exhausting the stack.
@@ -363,6 +368,8 @@ class NewParser {
   bool latest_return_had_semicolon = false;
   bool has_non_local_export_declare_inside_namespace = false;
   uint32_t depth = 0;
+  // Stacks under the lists being read (see scratch_list.h).
+  ScratchStacks scratch;
   // Rest parameters with a default, found while a parenthesized list is
   // converted into parameters.
   std::vector<Loc> rest_default_errors;

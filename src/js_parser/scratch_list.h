@@ -1,0 +1,53 @@
+#pragma once
+// Scratch space for the lists the parse pass builds (statements, call
+// arguments, properties, ...). Each item type has one vector used as a
+// stack: a list being read is the top segment of its stack, and nested lists
+// of the same type are pushed above it and gone again before it grows. The
+// finished list is copied into the arena, so after the stacks have grown to
+// the file's deepest nesting no list costs a heap allocation.
+#include <cstddef>
+#include <span>
+#include <vector>
+
+#include "js_ast/js_ast.h"
+
+namespace tolvik::js_parser {
+
+template <class T>
+class ScratchList {
+ public:
+  explicit ScratchList(std::vector<T>& stack) : stack_(stack), start_(stack.size()) {}
+  // Drops the segment on every way out, errors included.
+  ~ScratchList() { stack_.erase(stack_.begin() + static_cast<std::ptrdiff_t>(start_), stack_.end()); }
+  ScratchList(const ScratchList&) = delete;
+  ScratchList& operator=(const ScratchList&) = delete;
+
+  void push_back(const T& item) { stack_.push_back(item); }
+  size_t size() const { return stack_.size() - start_; }
+  bool empty() const { return stack_.size() == start_; }
+  // References stay valid only until the next push onto the same stack.
+  T& operator[](size_t i) { return stack_[start_ + i]; }
+  T& back() { return stack_.back(); }
+  std::span<const T> items() const { return {stack_.data() + start_, size()}; }
+  js_ast::List<T> toList(js_ast::Arena& arena) const { return js_ast::List<T>::fromSpan(arena, items()); }
+
+ private:
+  std::vector<T>& stack_;
+  size_t start_;
+};
+
+// One stack per item type.
+struct ScratchStacks {
+  std::vector<js_ast::Stmt> stmts;
+  std::vector<js_ast::Expr> exprs;
+  std::vector<js_ast::G::Property> properties;
+  std::vector<js_ast::G::Decl> decls;
+  std::vector<js_ast::G::Arg> args;
+  std::vector<js_ast::G::Case> cases;
+  std::vector<js_ast::B::Property> binding_properties;
+  std::vector<js_ast::ArrayBinding> array_bindings;
+  std::vector<js_ast::ClauseItem> clause_items;
+  std::vector<js_ast::EnumValue> enum_values;
+};
+
+}  // namespace tolvik::js_parser
