@@ -1,5 +1,7 @@
 // Expressions: the precedence loop over one prefix expression, and the
 // prefix and primary forms.
+#include <array>
+
 #include "js_parser/parser.h"
 
 namespace tolvik::js_parser {
@@ -23,7 +25,7 @@ struct BinaryRule {
 };
 
 // The left-associative (and the two right-associative) binary operators.
-std::optional<BinaryRule> binaryRule(tk::T t) {
+constexpr std::optional<BinaryRule> binaryRuleOf(tk::T t) {
   switch (tk::num(t)) {
     case tk::num(tk::comma): return BinaryRule{Level::comma, Level::comma, OpCode::comma};
     case tk::num(tk::question_question): return BinaryRule{Level::nullish_coalescing, Level::nullish_coalescing, OpCode::nullish};
@@ -68,6 +70,55 @@ std::optional<BinaryRule> binaryRule(tk::T t) {
   }
 }
 
+
+// The rules by token, so the precedence loop reads one table entry; a token
+// that is no binary operator has stop = lowest, which every level reaches.
+constexpr std::array<BinaryRule, 256> makeBinaryRules() {
+  std::array<BinaryRule, 256> rules{};
+  for (int i = 0; i < 256; i++) {
+    auto rule = binaryRuleOf(static_cast<tk::T>(i));
+    rules[i] = rule ? *rule : BinaryRule{Level::lowest, Level::lowest, OpCode::comma};
+  }
+  return rules;
+}
+constexpr std::array<BinaryRule, 256> binary_rules = makeBinaryRules();
+
+// For each token, the lowest level at which it ends the suffix loop at once
+// (the loop then returns the expression as it is); `never` marks tokens
+// whose case does more than compare the level first. Checked before the
+// loop is entered, this spares most operands the call.
+constexpr uint8_t never = 0xff;
+template <bool TS>
+constexpr std::array<uint8_t, 256> makeSuffixExits() {
+  std::array<uint8_t, 256> exits{};
+  for (int i = 0; i < 256; i++) exits[i] = static_cast<uint8_t>(binary_rules[i].stop);
+  auto at = [&](tk::T t, uint8_t level) { exits[tk::num(t)] = level; };
+  auto lv = [](Level level) { return static_cast<uint8_t>(level); };
+  at(tk::dot, never);
+  at(tk::question_dot, never);
+  at(tk::no_substitution_template, never);
+  at(tk::template_head, never);
+  at(tk::open_bracket, never);
+  at(tk::open_paren, lv(Level::call));
+  at(tk::question, lv(Level::conditional));
+  at(tk::bang, TS ? lv(Level::postfix) : never);
+  at(tk::minus_minus, lv(Level::postfix));
+  at(tk::plus_plus, lv(Level::postfix));
+  at(tk::amp_amp, lv(Level::logical_and));
+  at(tk::bar_bar, lv(Level::logical_or));
+  at(tk::kw_in, lv(Level::compare));
+  at(tk::lt, TS ? never : lv(Level::compare));
+  at(tk::identifier, TS ? never : lv(Level::lowest));
+  return exits;
+}
+template <bool TS>
+constexpr std::array<uint8_t, 256> suffix_exits = makeSuffixExits<TS>();
+
+template <bool TS>
+bool endsSuffix(tk::T t, Level level) {
+  return static_cast<uint8_t>(level) >= suffix_exits<TS>[tk::num(t)];
+}
+
 }  // namespace
 
 template <bool TS, bool JSX, bool SCAN>
@@ -75,8 +126,10 @@ Result<Expr> NewParser<TS, JSX, SCAN>::parseExprCommon(Level level, PendingExprE
   DepthGuard guard(*this);
   TOLVIK_TRY(guard.status());
   PendingExprErrors* errs = errors ? errors : &noneErrors();
-  auto left = _parsePrefix(level, errs, flags);
+  // Most operands are plain names.
+  auto left = lexer.token == tk::identifier ? parseIdentifierExpr(level, errs) : _parsePrefix(level, errs, flags);
   TOLVIK_TRY(left);
+  if (endsSuffix<TS>(lexer.token, level)) return left;
   return _parseSuffix(*left, level, errs, flags);
 }
 
@@ -133,6 +186,7 @@ Result<Expr> NewParser<TS, JSX, SCAN>::_parseSuffix(Expr left, Level level, Pend
     if (forbid_suffix_after_as_loc.start >= 0 && tokenLoc() == forbid_suffix_after_as_loc) return left;
 
     tk::T t = lexer.token;
+    if (endsSuffix<TS>(t, level)) return left;
     switch (tk::num(t)) {
       case tk::num(tk::dot): {
         TOLVIK_TRY(lexer.next());
@@ -405,13 +459,12 @@ Result<Expr> NewParser<TS, JSX, SCAN>::_parseSuffix(Expr left, Level level, Pend
         return left;
       }
       default: {
-        auto rule = binaryRule(t);
-        if (!rule) return left;
-        if (level >= rule->stop) return left;
+        const BinaryRule& rule = binary_rules[tk::num(t)];
+        if (level >= rule.stop) return left;
         TOLVIK_TRY(lexer.next());
-        auto right = parseExpr(rule->right);
+        auto right = parseExpr(rule.right);
         TOLVIK_TRY(right);
-        left = e(E::Binary{left, *right, rule->op}, loc);
+        left = e(E::Binary{left, *right, rule.op}, loc);
         in_chain = false;
         break;
       }
@@ -573,12 +626,38 @@ Result<Expr> NewParser<TS, JSX, SCAN>::_parsePrefix(Level level, PendingExprErro
 template <bool TS, bool JSX, bool SCAN>
 Result<Expr> NewParser<TS, JSX, SCAN>::parseIdentifierExpr(Level level, PendingExprErrors* errors) {
   (void)errors;
+  // "await", "yield" and "async" are five letters long: every other name
+  // takes the short way.
+  if (lexer.identifier.size() == 5) return parseFiveLetterIdentifierExpr(level);
+  Loc loc = tokenLoc();
+  std::string_view name = lexer.identifier;
+  TOLVIK_TRY(lexer.next());
+  ast::Ref ref = storeNameInRef(name);
+  if (level <= Level::assign && lexer.token == tk::arrow) return parseSingleParamArrow(ref, loc);
+  return e(E::Identifier{ref}, loc);
+}
+
+template <bool TS, bool JSX, bool SCAN>
+Result<Expr> NewParser<TS, JSX, SCAN>::parseSingleParamArrow(ast::Ref ref, Loc loc) {
+  List<G::Arg> args;
+  G::Arg arg;
+  arg.binding = b(B::Identifier{ref}, loc);
+  args.append(allocator, arg);
+  auto scope = pushScopeForParsePass(ScopeKind::function_args, loc);
+  TOLVIK_TRY(scope);
+  auto arrow = parseArrowBody(args, FunctionParseContext{});
+  popScope();
+  TOLVIK_TRY(arrow);
+  return e(*arrow, loc);
+}
+
+template <bool TS, bool JSX, bool SCAN>
+Result<Expr> NewParser<TS, JSX, SCAN>::parseFiveLetterIdentifierExpr(Level level) {
   Loc loc = tokenLoc();
   Range range = tokenRange();
   std::string_view name = lexer.identifier;
   std::string_view raw_text = raw();
   TOLVIK_TRY(lexer.next());
-
   if (name == "await") {
     switch (fn_ctx.await_mode) {
       case KeywordMode::forbidden:
@@ -630,18 +709,7 @@ Result<Expr> NewParser<TS, JSX, SCAN>::parseIdentifierExpr(Level level, PendingE
   }
 
   ast::Ref ref = storeNameInRef(name);
-  if (level <= Level::assign && lexer.token == tk::arrow) {
-    List<G::Arg> args;
-    G::Arg arg;
-    arg.binding = b(B::Identifier{ref}, loc);
-    args.append(allocator, arg);
-    auto scope = pushScopeForParsePass(ScopeKind::function_args, loc);
-    TOLVIK_TRY(scope);
-    auto arrow = parseArrowBody(args, FunctionParseContext{});
-    popScope();
-    TOLVIK_TRY(arrow);
-    return e(*arrow, loc);
-  }
+  if (level <= Level::assign && lexer.token == tk::arrow) return parseSingleParamArrow(ref, loc);
   return e(E::Identifier{ref}, loc);
 }
 

@@ -223,7 +223,18 @@ class NewParser {
   ast::Ref declareSymbol(SymbolKind kind, Loc loc, std::string_view name);
   void declareBinding(SymbolKind kind, Binding binding, const ParseStatementOptions& opts);
   FindLabelSymbolResult findLabelSymbol(Loc loc, std::string_view name);
-  ast::Ref storeNameInRef(std::string_view name);
+  // Inline: called for every identifier read. A name inside the source text
+  // is kept as its offset and length; others go to allocated_names.
+  ast::Ref storeNameInRef(std::string_view name) {
+    // Wraps around (and fails the test) for a name before the text.
+    size_t offset = reinterpret_cast<uintptr_t>(name.data()) - reinterpret_cast<uintptr_t>(source.contents.data());
+    if (offset <= source.contents.size() && name.size() <= source.contents.size() - offset &&
+        offset < ast::Ref::max_index && name.size() < ast::Ref::max_index) {
+      return ast::Ref::init(static_cast<uint32_t>(name.size()), static_cast<uint32_t>(offset), true);
+    }
+    return storeAllocatedName(name);
+  }
+  ast::Ref storeAllocatedName(std::string_view name);
   std::string_view loadNameFromRef(ast::Ref ref) const;
   void markStrictModeFeature(StrictModeFeature feature, Range range, std::string_view detail);
 
@@ -243,6 +254,8 @@ class NewParser {
   Result<Expr> parseNewExpr(Loc loc, uint8_t flags);
   Result<Expr> parseClassExpr(Loc loc);
   Result<Expr> parseIdentifierExpr(Level level, PendingExprErrors* errors);
+  Result<Expr> parseFiveLetterIdentifierExpr(Level level);
+  Result<Expr> parseSingleParamArrow(ast::Ref ref, Loc loc);
   Result<Expr> parseLessThanPrefix(Loc loc, Level level, PendingExprErrors* errors, uint8_t flags);
   Result<Expr> makeCall(Expr target, List<Expr> args, std::optional<js_ast::OptionalChain> chain, Loc loc);
 

@@ -193,17 +193,9 @@ void NewParser<TS, JSX, SCAN>::declareBinding(SymbolKind kind, Binding binding, 
 }
 
 template <bool TS, bool JSX, bool SCAN>
-ast::Ref NewParser<TS, JSX, SCAN>::storeNameInRef(std::string_view name) {
-  const char* base = source.contents.data();
-  const char* end = base + source.contents.size();
-  if (name.data() >= base && name.data() + name.size() <= end) {
-    size_t offset = static_cast<size_t>(name.data() - base);
-    // Offsets and lengths must fit the two 30-bit fields; anything larger is
-    // kept as an allocated name instead.
-    if (offset < ast::Ref::max_index && name.size() < ast::Ref::max_index) {
-      return ast::Ref::init(static_cast<uint32_t>(name.size()), static_cast<uint32_t>(offset), true);
-    }
-  }
+ast::Ref NewParser<TS, JSX, SCAN>::storeAllocatedName(std::string_view name) {
+  // Names outside the source text, or whose offset or length would not fit
+  // the two 30-bit fields of a ref.
   uint32_t index = static_cast<uint32_t>(allocated_names.size());
   allocated_names.push_back(name);
   return ast::Ref::init(index, ast::Ref::max_index, false);
