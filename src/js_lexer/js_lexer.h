@@ -204,22 +204,64 @@ struct Lexer {
   // Loads the code point at pos: `end` := pos, `current` just past it.
   void setPos(uint32_t pos) {
     const std::string_view text = contents();
-    if (pos < text.size()) [[likely]] {
-      const unsigned char b = static_cast<unsigned char>(text[pos]);
+    moveTo(reinterpret_cast<const unsigned char*>(text.data()), static_cast<uint32_t>(text.size()), pos);
+  }
+  // setPos on the n bytes at s (the source), which the caller already holds.
+  [[gnu::always_inline]] void moveTo(const unsigned char* s, uint32_t n, uint32_t pos) {
+    if (pos < n) [[likely]] {
       end = pos;
-      if (b < 0x80) [[likely]] {
-        code_point = b;
+      if (s[pos] < 0x80) [[likely]] {
+        code_point = s[pos];
         current = pos + 1;
         return;
       }
-      const DecodedCodepoint d = decodeCodepoint(text, pos);
+      const DecodedCodepoint d = decodeCodepoint(std::string_view(reinterpret_cast<const char*>(s), n), pos);
       code_point = d.code_point;
       current = pos + d.width;
       return;
     }
-    end = current = static_cast<uint32_t>(text.size());
+    end = current = n;
     code_point = -1;
   }
+  // The token t from `from` up to `to`: every field of the token written once.
+  [[gnu::always_inline]] Status finishToken(const unsigned char* s, uint32_t n, T t, uint32_t from, uint32_t to,
+                                            bool newline) {
+    token = t;
+    start = from;
+    has_newline_before = newline;
+    if (to < n && s[to] < 0x80) [[likely]] {
+      end = to;
+      code_point = s[to];
+      current = to + 1;
+    } else {
+      finishAt(to);
+    }
+    return Error::None;
+  }
+  // beginAt for the ASCII character c at pos.
+  [[gnu::always_inline]] void beginAtASCII(uint32_t pos, int32_t c, bool newline) {
+    has_newline_before = newline;
+    token = T::end_of_file;
+    start = end = pos;
+    code_point = c;
+    current = pos + 1;
+  }
+  // The slow ends of scanToken, kept out of it so that it calls nothing but
+  // in tail position.
+  [[gnu::noinline]] void finishAt(uint32_t pos);
+  [[gnu::noinline]] Status scanOtherAt(uint32_t pos, bool newline);
+  Status scanHashToken();
+  Status legacyHTMLCommentError();
+  // The fields the general scanners start from, for a token at pos.
+  [[gnu::always_inline]] void beginAt(const unsigned char* s, uint32_t n, uint32_t pos, bool newline) {
+    has_newline_before = newline;
+    token = T::end_of_file;
+    moveTo(s, n, pos);
+    start = end;
+  }
+  // "&" "&&" "&&=" "&=" and the operators of the same shape.
+  Status doubledOperator(const unsigned char* s, uint32_t n, uint32_t pos, bool newline, T single, T doubled,
+                         T doubled_equals, T single_equals);
   bool gate(int32_t pos) const { return !lookahead && prev_error_loc != pos; }
   std::string_view foundText() const;
   Status scanIdentifierWithEscapes(bool is_private);
@@ -228,6 +270,14 @@ struct Lexer {
   Status scanTemplate();
   Status scanTemplateFrom(uint32_t pos);
   Status skipBlockComment();
+  // The rare things between tokens (comments, "-->", non-ASCII blanks) once
+  // beginAt() has loaded the fields: true when one was skipped and scanning
+  // goes on; else the token or error is in place and status says which.
+  [[gnu::noinline]] bool skipOther(Status& status);
+  // Skips a run of those, then scans the token after it.
+  [[gnu::noinline]] Status skipOtherAndScan();
+  // The token at `end`; newline: a line break comes before it.
+  [[gnu::noinline]] Status scanToken(bool newline);
   Status afterComment(uint32_t comment_start);
   // Decodes string, template or identifier escapes of text (at text_offset in
   // the source) into out.

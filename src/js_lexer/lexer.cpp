@@ -36,15 +36,8 @@ std::string_view Lexer::peek(size_t n) const {
 }
 
 uint32_t Lexer::newlineCount() const {
-  std::string_view text = contents().substr(0, current);
-  uint32_t count = 0;
-  const char* p = text.data();
-  const char* stop = p + text.size();
-  while ((p = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(stop - p)))) != nullptr) {
-    count++;
-    p++;
-  }
-  return count;
+  const size_t upto = std::min<size_t>(current, contents().size());
+  return scan::countLineFeeds(reinterpret_cast<const unsigned char*>(contents().data()), upto);
 }
 
 bool isWhitespace(int32_t c) {
@@ -68,9 +61,7 @@ bool isWhitespace(int32_t c) {
 namespace {
 
 // Past the ASCII identifier characters (and U+200C, U+200D) from pos.
-[[gnu::always_inline]] inline uint32_t skipIdentifierTail(std::string_view text, uint32_t pos) {
-  const auto* s = reinterpret_cast<const unsigned char*>(text.data());
-  const uint32_t n = static_cast<uint32_t>(text.size());
+[[gnu::always_inline]] inline uint32_t skipIdentifierTail(const unsigned char* s, uint32_t pos, uint32_t n) {
   for (;;) {
     pos = scan::skipIdentifierBytes(s, pos, n);
     if (pos + 2 < n && s[pos] == 0xE2 && s[pos + 1] == 0x80 && (s[pos + 2] == 0x8C || s[pos + 2] == 0x8D)) {
@@ -79,33 +70,6 @@ namespace {
     }
     return pos;
   }
-}
-
-// The offset of the next LF, CR, U+2028 or U+2029 at or after pos, or n.
-inline uint32_t findLineEnd(std::string_view text, uint32_t pos) {
-  const auto* s = reinterpret_cast<const unsigned char*>(text.data());
-  const uint32_t n = static_cast<uint32_t>(text.size());
-  for (;;) {
-    while (pos < n && !scan::is_line_comment_stop[s[pos]]) pos++;
-    if (pos >= n) return n;
-    if (s[pos] == 0xE2) {
-      if (pos + 2 < n && s[pos + 1] == 0x80 && (s[pos + 2] == 0xA8 || s[pos + 2] == 0xA9)) return pos;
-      pos++;
-      continue;
-    }
-    return pos;
-  }
-}
-
-inline bool hasLineTerminator(std::string_view text) {
-  if (std::memchr(text.data(), '\n', text.size()) || std::memchr(text.data(), '\r', text.size())) return true;
-  const char* p = text.data();
-  const char* stop = p + text.size();
-  while ((p = static_cast<const char*>(std::memchr(p, '\xE2', static_cast<size_t>(stop - p)))) != nullptr) {
-    if (stop - p >= 3 && p[1] == '\x80' && (p[2] == '\xA8' || p[2] == '\xA9')) return true;
-    p++;
-  }
-  return false;
 }
 
 }  // namespace
@@ -128,384 +92,383 @@ Status Lexer::afterComment(uint32_t comment_start) {
 
 Status Lexer::skipBlockComment() {
   // `start` is on "/*".
-  std::string_view text = contents();
-  const uint32_t n = static_cast<uint32_t>(text.size());
-  uint32_t pos = start + 2;
-  for (;;) {
-    const void* star = pos < n ? std::memchr(text.data() + pos, '*', n - pos) : nullptr;
-    if (star == nullptr) {
-      // Report at the end of the input, where the "*/" is missing.
-      uint32_t saved = start;
-      start = n;
-      Error e = addDefaultError("Expected \"*/\" to terminate multi-line comment");
-      start = saved;
-      return e;
-    }
-    pos = static_cast<uint32_t>(static_cast<const char*>(star) - text.data()) + 1;
-    if (pos < n && text[pos] == '/') {
-      pos++;
-      break;
-    }
-  }
-  if (!has_newline_before && hasLineTerminator(text.substr(start + 2, pos - 2 - (start + 2)))) {
-    has_newline_before = true;
-  }
-  setPos(pos);
-  return Error::None;
-}
-
-Status Lexer::next() {
-  has_newline_before = end == 0;
   const std::string_view text = contents();
   const auto* s = reinterpret_cast<const unsigned char*>(text.data());
   const uint32_t n = static_cast<uint32_t>(text.size());
+  bool line_break = has_newline_before;  // already known: the scan need not look
+  const uint32_t star = scan::findBlockCommentEnd(s, start + 2, n, line_break);
+  if (star >= n) {
+    // Report at the end of the input, where the "*/" is missing.
+    uint32_t saved = start;
+    start = n;
+    Error e = addDefaultError("Expected \"*/\" to terminate multi-line comment");
+    start = saved;
+    return e;
+  }
+  has_newline_before = line_break;
+  setPos(star + 2);
+  return Error::None;
+}
+
+[[gnu::always_inline]] inline Status Lexer::doubledOperator(const unsigned char* s, uint32_t n, uint32_t pos, bool newline, T single, T doubled,
+                              T doubled_equals, T single_equals) {
+  const unsigned char c1 = pos + 1 < n ? s[pos + 1] : 0;
+  if (c1 == s[pos]) {
+    if (pos + 2 < n && s[pos + 2] == '=') return finishToken(s, n, doubled_equals, pos, pos + 3, newline);
+    return finishToken(s, n, doubled, pos, pos + 2, newline);
+  }
+  if (c1 == '=') return finishToken(s, n, single_equals, pos, pos + 2, newline);
+  return finishToken(s, n, single, pos, pos + 1, newline);
+}
+
+Status Lexer::scanHashToken() {
+  // `start` and `end` are on the "#".
+  const std::string_view text = contents();
+  const auto* const s = reinterpret_cast<const unsigned char*>(text.data());
+  const uint32_t n = static_cast<uint32_t>(text.size());
+  const uint32_t pos = end;
+  const unsigned char c1 = byteAt(text, pos + 1);
+  if (pos == 0 && c1 == '!') {
+    uint32_t line_end = scan::findLineEnd(s, 2, n);
+    token = T::hashbang;
+    setPos(line_end);
+    identifier = text.substr(0, line_end);
+    return Error::None;
+  }
+  if (c1 == '\\') return scanIdentifierWithEscapes(true);
+  if (!scan::is_identifier_start[c1]) return syntaxError();
+  uint32_t after = skipIdentifierTail(s, pos + 2, n);
+  if (byteAt(text, after) == '\\') return scanIdentifierWithEscapes(true);
+  setPos(after);
+  token = T::private_identifier;
+  identifier = text.substr(start, after - start);
+  return Error::None;
+}
+
+Status Lexer::legacyHTMLCommentError() {
+  return addUnsupportedSyntaxError("Legacy HTML comments not implemented yet!");
+}
+
+void Lexer::finishAt(uint32_t pos) { setPos(pos); }
+
+Status Lexer::scanOtherAt(uint32_t pos, bool newline) {
+  const std::string_view text = contents();
+  beginAt(reinterpret_cast<const unsigned char*>(text.data()), static_cast<uint32_t>(text.size()), pos, newline);
+  return skipOtherAndScan();
+}
+
+// The hot cases (whitespace, identifiers, keywords, punctuators, small
+// integers) work on locals and write the token's fields once at the end; the
+// others first load the fields (beginAt) and hand over, by a tail call, to the
+// general scanners. No call returns here, so the hot paths need no saved
+// registers.
+Status Lexer::scanToken(bool newline) {
+  const std::string_view text = contents();
+  const auto* const s = reinterpret_cast<const unsigned char*>(text.data());
+  const uint32_t n = static_cast<uint32_t>(text.size());
+  auto byte = [&](uint32_t i) -> unsigned char { return i < n ? s[i] : 0; };
+  uint32_t pos = end;
+  // The code point at pos: a byte when ASCII; -1 at the end; else decoded by
+  // the default case.
+  int32_t c = code_point;
 
   for (;;) {
-    // Spaces and line breaks between tokens, without a dispatch per run.
-    if (code_point == ' ' || code_point == '\n' || code_point == '\t' || code_point == '\r') {
-      uint32_t pos = end;
-      for (;;) {
-        pos = scan::skipSpacesAndTabs(s, pos, n);
-        if (pos < n && (s[pos] == '\n' || s[pos] == '\r')) {
-          has_newline_before = true;
-          pos++;
-          continue;
-        }
-        break;
-      }
-      setPos(pos);
-    }
-    start = end;
-    token = T::end_of_file;
-    const int32_t c = code_point;
-    // The byte after the current (ASCII) code point, 0 past the end.
-    const unsigned char c1 = byteAt(text, end + 1);
-
     switch (c) {
       case -1:
-        return Error::None;
-
-      case ' ':
-      case '\t':
-      case 0x0B:
-      case 0x0C: {
-        uint32_t pos = end + 1;
-        while (pos < n && (s[pos] == ' ' || s[pos] == '\t')) pos++;
-        setPos(pos);
-        continue;
-      }
+        return finishToken(s, n, T::end_of_file, n, n, newline);
 
       case '\n':
-      case '\r': {
-        has_newline_before = true;
-        uint32_t pos = end + 1;
-        while (pos < n && scan::is_space_or_newline[s[pos]]) pos++;
-        setPos(pos);
+      case '\r':
+        newline = true;
+        [[fallthrough]];
+      case ' ':
+      case '\t':
+        // One blank between two tokens is the commonest run; longer runs
+        // (indentation) go sixteen bytes at a time.
+        pos++;
+        if (pos < n && scan::is_space_or_newline[s[pos]]) pos = scan::skipWhitespace(s, pos, n, newline);
+        c = pos < n ? s[pos] : -1;
         continue;
+
+      case 0x0B:
+      case 0x0C:
+        pos++;
+        c = pos < n ? s[pos] : -1;
+        continue;
+
+      case 'a': case 'b': case 'c': case 'd': case 'e': case 'f': case 'g': case 'h': case 'i':
+      case 'j': case 'k': case 'l': case 'm': case 'n': case 'o': case 'p': case 'q': case 'r':
+      case 's': case 't': case 'u': case 'v': case 'w': case 'x': case 'y': case 'z':
+      case 'A': case 'B': case 'C': case 'D': case 'E': case 'F': case 'G': case 'H': case 'I':
+      case 'J': case 'K': case 'L': case 'M': case 'N': case 'O': case 'P': case 'Q': case 'R':
+      case 'S': case 'T': case 'U': case 'V': case 'W': case 'X': case 'Y': case 'Z':
+      case '_': case '$': {
+        uint32_t after = scan::skipIdentifierBytes(s, pos + 1, n);
+        const unsigned char stop = byte(after);
+        if (stop == '\\' || stop == 0xE2) [[unlikely]] {
+          after = skipIdentifierTail(s, after, n);  // U+200C and U+200D continue a name
+          if (byte(after) == '\\') {
+            beginAtASCII(pos, c, newline);
+            return scanIdentifierWithEscapes(false);
+          }
+        }
+        identifier = std::string_view(text.data() + pos, after - pos);
+        // Every keyword starts with a lower-case letter from b to w.
+        T t = T::identifier;
+        if (c >= 'b' && c <= 'w') t = js_lexer_tables::keywordOrIdentifier(s + pos, after - pos, n - pos);
+        return finishToken(s, n, t, pos, after, newline);
+      }
+
+      case '0': case '1': case '2': case '3': case '4':
+      case '5': case '6': case '7': case '8': case '9': {
+        // A decimal integer of up to nine digits that nothing else follows
+        // (no fraction, exponent, separator, suffix or letter): the common
+        // case, without the general number scanner.
+        uint32_t after = pos + 1;
+        uint32_t value = static_cast<uint32_t>(c - '0');
+        while (after < n && after - pos < 9 && s[after] >= '0' && s[after] <= '9') {
+          value = value * 10 + (s[after] - '0');
+          after++;
+        }
+        const unsigned char next_byte = byte(after);
+        if ((c != '0' || after == pos + 1) && !(next_byte >= '0' && next_byte <= '9') && next_byte != '.' &&
+            !scan::is_identifier_start[next_byte]) {
+          is_legacy_octal_literal = false;
+          number = value;
+          return finishToken(s, n, T::numeric_literal, pos, after, newline);
+        }
+        beginAtASCII(pos, c, newline);
+        return scanNumber();
       }
 
       case '\\':
+        beginAtASCII(pos, c, newline);
         return scanIdentifierWithEscapes(false);
 
-      case '0': case '1': case '2': case '3': case '4':
-      case '5': case '6': case '7': case '8': case '9':
-        return scanNumber();
-
-      case '.':
-        if (c1 >= '0' && c1 <= '9') return scanNumber();
-        if (c1 == '.' && byteAt(text, end + 2) == '.') {
-          token = T::dot_dot_dot;
-          setPos(end + 3);
-        } else {
-          token = T::dot;
-          setPos(end + 1);
+      case '.': {
+        const unsigned char c1 = byte(pos + 1);
+        if (c1 >= '0' && c1 <= '9') {
+          beginAtASCII(pos, c, newline);
+          return scanNumber();
         }
-        return Error::None;
+        if (c1 == '.' && byte(pos + 2) == '.') return finishToken(s, n, T::dot_dot_dot, pos, pos + 3, newline);
+        return finishToken(s, n, T::dot, pos, pos + 1, newline);
+      }
 
       case '"':
       case '\'':
+        beginAtASCII(pos, c, newline);
         return scanStringLiteral(static_cast<uint8_t>(c));
 
       case '`':
+        // Also the parser's template continuation: code_point set to "`" on
+        // the "}" at `end`, `current` just past it.
+        has_newline_before = newline;
+        token = T::end_of_file;
+        start = end = pos;
+        code_point = '`';
+        current = pos + 1;
         return scanTemplate();
 
-      case '#': {
-        if (end == 0 && c1 == '!') {
-          uint32_t pos = findLineEnd(text, 2);
-          token = T::hashbang;
-          setPos(pos);
-          identifier = text.substr(0, pos);
-          return Error::None;
+      case '#':
+        beginAtASCII(pos, c, newline);
+        return scanHashToken();
+
+      case '/': {
+        const unsigned char c1 = byte(pos + 1);
+        if (c1 == '/' || c1 == '*') {
+          beginAtASCII(pos, c, newline);
+          goto other;
         }
-        if (c1 == '\\') return scanIdentifierWithEscapes(true);
-        if (!scan::is_identifier_start[c1]) return syntaxError();
-        uint32_t pos = skipIdentifierTail(text, end + 2);
-        if (byteAt(text, pos) == '\\') return scanIdentifierWithEscapes(true);
-        setPos(pos);
-        token = T::private_identifier;
-        identifier = text.substr(start, pos - start);
-        return Error::None;
+        if (c1 == '=') return finishToken(s, n, T::slash_equals, pos, pos + 2, newline);
+        return finishToken(s, n, T::slash, pos, pos + 1, newline);
       }
 
-      case '/':
-        if (c1 == '/') {
-          uint32_t pos = findLineEnd(text, end + 2);
-          setPos(pos);
-          TOLVIK_TRY(afterComment(start));
-          if (json_options.is_json && !json_options.allow_comments) return Error::None;  // reported
-          continue;
-        }
-        if (c1 == '*') {
-          TOLVIK_TRY(skipBlockComment());
-          TOLVIK_TRY(afterComment(start));
-          if (json_options.is_json && !json_options.allow_comments) return Error::None;  // reported
-          continue;
-        }
-        if (c1 == '=') {
-          token = T::slash_equals;
-          setPos(end + 2);
-        } else {
-          token = T::slash;
-          setPos(end + 1);
-        }
-        return Error::None;
-
-      case '-':
+      case '-': {
+        const unsigned char c1 = byte(pos + 1);
         if (c1 == '-') {
-          if (byteAt(text, end + 2) == '>' && has_newline_before) {
-            // "-->" first on its line: an HTML comment that runs to the end of the line.
-            (void)log->addRangeWarning(source, logger::Range{loc(), 3},
-                                       "Treating \"-->\" as the start of a legacy HTML single-line comment");
-            setPos(findLineEnd(text, end + 3));
-            continue;
+          if (byte(pos + 2) == '>' && newline) {
+            beginAtASCII(pos, c, newline);
+            goto other;
           }
-          token = T::minus_minus;
-          setPos(end + 2);
-        } else if (c1 == '=') {
-          token = T::minus_equals;
-          setPos(end + 2);
-        } else {
-          token = T::minus;
-          setPos(end + 1);
+          return finishToken(s, n, T::minus_minus, pos, pos + 2, newline);
         }
-        return Error::None;
+        if (c1 == '=') return finishToken(s, n, T::minus_equals, pos, pos + 2, newline);
+        return finishToken(s, n, T::minus, pos, pos + 1, newline);
+      }
 
-      case '<':
-        if (c1 == '!' && byteAt(text, end + 2) == '-' && byteAt(text, end + 3) == '-') {
-          return addUnsupportedSyntaxError("Legacy HTML comments not implemented yet!");
+      case '<': {
+        const unsigned char c1 = byte(pos + 1);
+        if (c1 == '!' && byte(pos + 2) == '-' && byte(pos + 3) == '-') {
+          beginAtASCII(pos, c, newline);
+          return legacyHTMLCommentError();
         }
         if (c1 == '<') {
-          if (byteAt(text, end + 2) == '=') {
-            token = T::less_than_less_than_equals;
-            setPos(end + 3);
-          } else {
-            token = T::less_than_less_than;
-            setPos(end + 2);
-          }
-        } else if (c1 == '=') {
-          token = T::less_than_equals;
-          setPos(end + 2);
-        } else {
-          token = T::less_than;
-          setPos(end + 1);
+          if (byte(pos + 2) == '=') return finishToken(s, n, T::less_than_less_than_equals, pos, pos + 3, newline);
+          return finishToken(s, n, T::less_than_less_than, pos, pos + 2, newline);
         }
-        return Error::None;
+        if (c1 == '=') return finishToken(s, n, T::less_than_equals, pos, pos + 2, newline);
+        return finishToken(s, n, T::less_than, pos, pos + 1, newline);
+      }
 
-      case '>':
+      case '>': {
+        const unsigned char c1 = byte(pos + 1);
         if (c1 == '>') {
-          unsigned char c2 = byteAt(text, end + 2);
+          const unsigned char c2 = byte(pos + 2);
           if (c2 == '>') {
-            if (byteAt(text, end + 3) == '=') {
-              token = T::greater_than_greater_than_greater_than_equals;
-              setPos(end + 4);
-            } else {
-              token = T::greater_than_greater_than_greater_than;
-              setPos(end + 3);
+            if (byte(pos + 3) == '=') {
+              return finishToken(s, n, T::greater_than_greater_than_greater_than_equals, pos, pos + 4, newline);
             }
-          } else if (c2 == '=') {
-            token = T::greater_than_greater_than_equals;
-            setPos(end + 3);
-          } else {
-            token = T::greater_than_greater_than;
-            setPos(end + 2);
+            return finishToken(s, n, T::greater_than_greater_than_greater_than, pos, pos + 3, newline);
           }
-        } else if (c1 == '=') {
-          token = T::greater_than_equals;
-          setPos(end + 2);
-        } else {
-          token = T::greater_than;
-          setPos(end + 1);
+          if (c2 == '=') return finishToken(s, n, T::greater_than_greater_than_equals, pos, pos + 3, newline);
+          return finishToken(s, n, T::greater_than_greater_than, pos, pos + 2, newline);
         }
-        return Error::None;
+        if (c1 == '=') return finishToken(s, n, T::greater_than_equals, pos, pos + 2, newline);
+        return finishToken(s, n, T::greater_than, pos, pos + 1, newline);
+      }
 
-      case '=':
+      case '=': {
+        const unsigned char c1 = byte(pos + 1);
         if (c1 == '=') {
-          if (byteAt(text, end + 2) == '=') {
-            token = T::equals_equals_equals;
-            setPos(end + 3);
-          } else {
-            token = T::equals_equals;
-            setPos(end + 2);
-          }
-        } else if (c1 == '>') {
-          token = T::equals_greater_than;
-          setPos(end + 2);
-        } else {
-          token = T::equals;
-          setPos(end + 1);
+          if (byte(pos + 2) == '=') return finishToken(s, n, T::equals_equals_equals, pos, pos + 3, newline);
+          return finishToken(s, n, T::equals_equals, pos, pos + 2, newline);
         }
-        return Error::None;
+        if (c1 == '>') return finishToken(s, n, T::equals_greater_than, pos, pos + 2, newline);
+        return finishToken(s, n, T::equals, pos, pos + 1, newline);
+      }
 
       case '!':
-        if (c1 == '=') {
-          if (byteAt(text, end + 2) == '=') {
-            token = T::exclamation_equals_equals;
-            setPos(end + 3);
-          } else {
-            token = T::exclamation_equals;
-            setPos(end + 2);
-          }
-        } else {
-          token = T::exclamation;
-          setPos(end + 1);
+        if (byte(pos + 1) == '=') {
+          if (byte(pos + 2) == '=') return finishToken(s, n, T::exclamation_equals_equals, pos, pos + 3, newline);
+          return finishToken(s, n, T::exclamation_equals, pos, pos + 2, newline);
         }
-        return Error::None;
+        return finishToken(s, n, T::exclamation, pos, pos + 1, newline);
 
+      // "&&" "&&=" "&=" "&", and the same shapes for "|", "*" and "?".
       case '&':
-        if (c1 == '&') {
-          if (byteAt(text, end + 2) == '=') {
-            token = T::ampersand_ampersand_equals;
-            setPos(end + 3);
-          } else {
-            token = T::ampersand_ampersand;
-            setPos(end + 2);
-          }
-        } else if (c1 == '=') {
-          token = T::ampersand_equals;
-          setPos(end + 2);
-        } else {
-          token = T::ampersand;
-          setPos(end + 1);
-        }
-        return Error::None;
-
+        return doubledOperator(s, n, pos, newline, T::ampersand, T::ampersand_ampersand, T::ampersand_ampersand_equals,
+                               T::ampersand_equals);
       case '|':
-        if (c1 == '|') {
-          if (byteAt(text, end + 2) == '=') {
-            token = T::bar_bar_equals;
-            setPos(end + 3);
-          } else {
-            token = T::bar_bar;
-            setPos(end + 2);
-          }
-        } else if (c1 == '=') {
-          token = T::bar_equals;
-          setPos(end + 2);
-        } else {
-          token = T::bar;
-          setPos(end + 1);
-        }
-        return Error::None;
-
+        return doubledOperator(s, n, pos, newline, T::bar, T::bar_bar, T::bar_bar_equals, T::bar_equals);
       case '*':
-        if (c1 == '*') {
-          if (byteAt(text, end + 2) == '=') {
-            token = T::asterisk_asterisk_equals;
-            setPos(end + 3);
-          } else {
-            token = T::asterisk_asterisk;
-            setPos(end + 2);
-          }
-        } else if (c1 == '=') {
-          token = T::asterisk_equals;
-          setPos(end + 2);
-        } else {
-          token = T::asterisk;
-          setPos(end + 1);
-        }
-        return Error::None;
+        return doubledOperator(s, n, pos, newline, T::asterisk, T::asterisk_asterisk, T::asterisk_asterisk_equals,
+                               T::asterisk_equals);
 
-      case '?':
+      case '?': {
+        const unsigned char c1 = byte(pos + 1);
         if (c1 == '?') {
-          if (byteAt(text, end + 2) == '=') {
-            token = T::question_question_equals;
-            setPos(end + 3);
-          } else {
-            token = T::question_question;
-            setPos(end + 2);
-          }
-        } else if (c1 == '.' && !(byteAt(text, end + 2) >= '0' && byteAt(text, end + 2) <= '9')) {
-          // "a?.5:b" is a conditional: the "." belongs to the number.
-          token = T::question_dot;
-          setPos(end + 2);
-        } else {
-          token = T::question;
-          setPos(end + 1);
+          if (byte(pos + 2) == '=') return finishToken(s, n, T::question_question_equals, pos, pos + 3, newline);
+          return finishToken(s, n, T::question_question, pos, pos + 2, newline);
         }
-        return Error::None;
+        const unsigned char c2 = byte(pos + 2);
+        if (c1 == '.' && !(c2 >= '0' && c2 <= '9')) {
+          // "a?.5:b" is a conditional: the "." belongs to the number.
+          return finishToken(s, n, T::question_dot, pos, pos + 2, newline);
+        }
+        return finishToken(s, n, T::question, pos, pos + 1, newline);
+      }
 
       case '^':
-        token = c1 == '=' ? T::caret_equals : T::caret;
-        setPos(end + (c1 == '=' ? 2 : 1));
-        return Error::None;
+        if (byte(pos + 1) == '=') return finishToken(s, n, T::caret_equals, pos, pos + 2, newline);
+        return finishToken(s, n, T::caret, pos, pos + 1, newline);
       case '%':
-        token = c1 == '=' ? T::percent_equals : T::percent;
-        setPos(end + (c1 == '=' ? 2 : 1));
-        return Error::None;
-      case '+':
-        if (c1 == '+') {
-          token = T::plus_plus;
-          setPos(end + 2);
-        } else if (c1 == '=') {
-          token = T::plus_equals;
-          setPos(end + 2);
-        } else {
-          token = T::plus;
-          setPos(end + 1);
-        }
-        return Error::None;
+        if (byte(pos + 1) == '=') return finishToken(s, n, T::percent_equals, pos, pos + 2, newline);
+        return finishToken(s, n, T::percent, pos, pos + 1, newline);
+      case '+': {
+        const unsigned char c1 = byte(pos + 1);
+        if (c1 == '+') return finishToken(s, n, T::plus_plus, pos, pos + 2, newline);
+        if (c1 == '=') return finishToken(s, n, T::plus_equals, pos, pos + 2, newline);
+        return finishToken(s, n, T::plus, pos, pos + 1, newline);
+      }
 
-      case '(': token = T::open_paren; setPos(end + 1); return Error::None;
-      case ')': token = T::close_paren; setPos(end + 1); return Error::None;
-      case '[': token = T::open_bracket; setPos(end + 1); return Error::None;
-      case ']': token = T::close_bracket; setPos(end + 1); return Error::None;
-      case '{': token = T::open_brace; setPos(end + 1); return Error::None;
-      case '}': token = T::close_brace; setPos(end + 1); return Error::None;
-      case ',': token = T::comma; setPos(end + 1); return Error::None;
-      case ':': token = T::colon; setPos(end + 1); return Error::None;
-      case ';': token = T::semicolon; setPos(end + 1); return Error::None;
-      case '~': token = T::tilde; setPos(end + 1); return Error::None;
-      case '@': token = T::at; setPos(end + 1); return Error::None;
+      case '(': return finishToken(s, n, T::open_paren, pos, pos + 1, newline);
+      case ')': return finishToken(s, n, T::close_paren, pos, pos + 1, newline);
+      case '[': return finishToken(s, n, T::open_bracket, pos, pos + 1, newline);
+      case ']': return finishToken(s, n, T::close_bracket, pos, pos + 1, newline);
+      case '{': return finishToken(s, n, T::open_brace, pos, pos + 1, newline);
+      case '}': return finishToken(s, n, T::close_brace, pos, pos + 1, newline);
+      case ',': return finishToken(s, n, T::comma, pos, pos + 1, newline);
+      case ':': return finishToken(s, n, T::colon, pos, pos + 1, newline);
+      case ';': return finishToken(s, n, T::semicolon, pos, pos + 1, newline);
+      case '~': return finishToken(s, n, T::tilde, pos, pos + 1, newline);
+      case '@': return finishToken(s, n, T::at, pos, pos + 1, newline);
 
       default:
-        if (c < 0x80 && scan::is_identifier_start[c]) {
-          uint32_t pos = skipIdentifierTail(text, end + 1);
-          if (byteAt(text, pos) == '\\') return scanIdentifierWithEscapes(false);
-          setPos(pos);
-          identifier = text.substr(start, pos - start);
-          // Every keyword starts with a lower-case letter.
-          token = T::identifier;
-          if (c >= 'b' && c <= 'w') {
-            if (auto kw = js_lexer_tables::keyword(identifier)) token = *kw;
-          }
-          return Error::None;
-        }
-        if (c == 0x2028 || c == 0x2029) {
-          has_newline_before = true;
-          step();
-          continue;
-        }
-        if (isWhitespace(c)) {
-          step();
-          continue;
-        }
-        // A character that starts no token, or a malformed UTF-8 sequence:
-        // the parser reports it. It is consumed so a scan always moves on.
-        token = T::syntax_error;
-        step();
-        return Error::None;
+        // Non-ASCII and the ASCII bytes that start no token.
+        return scanOtherAt(pos, newline);
     }
   }
+
+other:
+  return skipOtherAndScan();
+}
+
+Status Lexer::next() { return scanToken(end == 0); }
+
+Status Lexer::skipOtherAndScan() {
+  for (;;) {
+    Status status = Error::None;
+    if (!skipOther(status)) return status;
+    // Skip the blanks after it here, and loop while another comment or blank
+    // follows, so a long run of comments does not nest calls.
+    const std::string_view text = contents();
+    const auto* const s = reinterpret_cast<const unsigned char*>(text.data());
+    const uint32_t n = static_cast<uint32_t>(text.size());
+    bool newline = has_newline_before;
+    uint32_t pos = end;
+    while (pos < n && (scan::is_space_or_newline[s[pos]] || s[pos] == 0x0B || s[pos] == 0x0C)) {
+      if (s[pos] == '\n' || s[pos] == '\r') newline = true;
+      pos++;
+    }
+    const unsigned char c = pos < n ? s[pos] : 0;
+    const unsigned char c1 = pos + 1 < n ? s[pos + 1] : 0;
+    const bool other = c >= 0x80 || (c == '/' && (c1 == '/' || c1 == '*')) ||
+                       (c == '-' && c1 == '-' && pos + 2 < n && s[pos + 2] == '>' && newline);
+    beginAt(s, n, pos, newline);
+    if (!other) return scanToken(newline);
+  }
+}
+
+bool Lexer::skipOther(Status& status) {
+  // The fields are loaded for a token at `end` (beginAt).
+  const std::string_view text = contents();
+  const auto* const s = reinterpret_cast<const unsigned char*>(text.data());
+  const uint32_t n = static_cast<uint32_t>(text.size());
+  const int32_t c = code_point;
+  if (c == '/') {
+    if (current < n && s[current] == '/') {
+      setPos(scan::findLineEnd(s, end + 2, n));
+    } else {
+      status = skipBlockComment();
+      if (!status.ok()) return false;
+    }
+    status = afterComment(start);
+    if (!status.ok()) return false;
+    return !(json_options.is_json && !json_options.allow_comments);  // else reported: the reader sees the end
+  }
+  if (c == '-') {
+    // "-->" first on its line: an HTML comment that runs to the end of the line.
+    (void)log->addRangeWarning(source, logger::Range{loc(), 3},
+                               "Treating \"-->\" as the start of a legacy HTML single-line comment");
+    setPos(scan::findLineEnd(s, end + 3, n));
+    return true;
+  }
+  if (c == 0x2028 || c == 0x2029) {
+    has_newline_before = true;
+    step();
+    return true;
+  }
+  if (isWhitespace(c)) {
+    step();
+    return true;
+  }
+  // A character that starts no token, or a malformed UTF-8 sequence: the
+  // parser reports it. It is consumed so a scan always moves on.
+  token = T::syntax_error;
+  step();
+  status = Error::None;
+  return false;
 }
 
 Status Lexer::scanIdentifierWithEscapes(bool is_private) {
@@ -515,7 +478,7 @@ Status Lexer::scanIdentifierWithEscapes(bool is_private) {
   uint32_t pos = name_start;
   // Find the end of the name, checking the shape of each escape.
   for (;;) {
-    pos = skipIdentifierTail(text, pos);
+    pos = skipIdentifierTail(reinterpret_cast<const unsigned char*>(text.data()), pos, n);
     if (pos >= n || text[pos] != '\\') break;
     pos++;
     if (byteAt(text, pos) != 'u') {

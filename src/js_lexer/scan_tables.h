@@ -52,7 +52,7 @@ constexpr int hexValue(int c) {
 
 // Past the run of ASCII identifier bytes (letters, digits, "_", "$") that
 // starts at pos. Sixteen bytes at a time where the vector unit allows it.
-inline uint32_t skipIdentifierBytes(const unsigned char* s, uint32_t pos, uint32_t n) {
+[[gnu::always_inline]] inline uint32_t skipIdentifierBytes(const unsigned char* s, uint32_t pos, uint32_t n) {
 #if defined(__SSE2__)
   const __m128i a_minus_1 = _mm_set1_epi8('a' - 1), z_plus_1 = _mm_set1_epi8('z' + 1);
   const __m128i zero_minus_1 = _mm_set1_epi8('0' - 1), nine_plus_1 = _mm_set1_epi8('9' + 1);
@@ -73,22 +73,123 @@ inline uint32_t skipIdentifierBytes(const unsigned char* s, uint32_t pos, uint32
   return pos;
 }
 
-// Past the run of spaces and tabs that starts at pos.
-inline uint32_t skipSpacesAndTabs(const unsigned char* s, uint32_t pos, uint32_t n) {
-  // Most runs are one space between two tokens.
-  if (pos < n && s[pos] != ' ' && s[pos] != '\t') return pos;
+// Past the run of spaces, tabs, LFs and CRs that starts at pos; line_break is
+// set when the run holds an LF or CR.
+[[gnu::always_inline]] inline uint32_t skipWhitespace(const unsigned char* s, uint32_t pos, uint32_t n,
+                                                      bool& line_break) {
 #if defined(__SSE2__)
   const __m128i space = _mm_set1_epi8(' '), tab = _mm_set1_epi8('\t');
+  const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
   while (pos + 16 <= n) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + pos));
-    const unsigned mask =
-        static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, space), _mm_cmpeq_epi8(v, tab))));
-    if (mask != 0xFFFF) return pos + static_cast<uint32_t>(__builtin_ctz(~mask));
+    const __m128i breaks = _mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr));
+    const __m128i blanks = _mm_or_si128(_mm_cmpeq_epi8(v, space), _mm_cmpeq_epi8(v, tab));
+    const unsigned run = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(breaks, blanks)));
+    const unsigned break_bits = static_cast<unsigned>(_mm_movemask_epi8(breaks));
+    if (run != 0xFFFF) {
+      const unsigned len = static_cast<unsigned>(__builtin_ctz(~run));
+      if ((break_bits & ((1u << len) - 1)) != 0) line_break = true;
+      return pos + len;
+    }
+    if (break_bits != 0) line_break = true;
     pos += 16;
   }
 #endif
-  while (pos < n && (s[pos] == ' ' || s[pos] == '\t')) pos++;
+  for (; pos < n && is_space_or_newline[s[pos]]; pos++) {
+    if (s[pos] == '\n' || s[pos] == '\r') line_break = true;
+  }
   return pos;
+}
+
+// The offset of the next LF, CR, U+2028 or U+2029 at or after pos, or n.
+inline uint32_t findLineEnd(const unsigned char* s, uint32_t pos, uint32_t n) {
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r'), e2 = _mm_set1_epi8(static_cast<char>(0xE2));
+  while (pos + 16 <= n) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + pos));
+    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)), _mm_cmpeq_epi8(v, e2))));
+    while (mask != 0) {
+      const uint32_t at = pos + static_cast<uint32_t>(__builtin_ctz(mask));
+      if (s[at] != 0xE2) return at;
+      if (at + 2 < n && s[at + 1] == 0x80 && (s[at + 2] == 0xA8 || s[at + 2] == 0xA9)) return at;
+      mask &= mask - 1;
+    }
+    pos += 16;
+  }
+#endif
+  for (;; pos++) {
+    while (pos < n && !is_line_comment_stop[s[pos]]) pos++;
+    if (pos >= n) return n;
+    if (s[pos] != 0xE2) return pos;
+    if (pos + 2 < n && s[pos + 1] == 0x80 && (s[pos + 2] == 0xA8 || s[pos + 2] == 0xA9)) return pos;
+  }
+}
+
+// The offset of the "*" of the first "*/" at or after pos, or n when there is
+// none. line_break is set when an LF, CR, U+2028 or U+2029 comes before it.
+inline uint32_t findBlockCommentEnd(const unsigned char* s, uint32_t pos, uint32_t n, bool& line_break) {
+  auto isSeparator = [&](uint32_t at) {  // U+2028 or U+2029 at `at`, whole before the "*" that ends the body
+    return at + 2 < n && s[at + 1] == 0x80 && (s[at + 2] == 0xA8 || s[at + 2] == 0xA9);
+  };
+#if defined(__SSE2__)
+  const __m128i star = _mm_set1_epi8('*'), slash = _mm_set1_epi8('/');
+  const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
+  const __m128i e2 = _mm_set1_epi8(static_cast<char>(0xE2));
+  while (pos + 16 <= n) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + pos));
+    const unsigned stars = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, star)));
+    unsigned slashes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, slash)));
+    if (pos + 16 < n && s[pos + 16] == '/') slashes |= 1u << 16;
+    // Bit i: a "*" at i with a "/" right after it.
+    const unsigned ends = stars & (slashes >> 1);
+    const uint32_t stop = ends != 0 ? static_cast<uint32_t>(__builtin_ctz(ends)) : 16;
+    if (!line_break) {
+      unsigned breaks = static_cast<unsigned>(
+          _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)), _mm_cmpeq_epi8(v, e2))));
+      if (stop < 16) breaks &= (1u << stop) - 1;
+      for (; breaks != 0; breaks &= breaks - 1) {
+        const uint32_t at = pos + static_cast<uint32_t>(__builtin_ctz(breaks));
+        if (s[at] != 0xE2 || isSeparator(at)) {
+          line_break = true;
+          break;
+        }
+      }
+    }
+    if (stop < 16) return pos + stop;
+    pos += 16;
+  }
+#endif
+  for (; pos < n; pos++) {
+    const unsigned char c = s[pos];
+    if (c == '*' && pos + 1 < n && s[pos + 1] == '/') return pos;
+    if (c == '\n' || c == '\r' || (c == 0xE2 && isSeparator(pos))) line_break = true;
+  }
+  return n;
+}
+
+// The number of LF bytes in s[0..n).
+inline uint32_t countLineFeeds(const unsigned char* s, size_t n) {
+  size_t pos = 0;
+  uint64_t count = 0;
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n'), zero = _mm_setzero_si128();
+  while (pos + 64 <= n) {
+    // Byte counters, summed before any of them can wrap (4 per round, at most 63 rounds).
+    __m128i acc = zero;
+    for (int round = 0; round < 63 && pos + 64 <= n; round++, pos += 64) {
+      const auto* p = reinterpret_cast<const __m128i*>(s + pos);
+      acc = _mm_sub_epi8(acc, _mm_cmpeq_epi8(_mm_loadu_si128(p), lf));
+      acc = _mm_sub_epi8(acc, _mm_cmpeq_epi8(_mm_loadu_si128(p + 1), lf));
+      acc = _mm_sub_epi8(acc, _mm_cmpeq_epi8(_mm_loadu_si128(p + 2), lf));
+      acc = _mm_sub_epi8(acc, _mm_cmpeq_epi8(_mm_loadu_si128(p + 3), lf));
+    }
+    const __m128i sums = _mm_sad_epu8(acc, zero);
+    count += static_cast<uint64_t>(_mm_cvtsi128_si32(sums)) + static_cast<uint64_t>(_mm_extract_epi16(sums, 4));
+  }
+#endif
+  for (; pos < n; pos++) count += s[pos] == '\n';
+  return static_cast<uint32_t>(count);
 }
 
 // Per-thread scratch space for decoding; its contents are copied out before

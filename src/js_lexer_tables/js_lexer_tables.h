@@ -2,6 +2,8 @@
 // Token kinds, their display texts, and the fixed word tables the lexer and
 // the parser look identifiers up in. Everything here is a constant.
 #include <array>
+#include <bit>
+#include <cstring>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -166,32 +168,40 @@ inline constexpr std::array<std::string_view, 36> keyword_texts = {
     "this",  "throw",  "true",   "try",   "typeof", "var",      "void",       "while",   "with",
 };
 
-// Keywords are looked up for every identifier the lexer scans, so the table
-// is a collision-free hash over the first two bytes, the last byte and the
-// length: one slot, one length test, one short compare.
-constexpr unsigned keywordSlot(std::string_view s) {
-  return (static_cast<unsigned char>(s[0]) + 13u * static_cast<unsigned char>(s[s.size() - 1]) +
-          6u * static_cast<unsigned char>(s[1]) + static_cast<unsigned>(s.size())) &
-         127u;
+// Keywords are looked up for every identifier the lexer scans. All but
+// "instanceof" fit in eight bytes, so such a word is read as one
+// little-endian integer (zero above its last byte) and a multiplicative hash
+// of that integer picks one of 64 slots: no two keywords share a slot, so one
+// integer compare decides.
+constexpr uint64_t packWord(std::string_view s) {
+  uint64_t w = 0;
+  for (size_t i = 0; i < s.size() && i < 8; i++) w |= uint64_t{static_cast<unsigned char>(s[i])} << (8 * i);
+  return w;
 }
 
+inline constexpr uint64_t keyword_multiplier = 0xc440493a68154d4full;
+constexpr unsigned keywordSlot(uint64_t word) { return static_cast<unsigned>((word * keyword_multiplier) >> 58); }
+
 struct KeywordSlot {
-  std::string_view text;
-  T token = T::end_of_file;
+  uint64_t word = 0;  // 0: empty (an identifier has at least two nonzero bytes here)
+  T token = T::identifier;
 };
 
-inline constexpr std::array<KeywordSlot, 128> buildKeywordSlots() {
-  std::array<KeywordSlot, 128> slots{};
+inline constexpr std::array<KeywordSlot, 64> buildKeywordSlots() {
+  std::array<KeywordSlot, 64> slots{};
   for (size_t i = 0; i < keyword_texts.size(); i++) {
-    slots[keywordSlot(keyword_texts[i])] = {keyword_texts[i], static_cast<T>(static_cast<uint8_t>(T::break_) + i)};
+    if (keyword_texts[i].size() > 8) continue;
+    uint64_t w = packWord(keyword_texts[i]);
+    slots[keywordSlot(w)] = {w, static_cast<T>(static_cast<uint8_t>(T::break_) + i)};
   }
   return slots;
 }
 
 constexpr bool keywordSlotsAreDistinct() {
-  std::array<bool, 128> used{};
+  std::array<bool, 64> used{};
   for (auto text : keyword_texts) {
-    unsigned slot = keywordSlot(text);
+    if (text.size() > 8) continue;
+    unsigned slot = keywordSlot(packWord(text));
     if (used[slot]) return false;
     used[slot] = true;
   }
@@ -199,21 +209,43 @@ constexpr bool keywordSlotsAreDistinct() {
 }
 static_assert(keywordSlotsAreDistinct(), "keyword hash must not collide");
 
-inline constexpr std::array<KeywordSlot, 128> keyword_slots = buildKeywordSlots();
+inline constexpr std::array<KeywordSlot, 64> keyword_slots = buildKeywordSlots();
+
+// The keyword token for a word of 2 to 8 bytes packed by packWord.
+inline T keywordForWord(uint64_t word) {
+  const KeywordSlot& slot = keyword_slots[keywordSlot(word)];
+  return slot.word == word ? slot.token : T::identifier;
+}
 
 }  // namespace detail
 
-// The keyword spelled exactly by text (2 to 10 bytes), or none. Inline: the
-// lexer asks for every identifier it scans.
-inline std::optional<T> keyword(std::string_view text) {
-  if (text.size() < 2 || text.size() > 10) return std::nullopt;
-  const detail::KeywordSlot& slot = detail::keyword_slots[detail::keywordSlot(text)];
-  if (slot.text.size() != text.size()) return std::nullopt;
-  // Short texts: a byte loop beats a call to memcmp.
-  for (size_t i = 0; i < text.size(); i++) {
-    if (slot.text[i] != text[i]) return std::nullopt;
+// The keyword spelled by the len bytes at p, or T::identifier. The caller
+// guarantees that `readable` bytes (at least len) can be read from p, so a
+// short word away from the end of the input costs one unaligned load.
+inline T keywordOrIdentifier(const unsigned char* p, size_t len, size_t readable) {
+  if (len - 2 > 6) {
+    if (len == 10 && std::string_view(reinterpret_cast<const char*>(p), 10) == "instanceof") return T::instanceof;
+    return T::identifier;
   }
-  return slot.token;
+  uint64_t w = 0;
+  if (readable >= 8) {
+    std::memcpy(&w, p, 8);
+    if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
+    w &= ~uint64_t{0} >> (64 - 8 * len);
+  } else {
+    for (size_t i = 0; i < len; i++) w |= uint64_t{p[i]} << (8 * i);
+  }
+  return detail::keywordForWord(w);
+}
+
+// The keyword spelled exactly by text, or none.
+inline std::optional<T> keyword(std::string_view text) {
+  T t = keywordOrIdentifier(reinterpret_cast<const unsigned char*>(text.data()), text.size(), text.size());
+  // A text holding a zero byte packs like a shorter word: compare it whole.
+  if (t == T::identifier || detail::keyword_texts[static_cast<uint8_t>(t) - static_cast<uint8_t>(T::break_)] != text) {
+    return std::nullopt;
+  }
+  return t;
 }
 
 enum class TypescriptStmtKeyword : uint8_t {
