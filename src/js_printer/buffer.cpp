@@ -1,6 +1,10 @@
 #include "js_printer/buffer.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+
+#include "global/output.h"
 
 namespace tolvik::js_printer {
 
@@ -33,25 +37,65 @@ FileWriterInternal FileWriterInternal::init(int fd) {
   return FileWriterInternal{fd, &buffer};
 }
 
+namespace {
+// A streaming writer writes its buffer out once it holds this much...
+constexpr size_t kStreamChunk = 64 * 1024;
+// ...but keeps the last bytes back: the printer reads the last two (every
+// flush is followed by the append that needed room, so this is a margin
+// rather than a need).
+constexpr size_t kKeptBytes = 2;
+
+char* offsetBy(char* base, uintptr_t offset) {
+  return reinterpret_cast<char*>(reinterpret_cast<uintptr_t>(base) + offset);
+}
+}  // namespace
+
+Writer::Writer(FileWriterInternal ctx) : Writer(ctx.buffer) {
+  stream_fd_ = ctx.fd;
+  end_ = limit();
+}
+
+char* Writer::limit() const {
+  size_t cap = buf_->cap;
+  if (stream_fd_ >= 0) cap = std::min(cap, std::max(kStreamChunk, static_cast<size_t>(pos_ - begin_)));
+  return begin_ + cap;
+}
+
+bool Writer::flushFront() {
+  size_t out = buf_->len - kKeptBytes;
+  if (!global::writeAll(stream_fd_, std::string_view(buf_->bytes, out))) {
+    orig_err_ = errorFromErrno(errno);
+    return false;
+  }
+  std::memmove(buf_->bytes, buf_->bytes + out, kKeptBytes);
+  buf_->len = kKeptBytes;
+  origin_ = offsetBy(origin_, -static_cast<uintptr_t>(out));
+  return true;
+}
+
 bool Writer::makeRoom(size_t n) {
   sync();
-  size_t origin = static_cast<size_t>(origin_ - begin_);
+  if (stream_fd_ >= 0 && buf_->len >= kStreamChunk && !flushFront()) return false;
+  uintptr_t origin = reinterpret_cast<uintptr_t>(origin_) - reinterpret_cast<uintptr_t>(begin_);
   if (!buf_->reserve(buf_->len + n)) return false;
   begin_ = buf_->bytes;
-  origin_ = begin_ + origin;
+  origin_ = offsetBy(begin_, origin);
   pos_ = buf_->bytes + buf_->len;
-  end_ = buf_->bytes + buf_->cap;
+  end_ = std::max(limit(), pos_ + n);
   return true;
 }
 
 void Writer::reserve(size_t n) {
+  // A streaming writer never holds more than a chunk and the last append.
+  if (stream_fd_ >= 0) n = std::min(n, kStreamChunk);
   if (static_cast<size_t>(end_ - pos_) < n) makeRoom(n);
 }
 
 bool Writer::grow(size_t n) {
   if (makeRoom(n)) return true;
-  // Sticky: the entry reports the allocator's error after the statement.
-  orig_err_ = Error::OutOfMemory;
+  // Sticky: the entry reports the allocator's (or the descriptor's) error
+  // after the statement.
+  if (orig_err_ == Error::None) orig_err_ = Error::OutOfMemory;
   err_ = Error::WriteFailed;
   return false;
 }

@@ -51,6 +51,10 @@ class Writer {
         pos_(buffer->bytes + buffer->len),
         end_(buffer->bytes + buffer->cap),
         origin_(pos_) {}
+  // Streams into the context's descriptor: once the buffer holds a chunk it
+  // is written out as printing goes on, so a large output is never held
+  // whole. The caller writes what is left at the end.
+  explicit Writer(FileWriterInternal ctx);
 
   [[gnu::always_inline]] void print(std::string_view text) {
     size_t n = text.size();
@@ -85,7 +89,10 @@ class Writer {
   char lastByte() const { return pos_ != begin_ ? pos_[-1] : 0; }
   char lastLastByte() const { return pos_ - begin_ > 1 ? pos_[-2] : 0; }
   // Bytes appended through this writer.
-  int32_t written() const { return static_cast<int32_t>(pos_ - origin_); }
+  // (Integer arithmetic: after a flush the origin lies before the storage.)
+  int32_t written() const {
+    return static_cast<int32_t>(reinterpret_cast<uintptr_t>(pos_) - reinterpret_cast<uintptr_t>(origin_));
+  }
   Error err() const { return err_; }
   Error origErr() const { return orig_err_; }
   // Stores the cursor into Buffer::len.
@@ -99,6 +106,10 @@ class Writer {
   bool grow(size_t n);
   // Grows the buffer by n and reloads the cursor; false when that failed.
   bool makeRoom(size_t n);
+  // A streaming writer's flush: all but the last bytes go to the descriptor.
+  bool flushFront();
+  // Where the fast path must stop so that the slow path sees every chunk.
+  char* limit() const;
 
   // Most appends are a few bytes long: copy those without a library call.
   // A length known at compile time (a literal) is left to the compiler.
@@ -136,6 +147,7 @@ class Writer {
   char* end_;
   // Where this writer's first byte went (moves with the storage).
   char* origin_;
+  int stream_fd_ = -1;
   Error err_ = Error::None;
   Error orig_err_ = Error::None;
 };

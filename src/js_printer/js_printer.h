@@ -1,7 +1,7 @@
 #pragma once
 // Prints a module syntax tree back as JavaScript: unminified, deterministic,
 // "\n" line ends, two spaces per indentation level. Output is assembled in
-// the thread's buffer and written to the descriptor at the end.
+// the thread's buffer and written to the descriptor in chunks as it grows.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -41,8 +41,9 @@ enum class ExprFlag : uint8_t {
   stmt_value = 8,
 };
 
-// Prints every statement into the thread's file buffer, then writes it to
-// the context's descriptor. The byte count, or the first failure.
+// Prints every statement into the thread's file buffer, which is written to
+// the context's descriptor whenever it holds a chunk and once more at the
+// end. The byte count, or the first failure.
 Result<size_t> printAst(FileWriterInternal ctx, const Tree& tree, const js_ast::Symbol::Map& symbols,
                         const logger::Source& source, const Options& options);
 

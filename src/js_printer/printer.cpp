@@ -1729,14 +1729,14 @@ Result<size_t> finish(FileWriterInternal ctx, Writer& writer) {
 
 Result<size_t> printAst(FileWriterInternal ctx, const Tree& tree, const Symbol::Map& symbols,
                         const logger::Source& source, const Options& options) {
-  Writer writer(ctx.buffer);
+  Writer writer(ctx);
   TOLVIK_TRY(printInto(writer, tree, symbols, source, options, false));
   return finish(ctx, writer);
 }
 
 Result<size_t> printCommonJS(FileWriterInternal ctx, const Tree& tree, const Symbol::Map& symbols,
                              const logger::Source& source, const Options& options) {
-  Writer writer(ctx.buffer);
+  Writer writer(ctx);
   TOLVIK_TRY(printInto(writer, tree, symbols, source, options, true));
   writer.print("\n\n");
   if (writer.origErr() != Error::None) return writer.origErr();
