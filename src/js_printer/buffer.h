@@ -62,7 +62,7 @@ class Writer {
     copySmall(pos_, text.data(), n);
     pos_ += n;
   }
-  void print(char c) {
+  [[gnu::always_inline]] void print(char c) {
     if (pos_ == end_ && !grow(1)) return;
     *pos_++ = c;
   }

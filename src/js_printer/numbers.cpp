@@ -14,14 +14,9 @@ namespace {
 constexpr double kExactIntegerLimit = 9007199254740992.0;
 
 size_t formatInteger(uint64_t v, char* out) {
-  char digits[20];
-  char* p = digits + sizeof digits;
-  do {
-    *--p = static_cast<char>('0' + v % 10);
-    v /= 10;
-  } while (v != 0);
-  size_t n = static_cast<size_t>(digits + sizeof digits - p);
-  std::memcpy(out, p, n);
+  size_t n = 1;
+  for (uint64_t rest = v; rest >= 10; rest /= 10) n++;
+  for (size_t i = n; i-- > 0; v /= 10) out[i] = static_cast<char>('0' + v % 10);
   return n;
 }
 

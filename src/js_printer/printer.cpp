@@ -32,6 +32,16 @@ std::u16string_view u16(UTF16 units) {
 
 int lv(Level l) { return static_cast<int>(l); }
 
+// The fatal stop for a tree the printer cannot print. Out of line and free
+// of formatting templates, which would crowd the hot code of this file.
+[[noreturn, gnu::cold, gnu::noinline]] void internalError(std::string_view before, std::string_view detail,
+                                                          std::string_view after) {
+  std::string message(before);
+  message += detail;
+  message += after;
+  global::panicText(message);
+}
+
 class Printer {
  public:
   Printer(Writer& writer, const Tree& tree, const Symbol::Map& symbols, const logger::Source& source,
@@ -48,8 +58,8 @@ class Printer {
 
  private:
   // Writing.
-  void print(std::string_view text) { w_.print(text); }
-  void print(char c) { w_.print(c); }
+  [[gnu::always_inline]] void print(std::string_view text) { w_.print(text); }
+  [[gnu::always_inline]] void print(char c) { w_.print(c); }
   void printIndent() {
     w_.printSpaces(2 * options_.indent);
   }
@@ -62,12 +72,12 @@ class Printer {
   // Token spacing and names.
   // A space where the next word would otherwise join the previous one (or
   // a regular expression's flags).
-  void printSpaceBeforeIdentifier() {
+  [[gnu::always_inline]] void printSpaceBeforeIdentifier() {
     if (isIdentByte(w_.lastByte()) || count() == prev_reg_exp_end_) print(' ');
   }
   void printSpaceBeforeOperator(Code next);
   void maybePrintSpace();
-  void printSymbol(Ref ref) { print(renamer_.nameForSymbol(ref)); }
+  [[gnu::always_inline]] void printSymbol(Ref ref) { print(renamer_.nameForSymbol(ref)); }
   void printNonNegativeFloat(double value);
   bool isUnboundEvalIdentifier(const Expr& e) const;
   void printRequireOrImportExpr(uint32_t record_index, std::span<const G::Comment> comments, int level, uint8_t flags);
@@ -98,12 +108,15 @@ class Printer {
 
   // Expressions.
   void printExpr(const Expr& e, int level, uint8_t flags);
-  void printUnary(const E::Unary* e, int level);
-  void printBinary(const E::Binary* e, int level, uint8_t flags);
-  void printNumber(double value, int level);
-  void printDot(const E::Dot* e, uint8_t flags);
-  void printIndex(const E::Index* e, uint8_t flags);
-  void printCall(const Expr& expr, const E::Call* e, int level, uint8_t flags);
+  // The kinds printExpr does not hand to a printer of their own.
+  [[gnu::noinline]] void printOtherExpr(const Expr& e, int level, uint8_t flags);
+  [[gnu::noinline]] void printIdentifier(Ref ref);
+  [[gnu::noinline]] void printUnary(const E::Unary* e, int level);
+  [[gnu::noinline]] void printBinary(const E::Binary* e, int level, uint8_t flags);
+  [[gnu::noinline]] void printNumber(double value, int level);
+  [[gnu::noinline]] void printDot(const E::Dot* e, uint8_t flags);
+  [[gnu::noinline]] void printIndex(const E::Index* e, uint8_t flags);
+  [[gnu::noinline]] void printCall(const Expr& expr, const E::Call* e, int level, uint8_t flags);
   void printImportIdentifier(const Expr& expr, const E::ImportIdentifier* e);
   void printTemplate(const E::Template* e);
 
@@ -317,7 +330,7 @@ void Printer::printForLoopInit(const Stmt& init) {
     // An "in" inside a declarator's value would end the head early.
     printDecls(local->kind, local->decls.slice(), kForbidIn);
   } else {
-    global::panic("Internal error: Unexpected stmt in for loop {}\n", stmtText(init));
+    internalError("Internal error: Unexpected stmt in for loop ", stmtText(init), "\n");
   }
 }
 
@@ -429,7 +442,7 @@ void Printer::printExportItems(std::span<const ClauseItem> items, bool single_li
       print('\n');
       printIndent();
     }
-    if (!item.name.ref) global::panic("Invalid symbol {}\n", item.alias);
+    if (!item.name.ref) internalError("Invalid symbol ", item.alias, "\n");
     std::string_view name = renamer_.nameForSymbol(*item.name.ref);
     printSpaceBeforeIdentifier();
     print(name);
@@ -551,7 +564,7 @@ void Printer::printExportDefault(const S::ExportDefault* s) {
       maybePrintSpace();
     }
     if (fn->func.name) {
-      if (!fn->func.name->ref) global::panic("Internal error: Expected func to have a name ref\n{}\n", stmtText(stmt));
+      if (!fn->func.name->ref) internalError("Internal error: Expected func to have a name ref\n", stmtText(stmt), "\n");
       printSymbol(*fn->func.name->ref);
     }
     printFunc(fn->func);
@@ -561,7 +574,7 @@ void Printer::printExportDefault(const S::ExportDefault* s) {
   if (const S::Class* cls = stmt.getIf<S::Class>()) {
     if (cls->class_.class_name) {
       if (!cls->class_.class_name->ref)
-        global::panic("Internal error: Expected class to have a name ref\n{}\n", stmtText(stmt));
+        internalError("Internal error: Expected class to have a name ref\n", stmtText(stmt), "\n");
       print("class ");
       printSymbol(*cls->class_.class_name->ref);
     } else {
@@ -571,7 +584,7 @@ void Printer::printExportDefault(const S::ExportDefault* s) {
     print('\n');
     return;
   }
-  global::panic("Internal error: unexpected export default stmt data {}\n", stmtText(stmt));
+  internalError("Internal error: unexpected export default stmt data ", stmtText(stmt), "\n");
 }
 
 void Printer::printStmt(const Stmt& stmt) {
@@ -666,8 +679,8 @@ void Printer::printStmt(const Stmt& stmt) {
       if (fn.flags.is_async) print("async ");
       print("function");
       if (fn.flags.is_generator) print("* ");
-      if (!fn.name) global::panic("Internal error: expected func to have a name\n{}\n", stmtText(stmt));
-      if (!fn.name->ref) global::panic("Internal error: expected func to have a name ref\n{}\n", stmtText(stmt));
+      if (!fn.name) internalError("Internal error: expected func to have a name\n", stmtText(stmt), "\n");
+      if (!fn.name->ref) internalError("Internal error: expected func to have a name ref\n", stmtText(stmt), "\n");
       print(' ');
       printSymbol(*fn.name->ref);
       printFunc(fn);
@@ -763,7 +776,7 @@ void Printer::printStmt(const Stmt& stmt) {
     }
     case Stmt::Tag::s_label: {
       const S::Label* s = stmt.as<S::Label>();
-      if (!s->name.ref) global::panic("Internal error: expected label to have a name {}\n", stmtText(stmt));
+      if (!s->name.ref) internalError("Internal error: expected label to have a name ", stmtText(stmt), "\n");
       printIndent();
       printSpaceBeforeIdentifier();
       printSymbol(*s->name.ref);
@@ -869,7 +882,7 @@ void Printer::printStmt(const Stmt& stmt) {
       printExportDefault(stmt.as<S::ExportDefault>());
       break;
     default:
-      global::panic("Unexpected {}\n", stmtText(stmt));
+      internalError("Unexpected ", stmtText(stmt), "\n");
   }
 
   if (prev == Stmt::Tag::s_import && tag != Stmt::Tag::s_import) print('\n');
@@ -1166,8 +1179,35 @@ void Printer::printTemplate(const E::Template* e) {
   print('`');
 }
 
+// Dispatch only: the frequent kinds jump straight to printers of their own,
+// so they pay for none of the register saves the rarer, larger cases need.
 void Printer::printExpr(const Expr& e, int level, uint8_t flags) {
   level &= 0x3F;
+  switch (e.tag()) {
+    case Expr::Tag::e_identifier: return printIdentifier(e.as<E::Identifier>()->ref);
+    case Expr::Tag::e_dot: return printDot(e.as<E::Dot>(), flags);
+    case Expr::Tag::e_call: return printCall(e, e.as<E::Call>(), level, flags);
+    case Expr::Tag::e_binary: return printBinary(e.as<E::Binary>(), level, flags);
+    case Expr::Tag::e_index: return printIndex(e.as<E::Index>(), flags);
+    case Expr::Tag::e_number: return printNumber(e.as<E::Number>()->value, level);
+    default: return printOtherExpr(e, level, flags);
+  }
+}
+
+void Printer::printIdentifier(Ref ref) {
+  std::string_view name = renamer_.nameForSymbol(ref);
+  if (count() == for_of_init_start_ && name == "let") {
+    print('(');
+    printSpaceBeforeIdentifier();
+    print(name);
+    print(')');
+  } else {
+    printSpaceBeforeIdentifier();
+    print(name);
+  }
+}
+
+void Printer::printOtherExpr(const Expr& e, int level, uint8_t flags) {
   switch (e.tag()) {
     case Expr::Tag::e_array: {
       const E::Array* a = e.as<E::Array>();
@@ -1194,7 +1234,6 @@ void Printer::printExpr(const Expr& e, int level, uint8_t flags) {
       break;
     }
     case Expr::Tag::e_unary: printUnary(e.as<E::Unary>(), level); break;
-    case Expr::Tag::e_binary: printBinary(e.as<E::Binary>(), level, flags); break;
     case Expr::Tag::e_boolean:
       printSpaceBeforeIdentifier();
       print(e.boolean() ? "true" : "false");
@@ -1241,7 +1280,7 @@ void Printer::printExpr(const Expr& e, int level, uint8_t flags) {
       print("function");
       if (fn.flags.is_generator) print("* ");
       if (fn.name) {
-        if (!fn.name->ref) global::panic("internal error: expected E.Function's name symbol to have a ref\n{}\n", "e_function");
+        if (!fn.name->ref) internalError("internal error: expected E.Function's name symbol to have a ref\n", "e_function", "\n");
         maybePrintSpace();
         printSymbol(*fn.name->ref);
       }
@@ -1259,9 +1298,6 @@ void Printer::printExpr(const Expr& e, int level, uint8_t flags) {
       printSpaceBeforeIdentifier();
       print("import.meta");
       break;
-    case Expr::Tag::e_call: printCall(e, e.as<E::Call>(), level, flags); break;
-    case Expr::Tag::e_dot: printDot(e.as<E::Dot>(), flags); break;
-    case Expr::Tag::e_index: printIndex(e.as<E::Index>(), flags); break;
     case Expr::Tag::e_arrow: {
       const E::Arrow* a = e.as<E::Arrow>();
       bool wrap = level >= lv(Level::assign);
@@ -1286,21 +1322,7 @@ void Printer::printExpr(const Expr& e, int level, uint8_t flags) {
       if (wrap) print(')');
       break;
     }
-    case Expr::Tag::e_identifier: {
-      std::string_view name = renamer_.nameForSymbol(e.as<E::Identifier>()->ref);
-      if (count() == for_of_init_start_ && name == "let") {
-        print('(');
-        printSpaceBeforeIdentifier();
-        print(name);
-        print(')');
-      } else {
-        printSpaceBeforeIdentifier();
-        print(name);
-      }
-      break;
-    }
     case Expr::Tag::e_import_identifier: printImportIdentifier(e, e.as<E::ImportIdentifier>()); break;
-    case Expr::Tag::e_number: printNumber(e.as<E::Number>()->value, level); break;
     case Expr::Tag::e_big_int:
       printSpaceBeforeIdentifier();
       print(e.as<E::BigInt>()->value);
@@ -1446,7 +1468,7 @@ void Printer::printExpr(const Expr& e, int level, uint8_t flags) {
       printSpaceBeforeIdentifier();
       print("class");
       if (cls->class_name) {
-        if (!cls->class_name->ref) global::panic("internal error: expected E.Class's name symbol to have a ref\n{}\n", "e_class");
+        if (!cls->class_name->ref) internalError("internal error: expected E.Class's name symbol to have a ref\n", "e_class", "\n");
         print(' ');
         printSymbol(*cls->class_name->ref);
         maybePrintSpace();

@@ -172,13 +172,13 @@ bool isIdentStart(uint32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c 
 bool isIdentPart(uint32_t c) { return isIdentStart(c) || (c >= '0' && c <= '9'); }
 }  // namespace
 
-bool isIdentifierUTF8(std::string_view text) {
+// From the first byte that is not an ASCII identifier byte: only U+200C and
+// U+200D (E2 80 8C, E2 80 8D) may follow among the ASCII ones.
+bool isIdentifierUTF8Tail(std::string_view text, size_t from) {
   size_t n = text.size();
-  if (n == 0 || kIdentByte[static_cast<unsigned char>(text[0])] != 2) return false;
-  for (size_t i = 1; i < n; i++) {
+  for (size_t i = from; i < n; i++) {
     unsigned char c = static_cast<unsigned char>(text[i]);
     if (kIdentByte[c] != 0) continue;
-    // U+200C and U+200D: E2 80 8C and E2 80 8D.
     if (c == 0xE2 && i + 2 < n && static_cast<unsigned char>(text[i + 1]) == 0x80 &&
         (static_cast<unsigned char>(text[i + 2]) == 0x8C || static_cast<unsigned char>(text[i + 2]) == 0x8D)) {
       i += 2;

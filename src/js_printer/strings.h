@@ -43,7 +43,15 @@ inline bool isIdentByte(char c) { return kIdentByte[static_cast<unsigned char>(c
 
 // True when the text is a plain identifier in the printer's sense: an ASCII
 // letter, "$" or "_" first, then letters, digits, "$", "_", U+200C or U+200D.
-bool isIdentifierUTF8(std::string_view text);
+// Property names are tested at every print: the all-ASCII answer is inline.
+bool isIdentifierUTF8Tail(std::string_view text, size_t from);
+inline bool isIdentifierUTF8(std::string_view text) {
+  size_t n = text.size();
+  if (n == 0 || kIdentByte[static_cast<unsigned char>(text[0])] != 2) return false;
+  for (size_t i = 1; i < n; i++)
+    if (kIdentByte[static_cast<unsigned char>(text[i])] == 0) return isIdentifierUTF8Tail(text, i);
+  return true;
+}
 bool isIdentifierUTF16(std::u16string_view text);
 
 }  // namespace tolvik::js_printer

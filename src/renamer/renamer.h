@@ -19,7 +19,7 @@ class Renamer {
   // The name of the symbol or source slice; a null ref is an internal error.
   // Printing asks for a name at every identifier, so the common case (a
   // symbol of a known source) is two array indexes, inline.
-  std::string_view nameForSymbol(ast::Ref ref) const {
+  [[gnu::always_inline]] std::string_view nameForSymbol(ast::Ref ref) const {
     if (!ref.is_source_contents_slice && ref.source_index < source_count_) {
       std::span<js_ast::Symbol> list = sources_[ref.source_index];
       if (ref.inner_index < list.size()) return list[ref.inner_index].original_name;
