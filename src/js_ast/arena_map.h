@@ -54,10 +54,10 @@ class ArenaMap {
   };
   // The entry for key, made (value-initialized) when absent.
   GetOrPut getOrPut(Arena& arena, const K& key) {
-    if (slots_ == nullptr || (used_ + 1) * 5 > slot_count_ * 4) rehash(arena);
+    if (slots_ == nullptr || (used_ + 1) * 5 > slot_count_ * 4) rehash(arena, slot_count_ ? slot_count_ * 2 : 8);
     uint32_t at = find(key);
     if (slots_[at]) return {&entries_[slots_[at] - 1].value, true};
-    if (entry_count_ == entry_cap_) growEntries(arena);
+    if (entry_count_ == entry_cap_) growEntries(arena, entry_cap_ ? entry_cap_ * 2 : 4);
     entries_[entry_count_] = Entry{key, V{}, false};
     slots_[at] = ++entry_count_;
     used_++;
@@ -65,6 +65,14 @@ class ArenaMap {
     return {&entries_[entry_count_ - 1].value, false};
   }
   void put(Arena& arena, const K& key, const V& value) { *getOrPut(arena, key).value = value; }
+  // Room for n entries in all, so that a map filled from a list of known
+  // length is sized once instead of growing step by step.
+  void reserve(Arena& arena, uint32_t n) {
+    if (n > entry_cap_) growEntries(arena, n);
+    uint32_t want = slot_count_ ? slot_count_ : 8;
+    while (n * 5 > want * 4) want *= 2;
+    if (want > slot_count_) rehash(arena, want);
+  }
 
   // Removes the entry; later entries keep their order.
   bool remove(const K& key) {
@@ -139,8 +147,7 @@ class ArenaMap {
     while (slots_[at] && !(entries_[slots_[at] - 1].key == key)) at = (at + 1) & mask;
     return at;
   }
-  void rehash(Arena& arena) {
-    uint32_t new_count = slot_count_ ? slot_count_ * 2 : 8;
+  void rehash(Arena& arena, uint32_t new_count) {
     slots_ = arena.makeArray<uint32_t>(new_count);
     slot_count_ = new_count;
     used_ = 0;
@@ -152,8 +159,7 @@ class ArenaMap {
       used_++;
     }
   }
-  void growEntries(Arena& arena) {
-    uint32_t new_cap = entry_cap_ ? entry_cap_ * 2 : 4;
+  void growEntries(Arena& arena, uint32_t new_cap) {
     auto* grown = static_cast<Entry*>(arena.alloc(sizeof(Entry) * new_cap, alignof(Entry)));
     for (uint32_t i = 0; i < entry_count_; i++) grown[i] = entries_[i];
     entries_ = grown;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "js_ast/js_ast.h"
@@ -343,6 +344,33 @@ TEST_F(HelpersTest, ArenaMapKeepsInsertionOrderThroughGrowthAndRemoval) {
   uses.getOrPut(arena, Ref::init(3, 1, false)).value->count_estimate += 1;
   EXPECT_EQ(uses.get(Ref::init(3, 1, false))->count_estimate, 3u);
   EXPECT_EQ(uses.get(Ref::init(1, 3, false)), nullptr);
+}
+
+TEST_F(HelpersTest, ArenaMapReserveAndHashedLookupAgreeWithThePlainOnes) {
+  MemberMap members;
+  std::vector<std::string> names;
+  for (int i = 0; i < 300; i++) names.push_back("name" + std::to_string(i));
+  members.put(arena, names[0], Member{Ref::init(0, 0, false), Loc{0}});
+  members.put(arena, names[1], Member{Ref::init(1, 0, false), Loc{1}});
+  EXPECT_TRUE(members.remove(names[1]));
+  // Reserving re-lays a map that holds live and removed entries.
+  members.reserve(arena, 300);
+  for (int i = 1; i < 300; i++) members.put(arena, names[i], Member{Ref::init(i, 0, false), Loc{i}});
+  // Past the reserved room it grows as before.
+  members.put(arena, "late", Member{Ref::init(300, 0, false), Loc{300}});
+  EXPECT_EQ(members.count(), 301u);
+  std::vector<int> order;
+  for (auto& entry : members) order.push_back(entry.value.loc.start);
+  ASSERT_EQ(order.size(), 301u);
+  for (int i = 0; i <= 300; i++) EXPECT_EQ(order[i], i);
+  for (int i = 0; i < 300; i++) {
+    Member* plain = members.get(names[i]);
+    ASSERT_NE(plain, nullptr) << i;
+    EXPECT_EQ(members.getHashed(names[i], StringHash{}(names[i])), plain) << i;
+  }
+  EXPECT_EQ(members.getHashed("absent", StringHash{}("absent")), nullptr);
+  MemberMap empty;
+  EXPECT_EQ(empty.getHashed("x", StringHash{}("x")), nullptr);
 }
 
 TEST_F(HelpersTest, NodesShareTheirRecordAcrossCopies) {

@@ -4,6 +4,7 @@
 // calls and the CommonJS wrapper) into the module syntax tree.
 #include <algorithm>
 
+#include "defines/defines.h"
 #include "js_lexer/js_lexer.h"
 #include "js_parser/parser.h"
 
@@ -302,6 +303,10 @@ Result<Ast> VISIT_PARSER::runDriver() {
   if constexpr (jsx) declareJSXSymbols();
 
   // Step 11: the visit pass.
+  if (define != nullptr) {
+    for (const auto& entry : define->dots) define_dot_names.add(entry.key);
+    for (const auto& entry : define->identifiers) define_identifier_names.add(entry.key);
+  }
   (void)takePartUses();
   declared_symbols.clear();
   import_records_for_current_part.clear();

@@ -426,7 +426,6 @@ class NewParser {
   // Current-part lists.
   std::vector<uint32_t> import_records_for_current_part;
   std::vector<js_ast::DeclaredSymbol> declared_symbols;
-  js_ast::SymbolUseMap symbol_uses;
   std::vector<Scope*> scopes_for_current_part;
 
   js_ast::ArenaMap<ast::Ref, js_ast::NamedImport, js_ast::RefKeyHash> named_imports;

@@ -35,6 +35,9 @@ void VISIT_PARSER::dropPartUse(PartUse& use) {
 VISIT_TEMPLATE
 SymbolUseMap VISIT_PARSER::takePartUses() {
   SymbolUseMap map;
+  uint32_t live = 0;
+  for (const PartUse& use : part_uses) live += use.removed ? 0 : 1;
+  if (live > 0) map.reserve(allocator, live);
   for (PartUse& use : part_uses) {
     if (use.removed) continue;
     map.put(allocator, use.ref, Use{use.count});
@@ -45,10 +48,7 @@ SymbolUseMap VISIT_PARSER::takePartUses() {
 }
 
 VISIT_TEMPLATE
-void VISIT_PARSER::recordUsage(Ref ref) {
-  if (is_control_flow_dead) return;
-  if (ref.isNull() || ref.is_source_contents_slice || ref.inner_index >= symbols.size()) return;
-  symbols[ref.inner_index].use_count_estimate++;
+void VISIT_PARSER::addPartUse(Ref ref) {
   if (PartUse* use = findPartUse(ref)) {
     use->count++;
     return;
@@ -141,11 +141,18 @@ void VISIT_PARSER::nameGeneratedSymbols() {
       for (Ref ref : unnamed_generated_symbols)
         if (ref.inner_index < names_scanned_end) skip[ref.inner_index] = true;
     }
+    // Most names fail on their first byte.
+    std::array<bool, 256> may_start{};
+    for (std::string_view prefix : new_prefixes) {
+      if (prefix.empty()) may_start.fill(true);
+      else may_start[static_cast<unsigned char>(prefix[0])] = true;
+    }
     for (uint32_t i = 0; i < names_scanned_end; i++) {
       if (first && skip[i]) continue;
       std::string_view name = symbols[i].original_name;
+      if (!name.empty() && !may_start[static_cast<unsigned char>(name[0])]) continue;
       for (std::string_view prefix : new_prefixes) {
-        if (name.size() >= prefix.size() && (prefix.empty() || name[0] == prefix[0]) && name.starts_with(prefix)) {
+        if (name.starts_with(prefix)) {
           (void)addName(taken_names, name);
           break;
         }
@@ -175,6 +182,23 @@ typename VISIT_PARSER::FindSymbolResult VISIT_PARSER::findSymbol(logger::Loc loc
   Ref ref;
   std::optional<logger::Loc> declare_loc;
   bool found = false;
+  // Most names are looked up again from the same scope, and the answer
+  // stays the same: the visit adds members only to scopes it has just
+  // entered and, for names bound nowhere, to the module scope. "arguments"
+  // is left out, since its lookup may also report an error.
+  LookupCacheEntry* cached = nullptr;
+  if (!name.empty() && !(name.size() == 9 && name == "arguments")) {
+    uintptr_t scope_bits = reinterpret_cast<uintptr_t>(current_scope) >> 4;
+    size_t slot = (scope_bits * 0x9E3779B1u ^ name.size() * 0x85EBCA6Bu ^ static_cast<unsigned char>(name.front()) * 131u ^
+                   static_cast<unsigned char>(name.back())) &
+                  (lookup_cache.size() - 1);
+    cached = &lookup_cache[slot];
+    if (cached->scope == current_scope && cached->name == name) {
+      if (cached->inside_with) symbolOf(cached->ref).must_not_be_renamed = true;
+      recordUsage(cached->ref);
+      return FindSymbolResult{cached->ref, cached->declare_loc, cached->inside_with};
+    }
+  }
   const uint64_t hash = StringHash{}(name);
   for (Scope* scope = current_scope; scope != nullptr; scope = scope->parent) {
     if (scope->kind == Scope::Kind::with) inside_with = true;
@@ -187,6 +211,7 @@ typename VISIT_PARSER::FindSymbolResult VISIT_PARSER::findSymbol(logger::Loc loc
       ref = member->ref;
       declare_loc = member->loc;
       found = true;
+      if (cached != nullptr) *cached = LookupCacheEntry{current_scope, name, ref, member->loc, inside_with};
       break;
     }
   }

@@ -2,6 +2,7 @@
 // What the visit-pass members of NewParser (visit_pass_members.h, included
 // inside the class) need declared before the class.
 #include <algorithm>
+#include <array>
 #include <map>
 #include <memory>
 #include <set>
@@ -17,6 +18,7 @@
 #include "hash_map/hash_map.h"
 #include "js_ast/js_ast.h"
 #include "js_ast/module_ast.h"
+#include "js_parser/name_filter.h"
 #include "js_parser/side_effects.h"
 
 namespace tolvik::defines {

@@ -57,18 +57,32 @@ struct VisitArgsOptions {
 // The numeric members of one TypeScript enum.
 using EnumValueTable = std::unordered_map<std::string_view, double>;
 
+// A name lookup's answer for one scope (see findSymbol).
+struct LookupCacheEntry {
+  const js_ast::Scope* scope = nullptr;
+  std::string_view name;
+  js_ast::Ref ref;
+  logger::Loc declare_loc;
+  bool inside_with = false;
+};
+
 // ---- Visit-pass state ----------------------------------------------------
 
 FnOrArrowVisit fn_or_arrow_data_visit{};
 bool is_control_flow_dead = false;
 bool is_this_nested = false;
 bool should_fold_numeric_constants = false;
+// The names the define tables hold, for turning away most property and
+// global names without a lookup.
+NameFilter define_dot_names;
+NameFilter define_identifier_names;
 
 // The present slots of the parse pass's scope order, consumed from the front.
 std::vector<js_ast::Scope*> visit_scopes;
 // The statements kept by the visitStmts calls in progress, each call's on
 // top of its caller's: one buffer for all of them instead of lists per call.
 std::vector<js_ast::Stmt> kept_stmts;
+std::array<LookupCacheEntry, 1024> lookup_cache{};
 std::vector<logger::Loc> visit_scope_locs;
 size_t visit_scope_cursor = 0;
 bool visit_scopes_lost = false;
@@ -144,7 +158,23 @@ bool stmtCaresAboutScope(js_ast::Stmt stmt) const;
 
 // ---- Side effects, use counts, declared symbols --------------------------
 
-void recordUsage(js_ast::Ref ref);
+// Counts a use of the symbol, in the symbol and in the current part. Every
+// bound identifier comes here: the common case, a symbol of this file seen
+// before in the part, takes no call.
+void recordUsage(js_ast::Ref ref) {
+  if (is_control_flow_dead) return;
+  // A null ref's inner index is past every symbol.
+  if (ref.is_source_contents_slice || ref.inner_index >= symbols.size()) return;
+  symbols[ref.inner_index].use_count_estimate++;
+  if (ref.source_index == (source.index & js_ast::Ref::max_index) && ref.inner_index < part_use_slot.size()) {
+    if (uint32_t slot = part_use_slot[ref.inner_index]) {
+      part_uses[slot - 1].count++;
+      return;
+    }
+  }
+  addPartUse(ref);
+}
+void addPartUse(js_ast::Ref ref);
 PartUse* findPartUse(js_ast::Ref ref);
 void dropPartUse(PartUse& use);
 // The current part's uses as its map; the list starts empty again.

@@ -366,6 +366,21 @@ TEST(TypeScript, DroppingAnImportEqualsTakesItsUseBackFromTheMainPart) {
   EXPECT_EQ(ast.symbols[b->ref.inner_index].use_count_estimate, 1u);
 }
 
+TEST(VisitUses, MainPartCountsUsesInTheOrderOfTheirFirstUse) {
+  // The export clause looks `u` up and takes the use back (u is declared
+  // nowhere); used again later, its entry follows `a`'s. Dead code counts
+  // nothing.
+  auto parsed = parse("export {u}; a; f(a); if (false) z; u;", Lang::ts);
+  ASSERT_TRUE(parsed->ok);
+  const js_ast::Ast& ast = parsed->ast.value();
+  std::vector<std::pair<std::string_view, uint32_t>> uses;
+  for (const auto& entry : ast.parts.back().symbol_uses) {
+    uses.emplace_back(ast.symbols[entry.key.inner_index].original_name, entry.value.count_estimate);
+  }
+  const std::vector<std::pair<std::string_view, uint32_t>> want = {{"a", 2}, {"f", 1}, {"u", 1}};
+  EXPECT_EQ(uses, want);
+}
+
 TEST(TypeScript, TypeOnlyDefaultExportVanishes) {
   expectOutputs({{"type Foo = number; export default Foo;", ""}}, Lang::ts);
 }
