@@ -121,6 +121,22 @@ bool endsSuffix(tk::T t, Level level) {
 
 }  // namespace
 
+// Inlined into parseExprCommon, where most operands start.
+template <bool TS, bool JSX, bool SCAN>
+[[gnu::always_inline]] inline Result<Expr> NewParser<TS, JSX, SCAN>::parseIdentifierExpr(Level level,
+                                                                                         PendingExprErrors* errors) {
+  (void)errors;
+  // "await", "yield" and "async" are five letters long: every other name
+  // takes the short way.
+  if (lexer.identifier.size() == 5) return parseFiveLetterIdentifierExpr(level);
+  Loc loc = tokenLoc();
+  std::string_view name = lexer.identifier;
+  TOLVIK_TRY(lexer.next());
+  ast::Ref ref = storeNameInRef(name);
+  if (level <= Level::assign && lexer.token == tk::arrow) return parseSingleParamArrow(ref, loc);
+  return e(E::Identifier{ref}, loc);
+}
+
 template <bool TS, bool JSX, bool SCAN>
 Result<Expr> NewParser<TS, JSX, SCAN>::parseExprCommon(Level level, PendingExprErrors* errors, uint8_t flags) {
   DepthGuard guard(*this);
@@ -621,20 +637,6 @@ Result<Expr> NewParser<TS, JSX, SCAN>::_parsePrefix(Level level, PendingExprErro
       lexer.unexpected();
       return Error::SyntaxError;
   }
-}
-
-template <bool TS, bool JSX, bool SCAN>
-Result<Expr> NewParser<TS, JSX, SCAN>::parseIdentifierExpr(Level level, PendingExprErrors* errors) {
-  (void)errors;
-  // "await", "yield" and "async" are five letters long: every other name
-  // takes the short way.
-  if (lexer.identifier.size() == 5) return parseFiveLetterIdentifierExpr(level);
-  Loc loc = tokenLoc();
-  std::string_view name = lexer.identifier;
-  TOLVIK_TRY(lexer.next());
-  ast::Ref ref = storeNameInRef(name);
-  if (level <= Level::assign && lexer.token == tk::arrow) return parseSingleParamArrow(ref, loc);
-  return e(E::Identifier{ref}, loc);
 }
 
 template <bool TS, bool JSX, bool SCAN>

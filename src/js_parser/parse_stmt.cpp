@@ -305,13 +305,22 @@ Result<Stmt> NewParser<TS, JSX, SCAN>::parseExpressionStmt(Loc loc, ParseStateme
     return s(S::SExpr{*expr}, loc);
   }
 
-  auto parsed = parseExprOrLetStmt(opts);
-  TOLVIK_TRY(parsed);
-  if (parsed->let_stmt) {
-    TOLVIK_TRY(lexer.expectOrInsertSemicolon());
-    return *parsed->let_stmt;
+  Expr expr;
+  if (starts_with_identifier && raw() == "let") {
+    auto parsed = parseExprOrLetStmt(opts);
+    TOLVIK_TRY(parsed);
+    if (parsed->let_stmt) {
+      TOLVIK_TRY(lexer.expectOrInsertSemicolon());
+      return *parsed->let_stmt;
+    }
+    expr = parsed->expr;
+  } else {
+    // What parseExprOrLetStmt does for anything but "let", without its
+    // larger result.
+    auto parsed = parseExpr(Level::lowest);
+    TOLVIK_TRY(parsed);
+    expr = *parsed;
   }
-  Expr expr = parsed->expr;
 
   if (starts_with_identifier && expr.tag() == ExprTag::e_identifier && lexer.token == tk::colon &&
       !(opts.decorators && !opts.decorators->values.empty())) {

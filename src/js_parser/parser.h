@@ -230,10 +230,17 @@ class NewParser {
     size_t offset = reinterpret_cast<uintptr_t>(name.data()) - reinterpret_cast<uintptr_t>(source.contents.data());
     if (offset <= source.contents.size() && name.size() <= source.contents.size() - offset &&
         offset < ast::Ref::max_index && name.size() < ast::Ref::max_index) {
-      return ast::Ref::init(static_cast<uint32_t>(name.size()), static_cast<uint32_t>(offset), true);
+      return sourceSliceRef(static_cast<uint32_t>(offset), static_cast<uint32_t>(name.size()));
     }
     return storeAllocatedName(name);
   }
+  // Ref::init(length, offset, true) as one word, without the field-by-field
+  // stores of the bitfields.
+  static constexpr ast::Ref sourceSliceRef(uint32_t offset, uint32_t length) {
+    return ast::Ref::fromBits(uint64_t{offset} | (uint64_t{length} << 30) | (uint64_t{1} << 60));
+  }
+  static_assert(sourceSliceRef(0x3ffffffe, 5) == ast::Ref::init(5, 0x3ffffffe, true));
+  static_assert(sourceSliceRef(7, 0x3ffffffe) == ast::Ref::init(0x3ffffffe, 7, true));
   ast::Ref storeAllocatedName(std::string_view name);
   std::string_view loadNameFromRef(ast::Ref ref) const;
   void markStrictModeFeature(StrictModeFeature feature, Range range, std::string_view detail);
