@@ -87,7 +87,8 @@ class NewBaseStore {
     if (block->used + 1 == N) current_++;
     return block;
   }
-  void addTwoBlocks() {
+  // Out of line, so that the append path around it needs no saved registers.
+  [[gnu::noinline]] void addTwoBlocks() {
     // The list grows as needed: a very large generated file still parses.
     if (heap_len_ + 2 > heap_cap_) {
       size_t new_cap = heap_cap_ ? heap_cap_ * 2 : 500;

@@ -141,12 +141,14 @@ template <bool TS, bool JSX, bool SCAN>
 Result<Expr> NewParser<TS, JSX, SCAN>::parseExprCommon(Level level, PendingExprErrors* errors, uint8_t flags) {
   DepthGuard guard(*this);
   TOLVIK_TRY(guard.status());
-  PendingExprErrors* errs = errors ? errors : &noneErrors();
-  // Most operands are plain names.
-  auto left = lexer.token == tk::identifier ? parseIdentifierExpr(level, errs) : _parsePrefix(level, errs, flags);
+  // Most operands are plain names. Callers that hold nothing back share one
+  // record that is never written (it cannot defer), so a null `errors` may
+  // go on to _parseSuffix, which fetches that record itself.
+  auto left = lexer.token == tk::identifier ? parseIdentifierExpr(level, errors)
+                                             : _parsePrefix(level, errors ? errors : &noneErrors(), flags);
   TOLVIK_TRY(left);
   if (endsSuffix<TS>(lexer.token, level)) return left;
-  return _parseSuffix(*left, level, errs, flags);
+  return _parseSuffix(*left, level, errors, flags);
 }
 
 template <bool TS, bool JSX, bool SCAN>

@@ -122,8 +122,11 @@ Result<G::Fn> NewParser<TS, JSX, SCAN>::parseFn(std::optional<LocRef> name, Func
     return st.error();
   }
 
-  if (!current_scope->members.contains("arguments")) {
-    ast::Ref ref = declareSymbol(SymbolKind::arguments, fn.open_parens_loc, "arguments");
+  // declareSymbol's path for a new name, with one lookup instead of two
+  // ("arguments" is no reserved word, so there is nothing to report).
+  if (auto entry = current_scope->members.getOrPut(allocator, "arguments"); !entry.found_existing) {
+    ast::Ref ref = newSymbol(SymbolKind::arguments, "arguments");
+    *entry.value = js_ast::Member{ref, fn.open_parens_loc};
     symbols[ref.inner_index].must_not_be_renamed = true;
     fn.arguments_ref = ref;
   }
