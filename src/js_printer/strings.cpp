@@ -1,5 +1,9 @@
 #include "js_printer/strings.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tolvik::js_printer {
 
 namespace {
@@ -123,22 +127,37 @@ void printQuotedUTF16(Writer& w, std::u16string_view text, char quote) {
   }
 }
 
+namespace {
+// The first backslash or quote at or after i, or n. Sixteen bytes at a time
+// where the vector unit allows it: most literal text holds neither.
+size_t nextBackslashOrQuote(const char* p, size_t i, size_t n, char q) {
+#if defined(__SSE2__)
+  const __m128i backslash = _mm_set1_epi8('\\'), quote = _mm_set1_epi8(q);
+  for (; i + 16 <= n; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    unsigned mask = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, backslash), _mm_cmpeq_epi8(v, quote))));
+    if (mask != 0) return i + static_cast<size_t>(__builtin_ctz(mask));
+  }
+#endif
+  for (; i < n; i++)
+    if (p[i] == '\\' || p[i] == q) return i;
+  return n;
+}
+}  // namespace
+
 void printUTF8StringEscapedQuotes(Writer& w, std::string_view text, char quote) {
   char q = quote == '"' || quote == '\'' ? quote : '`';
   size_t run = 0;
-  size_t i = 0;
   size_t n = text.size();
-  while (i < n) {
-    char c = text[i];
-    if (c == '\\') {
+  for (size_t i = nextBackslashOrQuote(text.data(), 0, n, q); i < n; i = nextBackslashOrQuote(text.data(), i, n, q)) {
+    if (text[i] == '\\') {
       i += 2;
       continue;
     }
-    if (c == q) {
-      w.print(text.substr(run, i - run));
-      w.print('\\');
-      run = i;
-    }
+    w.print(text.substr(run, i - run));
+    w.print('\\');
+    run = i;
     i++;
   }
   if (run < n) w.print(text.substr(run));

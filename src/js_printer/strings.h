@@ -28,30 +28,38 @@ void printQuotedUTF8(Writer& w, std::string_view text, bool allow_backtick);
 // An identifier held as UTF-16, written as UTF-8; stops at a lone surrogate.
 void printIdentifierUTF16(Writer& w, std::u16string_view text);
 
-// Per byte: 2 for an ASCII letter, "$" or "_", 1 for a digit, else 0.
+// Per byte: bit 0 for any ASCII identifier byte (letter, digit, "$", "_"),
+// bit 1 as well for those that may start an identifier.
 inline constexpr std::array<uint8_t, 256> kIdentByte = [] {
   std::array<uint8_t, 256> table{};
-  for (int c = 'a'; c <= 'z'; c++) table[c] = 2;
-  for (int c = 'A'; c <= 'Z'; c++) table[c] = 2;
+  for (int c = 'a'; c <= 'z'; c++) table[c] = 3;
+  for (int c = 'A'; c <= 'Z'; c++) table[c] = 3;
   for (int c = '0'; c <= '9'; c++) table[c] = 1;
-  table['$'] = 2;
-  table['_'] = 2;
+  table['$'] = 3;
+  table['_'] = 3;
   return table;
 }();
 
-inline bool isIdentByte(char c) { return kIdentByte[static_cast<unsigned char>(c)] != 0; }
+inline uint8_t identBits(char c) { return kIdentByte[static_cast<unsigned char>(c)]; }
+inline bool isIdentByte(char c) { return identBits(c) != 0; }
 
 // True when the text is a plain identifier in the printer's sense: an ASCII
 // letter, "$" or "_" first, then letters, digits, "$", "_", U+200C or U+200D.
-// Property names are tested at every print: the all-ASCII answer is inline.
+// Property names are tested at every print: the all-ASCII answer is inline,
+// four bytes per step.
 bool isIdentifierUTF8Tail(std::string_view text, size_t from);
 inline bool isIdentifierUTF8(std::string_view text) {
   size_t n = text.size();
-  if (n == 0 || kIdentByte[static_cast<unsigned char>(text[0])] != 2) return false;
-  for (size_t i = 1; i < n; i++)
-    if (kIdentByte[static_cast<unsigned char>(text[i])] == 0) return isIdentifierUTF8Tail(text, i);
+  const char* p = text.data();
+  if (n == 0 || identBits(p[0]) != 3) return false;
+  size_t i = 1;
+  for (; i + 4 <= n; i += 4)
+    if ((identBits(p[i]) & identBits(p[i + 1]) & identBits(p[i + 2]) & identBits(p[i + 3])) == 0) break;
+  for (; i < n; i++)
+    if (identBits(p[i]) == 0) return isIdentifierUTF8Tail(text, i);
   return true;
 }
+// The same rule for UTF-16 text.
 bool isIdentifierUTF16(std::u16string_view text);
 
 }  // namespace tolvik::js_printer

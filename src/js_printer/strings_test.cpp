@@ -80,6 +80,38 @@ TEST(Strings, UTF8EscapedQuotes) {
     EXPECT_EQ(capture([&](Writer& w) { printUTF8StringEscapedQuotes(w, c.text, c.quote); }), c.out);
 }
 
+// The quote scan takes sixteen bytes at a time: quotes and backslashes at
+// every position of texts up to 40 bytes, against the byte-by-byte rule.
+TEST(Strings, UTF8EscapedQuotesAtEveryPosition) {
+  auto bytewise = [](std::string_view text, char q) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); i++) {
+      if (text[i] == '\\') {
+        out += text.substr(i, 2);
+        i++;
+      } else {
+        if (text[i] == q) out += '\\';
+        out += text[i];
+      }
+    }
+    return out;
+  };
+  const std::string marks[] = {"\"", "'", "`", "\\", "\\\"", "\"\"", "\\\\\"", "$"};
+  for (size_t len = 0; len <= 40; len++) {
+    for (size_t at = 0; at <= len; at++) {
+      for (const std::string& mark : marks) {
+        for (char q : {'"', '\'', '`'}) {
+          std::string text(len, 'x');
+          text.insert(at, mark);
+          if (len > 20) text.insert(len / 2, mark);
+          ASSERT_EQ(capture([&](Writer& w) { printUTF8StringEscapedQuotes(w, text, q); }), bytewise(text, q))
+              << text << " " << q;
+        }
+      }
+    }
+  }
+}
+
 TEST(Strings, QuotedUTF8AndIdentifiers) {
   EXPECT_EQ(capture([](Writer& w) { printQuotedUTF8(w, "./a.js", false); }), "\"./a.js\"");
   EXPECT_EQ(capture([](Writer& w) { printQuotedUTF8(w, "a\"b", true); }), "'a\"b'");
@@ -94,6 +126,38 @@ TEST(Strings, QuotedUTF8AndIdentifiers) {
   for (const Case& c : cases) EXPECT_EQ(isIdentifierUTF8(c.text), c.ident) << c.text;
   EXPECT_TRUE(isIdentifierUTF16(u"a\u200D"));
   EXPECT_FALSE(isIdentifierUTF16(u"9"));
+}
+
+// The identifier test has an inline ASCII path and a tail for the rest:
+// every byte value at every position of names from 1 to 20 bytes must get the
+// answer of the plain byte-wise rule.
+TEST(Strings, IdentifierTestAgreesWithBytewiseRule) {
+  auto bytewise = [](std::string_view t) {
+    auto start = [](unsigned char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z' ? true : c == '$' || c == '_'; };
+    if (t.empty() || !start(static_cast<unsigned char>(t[0]))) return false;
+    for (size_t i = 1; i < t.size(); i++) {
+      unsigned char c = static_cast<unsigned char>(t[i]);
+      if (start(c) || (c >= '0' && c <= '9')) continue;
+      if (c == 0xE2 && i + 2 < t.size() && (t.substr(i + 1, 2) == "\x80\x8C" || t.substr(i + 1, 2) == "\x80\x8D")) {
+        i += 2;
+        continue;
+      }
+      return false;
+    }
+    return true;
+  };
+  for (size_t len = 1; len <= 20; len++) {
+    for (size_t at = 0; at < len; at++) {
+      for (int b = 0; b < 256; b++) {
+        std::string name(len, at % 2 ? 'Q' : 'z');
+        name[at] = static_cast<char>(b);
+        ASSERT_EQ(isIdentifierUTF8(name), bytewise(name)) << len << " " << at << " " << b;
+      }
+      std::string joined(len, '_');
+      joined.replace(at, 1, "\u200C");
+      ASSERT_EQ(isIdentifierUTF8(joined), at > 0) << len << " " << at;
+    }
+  }
 }
 
 TEST(Buffer, GrowthAndReuse) {
