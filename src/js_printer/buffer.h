@@ -78,6 +78,13 @@ class Writer {
     }
     pos_ += n;
   }
+  // Appends without the bounds test, for a caller that checked room(n).
+  bool room(size_t n) const { return static_cast<size_t>(end_ - pos_) >= n; }
+  void putUnchecked(char c) { *pos_++ = c; }
+  [[gnu::always_inline]] void printUnchecked(std::string_view text) {
+    copySmall(pos_, text.data(), text.size());
+    pos_ += text.size();
+  }
   // Room for n more bytes, so that a caller can write them through tail().
   bool ensure(size_t n) { return static_cast<size_t>(end_ - pos_) >= n || grow(n); }
   // Room for about n more bytes up front, so a whole file prints without

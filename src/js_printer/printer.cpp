@@ -111,6 +111,7 @@ class Printer {
   // The kinds printExpr does not hand to a printer of their own.
   [[gnu::noinline]] void printOtherExpr(const Expr& e, int level, uint8_t flags);
   [[gnu::noinline]] void printIdentifier(Ref ref);
+  [[gnu::noinline]] void printIdentifierInGeneral(Ref ref);
   [[gnu::noinline]] void printUnary(const E::Unary* e, int level);
   [[gnu::noinline]] void printBinary(const E::Binary* e, int level, uint8_t flags);
   [[gnu::noinline]] void printNumber(double value, int level);
@@ -1194,7 +1195,20 @@ void Printer::printExpr(const Expr& e, int level, uint8_t flags) {
   }
 }
 
+// The common case makes no call, so it needs no saved registers: a symbol of
+// the table with a name of at most 16 bytes, room for a space and the name,
+// not the head of a for-of.
 void Printer::printIdentifier(Ref ref) {
+  const Symbol* symbol = renamer_.tableSymbol(ref);
+  if (symbol == nullptr) return printIdentifierInGeneral(ref);
+  std::string_view name = symbol->original_name;
+  if (name.size() > 16 || count() == for_of_init_start_ || !w_.room(name.size() + 1))
+    return printIdentifierInGeneral(ref);
+  if (isIdentByte(w_.lastByte()) || count() == prev_reg_exp_end_) w_.putUnchecked(' ');
+  w_.printUnchecked(name);
+}
+
+void Printer::printIdentifierInGeneral(Ref ref) {
   std::string_view name = renamer_.nameForSymbol(ref);
   if (count() == for_of_init_start_ && name == "let") {
     print('(');

@@ -20,11 +20,15 @@ class Renamer {
   // Printing asks for a name at every identifier, so the common case (a
   // symbol of a known source) is two array indexes, inline.
   [[gnu::always_inline]] std::string_view nameForSymbol(ast::Ref ref) const {
-    if (!ref.is_source_contents_slice && ref.source_index < source_count_) {
-      std::span<js_ast::Symbol> list = sources_[ref.source_index];
-      if (ref.inner_index < list.size()) return list[ref.inner_index].original_name;
-    }
-    return nameOutsideTable(ref);
+    const js_ast::Symbol* symbol = tableSymbol(ref);
+    return symbol != nullptr ? symbol->original_name : nameOutsideTable(ref);
+  }
+  // The symbol a ref names, or null for a source slice or a ref outside the
+  // table (which nameForSymbol handles).
+  [[gnu::always_inline]] const js_ast::Symbol* tableSymbol(ast::Ref ref) const {
+    if (ref.is_source_contents_slice || ref.source_index >= source_count_) return nullptr;
+    std::span<js_ast::Symbol> list = sources_[ref.source_index];
+    return ref.inner_index < list.size() ? &list[ref.inner_index] : nullptr;
   }
 
  private:
