@@ -5,7 +5,7 @@
 namespace tolvik::js_parser {
 
 template <bool TS, bool JSX, bool SCAN>
-Result<List<G::Decl>> NewParser<TS, JSX, SCAN>::parseAndDeclareDecls(SymbolKind kind, ParseStatementOptions opts) {
+Result<List<G::Decl>> NewParser<TS, JSX, SCAN>::parseAndDeclareDecls(SymbolKind kind, const ParseStatementOptions& opts) {
   ScratchList<G::Decl> decls(scratch.decls);
   for (;;) {
     if ((kind == SymbolKind::constant || kind == SymbolKind::other) && lexer.token == tk::identifier &&

@@ -201,7 +201,10 @@ Result<Expr> NewParser<TS, JSX, SCAN>::_parseSuffix(Expr left, Level level, Pend
 
   for (;;) {
     if (tokenLoc() == after_arrow_body_loc) break;
-    if (forbid_suffix_after_as_loc.start >= 0 && tokenLoc() == forbid_suffix_after_as_loc) return left;
+    // Only TypeScript's "as" sets this mark.
+    if constexpr (TS) {
+      if (forbid_suffix_after_as_loc.start >= 0 && tokenLoc() == forbid_suffix_after_as_loc) return left;
+    }
 
     tk::T t = lexer.token;
     if (endsSuffix<TS>(t, level)) return left;
@@ -487,7 +490,6 @@ Result<Expr> NewParser<TS, JSX, SCAN>::_parseSuffix(Expr left, Level level, Pend
         break;
       }
     }
-    if (tokenLoc() == after_arrow_body_loc) break;
   }
 
   // An arrow function with a block body may only be followed by a comma.

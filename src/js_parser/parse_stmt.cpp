@@ -22,7 +22,7 @@ bool isLoopStmt(Stmt stmt) {
 }  // namespace
 
 template <bool TS, bool JSX, bool SCAN>
-Result<List<Stmt>> NewParser<TS, JSX, SCAN>::parseStmtsUpTo(tk::T end, ParseStatementOptions opts) {
+Result<List<Stmt>> NewParser<TS, JSX, SCAN>::parseStmtsUpTo(tk::T end, const ParseStatementOptions& opts) {
   ScratchList<Stmt> stmts(scratch.stmts);
   bool in_prologue = true;
   int32_t pending_return = -1;
@@ -82,7 +82,7 @@ Result<List<Stmt>> NewParser<TS, JSX, SCAN>::parseStmtsUpTo(tk::T end, ParseStat
 }
 
 template <bool TS, bool JSX, bool SCAN>
-Result<Stmt> NewParser<TS, JSX, SCAN>::parseStmt(ParseStatementOptions opts) {
+Result<Stmt> NewParser<TS, JSX, SCAN>::parseStmt(const ParseStatementOptions& opts) {
   DepthGuard guard(*this);
   TOLVIK_TRY(guard.status());
   Loc loc = tokenLoc();
@@ -257,11 +257,12 @@ Result<Stmt> NewParser<TS, JSX, SCAN>::parseStmt(ParseStatementOptions opts) {
         size_t scope_index = scope_order.size();
         auto decorators = parseTypeScriptDecorators();
         TOLVIK_TRY(decorators);
-        opts.decorators = DeferredDecorators{*decorators, scope_index};
+        ParseStatementOptions decorated = opts;
+        decorated.decorators = DeferredDecorators{*decorators, scope_index};
         bool ok = lexer.token == tk::kw_export || lexer.token == tk::kw_class ||
                   (lexer.token == tk::identifier && (raw() == "abstract" || raw() == "declare"));
         if (!ok) TOLVIK_TRY(lexer.expected(tk::kw_class));
-        return parseStmt(opts);
+        return parseStmt(decorated);
       }
       lexer.unexpected();
       return Error::SyntaxError;
@@ -273,7 +274,7 @@ Result<Stmt> NewParser<TS, JSX, SCAN>::parseStmt(ParseStatementOptions opts) {
 }
 
 template <bool TS, bool JSX, bool SCAN>
-Result<Stmt> NewParser<TS, JSX, SCAN>::parseLocalStmt(Loc loc, ParseStatementOptions opts, SymbolKind kind,
+Result<Stmt> NewParser<TS, JSX, SCAN>::parseLocalStmt(Loc loc, const ParseStatementOptions& opts, SymbolKind kind,
                                                       S::Local::Kind local_kind) {
   auto decls = parseAndDeclareDecls(kind, opts);
   TOLVIK_TRY(decls);
@@ -287,7 +288,7 @@ Result<Stmt> NewParser<TS, JSX, SCAN>::parseLocalStmt(Loc loc, ParseStatementOpt
 }
 
 template <bool TS, bool JSX, bool SCAN>
-Result<Stmt> NewParser<TS, JSX, SCAN>::parseExpressionStmt(Loc loc, ParseStatementOptions opts) {
+Result<Stmt> NewParser<TS, JSX, SCAN>::parseExpressionStmt(Loc loc, const ParseStatementOptions& opts) {
   bool starts_with_identifier = lexer.token == tk::identifier;
 
   if (lexer.token == tk::identifier && raw() == "async") {
@@ -353,7 +354,7 @@ Result<Stmt> NewParser<TS, JSX, SCAN>::parseExpressionStmt(Loc loc, ParseStateme
 }
 
 template <bool TS, bool JSX, bool SCAN>
-Result<ExprOrLetStmt> NewParser<TS, JSX, SCAN>::parseExprOrLetStmt(ParseStatementOptions opts) {
+Result<ExprOrLetStmt> NewParser<TS, JSX, SCAN>::parseExprOrLetStmt(const ParseStatementOptions& opts) {
   if (lexer.token == tk::identifier && raw() == "let") {
     Loc let_loc = tokenLoc();
     Range let_range = tokenRange();

@@ -173,16 +173,16 @@ class NewParser {
   void prepareForParse();
 
   // ---- Front and statements ----
-  Result<List<Stmt>> parseStmtsUpTo(tk::T end, ParseStatementOptions opts);
-  Result<Stmt> parseStmt(ParseStatementOptions opts);
+  Result<List<Stmt>> parseStmtsUpTo(tk::T end, const ParseStatementOptions& opts);
+  Result<Stmt> parseStmt(const ParseStatementOptions& opts);
   Result<Stmt> parseFnStmt(Loc loc, ParseStatementOptions opts, std::optional<Range> async_range);
   Result<Stmt> parseClassStmt(Loc loc, ParseStatementOptions opts);
-  Result<ExprOrLetStmt> parseExprOrLetStmt(ParseStatementOptions opts);
+  Result<ExprOrLetStmt> parseExprOrLetStmt(const ParseStatementOptions& opts);
   Result<std::optional<LocRef>> parseLabelName();
   [[noreturn]] void panic(std::string_view text);
 
   // ---- Declarations, imports and exports ----
-  Result<List<G::Decl>> parseAndDeclareDecls(SymbolKind kind, ParseStatementOptions opts);
+  Result<List<G::Decl>> parseAndDeclareDecls(SymbolKind kind, const ParseStatementOptions& opts);
   void requireInitializers(const List<G::Decl>& decls);
   void forbidInitializers(const List<G::Decl>& decls, std::string_view loop_word);
   struct ClauseResult {
@@ -204,8 +204,9 @@ class NewParser {
   Result<Stmt> parseForStmt(Loc loc);
   Result<Stmt> parseSwitchStmt(Loc loc);
   Result<Stmt> parseTryStmt(Loc loc);
-  Result<Stmt> parseExpressionStmt(Loc loc, ParseStatementOptions opts);
-  Result<Stmt> parseLocalStmt(Loc loc, ParseStatementOptions opts, SymbolKind kind, S::Local::Kind local_kind);
+  Result<Stmt> parseExpressionStmt(Loc loc, const ParseStatementOptions& opts);
+  Result<Stmt> parseLocalStmt(Loc loc, const ParseStatementOptions& opts, SymbolKind kind,
+                              S::Local::Kind local_kind);
 
   // ---- Import records and exports ----
   uint32_t addImportRecord(import_record::ImportKind kind, Loc loc, std::string_view path);
