@@ -124,7 +124,10 @@ struct Lexer {
 
   // --- Scanning ---------------------------------------------------------------
 
-  Status next();
+  Status next() {
+    has_newline_before = end == 0;
+    return scanToken();
+  }
   // Advances one code point (UTF-8 decoding; malformed bytes are U+FFFD).
   void step() { setPos(current); }
   // The body and flags of a regular expression; the token is "/" or "/=".
@@ -251,6 +254,8 @@ struct Lexer {
   [[gnu::noinline]] void finishAt(uint32_t pos);
   [[gnu::noinline]] Status scanOtherAt(uint32_t pos, bool newline);
   Status scanHashToken();
+  [[gnu::noinline]] Status scanIdentifierAt(uint32_t pos);
+  [[gnu::noinline]] Status scanNumberAt(uint32_t pos);
   Status legacyHTMLCommentError();
   // The fields the general scanners start from, for a token at pos.
   [[gnu::always_inline]] void beginAt(const unsigned char* s, uint32_t n, uint32_t pos, bool newline) {
@@ -276,8 +281,9 @@ struct Lexer {
   [[gnu::noinline]] bool skipOther(Status& status);
   // Skips a run of those, then scans the token after it.
   [[gnu::noinline]] Status skipOtherAndScan();
-  // The token at `end`; newline: a line break comes before it.
-  [[gnu::noinline]] Status scanToken(bool newline);
+  // The token at `end`; has_newline_before says whether a line break comes
+  // before it so far.
+  [[gnu::noinline]] Status scanToken();
   Status afterComment(uint32_t comment_start);
   // Decodes string, template or identifier escapes of text (at text_offset in
   // the source) into out.

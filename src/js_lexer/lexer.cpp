@@ -110,8 +110,9 @@ Status Lexer::skipBlockComment() {
   return Error::None;
 }
 
-[[gnu::always_inline]] inline Status Lexer::doubledOperator(const unsigned char* s, uint32_t n, uint32_t pos, bool newline, T single, T doubled,
-                              T doubled_equals, T single_equals) {
+[[gnu::always_inline]] inline Status Lexer::doubledOperator(const unsigned char* s, uint32_t n, uint32_t pos,
+                                                            bool newline, T single, T doubled, T doubled_equals,
+                                                            T single_equals) {
   const unsigned char c1 = pos + 1 < n ? s[pos + 1] : 0;
   if (c1 == s[pos]) {
     if (pos + 2 < n && s[pos + 2] == '=') return finishToken(s, n, doubled_equals, pos, pos + 3, newline);
@@ -145,6 +146,59 @@ Status Lexer::scanHashToken() {
   return Error::None;
 }
 
+Status Lexer::scanIdentifierAt(uint32_t pos) {
+  // Its own function, reached by a tail call with has_newline_before already
+  // set: few values live here or in scanToken, so neither saves registers.
+  const std::string_view text = contents();
+  const auto* const s = reinterpret_cast<const unsigned char*>(text.data());
+  const uint32_t n = static_cast<uint32_t>(text.size());
+  uint32_t after = scan::skipIdentifierBytes(s, pos + 1, n);
+  const unsigned char stop = after < n ? s[after] : 0;
+  if (stop == '\\' || stop == 0xE2) [[unlikely]] {
+    after = skipIdentifierTail(s, after, n);  // U+200C and U+200D continue a name
+    if (after < n && s[after] == '\\') {
+      beginAtASCII(pos, s[pos], has_newline_before);
+      return scanIdentifierWithEscapes(false);
+    }
+  }
+  identifier = std::string_view(text.data() + pos, after - pos);
+  // Every keyword starts with a lower-case letter from b to w.
+  T t = T::identifier;
+  if (s[pos] >= 'b' && s[pos] <= 'w') t = js_lexer_tables::keywordOrIdentifier(s + pos, after - pos, n - pos);
+  token = t;
+  start = pos;
+  moveTo(s, n, after);
+  return Error::None;
+}
+
+Status Lexer::scanNumberAt(uint32_t pos) {
+  // A decimal integer of up to nine digits that nothing else follows (no
+  // fraction, exponent, separator, suffix or letter) is the common case and
+  // skips the general number scanner. has_newline_before is already set.
+  const std::string_view text = contents();
+  const auto* const s = reinterpret_cast<const unsigned char*>(text.data());
+  const uint32_t n = static_cast<uint32_t>(text.size());
+  const unsigned char c = s[pos];
+  uint32_t after = pos + 1;
+  uint32_t value = static_cast<uint32_t>(c - '0');
+  while (after < n && after - pos < 9 && s[after] >= '0' && s[after] <= '9') {
+    value = value * 10 + (s[after] - '0');
+    after++;
+  }
+  const unsigned char next_byte = after < n ? s[after] : 0;
+  if ((c != '0' || after == pos + 1) && !(next_byte >= '0' && next_byte <= '9') && next_byte != '.' &&
+      !scan::is_identifier_start[next_byte]) {
+    is_legacy_octal_literal = false;
+    number = value;
+    token = T::numeric_literal;
+    start = pos;
+    moveTo(s, n, after);
+    return Error::None;
+  }
+  beginAtASCII(pos, c, has_newline_before);
+  return scanNumber();
+}
+
 Status Lexer::legacyHTMLCommentError() {
   return addUnsupportedSyntaxError("Legacy HTML comments not implemented yet!");
 }
@@ -162,7 +216,8 @@ Status Lexer::scanOtherAt(uint32_t pos, bool newline) {
 // others first load the fields (beginAt) and hand over, by a tail call, to the
 // general scanners. No call returns here, so the hot paths need no saved
 // registers.
-Status Lexer::scanToken(bool newline) {
+Status Lexer::scanToken() {
+  bool newline = has_newline_before;
   const std::string_view text = contents();
   const auto* const s = reinterpret_cast<const unsigned char*>(text.data());
   const uint32_t n = static_cast<uint32_t>(text.size());
@@ -186,7 +241,9 @@ Status Lexer::scanToken(bool newline) {
         // One blank between two tokens is the commonest run; longer runs
         // (indentation) go sixteen bytes at a time.
         pos++;
-        if (pos < n && scan::is_space_or_newline[s[pos]]) pos = scan::skipWhitespace(s, pos, n, newline);
+        if (pos < n && s[pos] <= ' ' && scan::isBlankOrLineBreak(s[pos])) {
+          pos = scan::skipWhitespace(s, pos, n, newline);
+        }
         c = pos < n ? s[pos] : -1;
         continue;
 
@@ -202,44 +259,14 @@ Status Lexer::scanToken(bool newline) {
       case 'A': case 'B': case 'C': case 'D': case 'E': case 'F': case 'G': case 'H': case 'I':
       case 'J': case 'K': case 'L': case 'M': case 'N': case 'O': case 'P': case 'Q': case 'R':
       case 'S': case 'T': case 'U': case 'V': case 'W': case 'X': case 'Y': case 'Z':
-      case '_': case '$': {
-        uint32_t after = scan::skipIdentifierBytes(s, pos + 1, n);
-        const unsigned char stop = byte(after);
-        if (stop == '\\' || stop == 0xE2) [[unlikely]] {
-          after = skipIdentifierTail(s, after, n);  // U+200C and U+200D continue a name
-          if (byte(after) == '\\') {
-            beginAtASCII(pos, c, newline);
-            return scanIdentifierWithEscapes(false);
-          }
-        }
-        identifier = std::string_view(text.data() + pos, after - pos);
-        // Every keyword starts with a lower-case letter from b to w.
-        T t = T::identifier;
-        if (c >= 'b' && c <= 'w') t = js_lexer_tables::keywordOrIdentifier(s + pos, after - pos, n - pos);
-        return finishToken(s, n, t, pos, after, newline);
-      }
+      case '_': case '$':
+        has_newline_before = newline;
+        return scanIdentifierAt(pos);
 
       case '0': case '1': case '2': case '3': case '4':
-      case '5': case '6': case '7': case '8': case '9': {
-        // A decimal integer of up to nine digits that nothing else follows
-        // (no fraction, exponent, separator, suffix or letter): the common
-        // case, without the general number scanner.
-        uint32_t after = pos + 1;
-        uint32_t value = static_cast<uint32_t>(c - '0');
-        while (after < n && after - pos < 9 && s[after] >= '0' && s[after] <= '9') {
-          value = value * 10 + (s[after] - '0');
-          after++;
-        }
-        const unsigned char next_byte = byte(after);
-        if ((c != '0' || after == pos + 1) && !(next_byte >= '0' && next_byte <= '9') && next_byte != '.' &&
-            !scan::is_identifier_start[next_byte]) {
-          is_legacy_octal_literal = false;
-          number = value;
-          return finishToken(s, n, T::numeric_literal, pos, after, newline);
-        }
-        beginAtASCII(pos, c, newline);
-        return scanNumber();
-      }
+      case '5': case '6': case '7': case '8': case '9':
+        has_newline_before = newline;
+        return scanNumberAt(pos);
 
       case '\\':
         beginAtASCII(pos, c, newline);
@@ -404,8 +431,6 @@ other:
   return skipOtherAndScan();
 }
 
-Status Lexer::next() { return scanToken(end == 0); }
-
 Status Lexer::skipOtherAndScan() {
   for (;;) {
     Status status = Error::None;
@@ -426,7 +451,7 @@ Status Lexer::skipOtherAndScan() {
     const bool other = c >= 0x80 || (c == '/' && (c1 == '/' || c1 == '*')) ||
                        (c == '-' && c1 == '-' && pos + 2 < n && s[pos + 2] == '>' && newline);
     beginAt(s, n, pos, newline);
-    if (!other) return scanToken(newline);
+    if (!other) return scanToken();
   }
 }
 

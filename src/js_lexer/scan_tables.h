@@ -51,27 +51,33 @@ constexpr int hexValue(int c) {
 }
 
 // Past the run of ASCII identifier bytes (letters, digits, "_", "$") that
-// starts at pos. Sixteen bytes at a time where the vector unit allows it.
+// starts at pos. Sixteen bytes at a time where the vector unit allows it; the
+// vector test is for letters only (four operations), and a digit, "_" or "$"
+// it stops at is stepped over here before the next test.
 [[gnu::always_inline]] inline uint32_t skipIdentifierBytes(const unsigned char* s, uint32_t pos, uint32_t n) {
 #if defined(__SSE2__)
-  const __m128i a_minus_1 = _mm_set1_epi8('a' - 1), z_plus_1 = _mm_set1_epi8('z' + 1);
-  const __m128i zero_minus_1 = _mm_set1_epi8('0' - 1), nine_plus_1 = _mm_set1_epi8('9' + 1);
-  const __m128i case_bit = _mm_set1_epi8(0x20), underscore = _mm_set1_epi8('_'), dollar = _mm_set1_epi8('$');
+  const __m128i case_bit = _mm_set1_epi8(0x20), minus_a = _mm_set1_epi8(static_cast<char>(-'a'));
+  const __m128i letters = _mm_set1_epi8(25);
   while (pos + 16 <= n) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + pos));
-    // Bytes of 0x80 and up are negative here, so they are in no range.
-    const __m128i lower = _mm_or_si128(v, case_bit);
-    const __m128i letter = _mm_and_si128(_mm_cmpgt_epi8(lower, a_minus_1), _mm_cmpgt_epi8(z_plus_1, lower));
-    const __m128i digit = _mm_and_si128(_mm_cmpgt_epi8(v, zero_minus_1), _mm_cmpgt_epi8(nine_plus_1, v));
-    const __m128i other = _mm_or_si128(_mm_cmpeq_epi8(v, underscore), _mm_cmpeq_epi8(v, dollar));
-    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(letter, digit), other)));
-    if (mask != 0xFFFF) return pos + static_cast<uint32_t>(__builtin_ctz(~mask));
+    // Lower-cased and moved so that "a".."z" are 0..25 (unsigned); every other byte lands above.
+    const __m128i x = _mm_add_epi8(_mm_or_si128(v, case_bit), minus_a);
+    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(x, letters), x)));
+    if (mask != 0xFFFF) {
+      pos += static_cast<uint32_t>(__builtin_ctz(~mask));
+      if (!is_identifier_continue[s[pos]]) return pos;
+      pos++;
+      continue;
+    }
     pos += 16;
   }
 #endif
   while (pos < n && is_identifier_continue[s[pos]]) pos++;
   return pos;
 }
+
+// Space, tab, LF or CR, without a table (so no register holds its address).
+constexpr bool isBlankOrLineBreak(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 // Past the run of spaces, tabs, LFs and CRs that starts at pos; line_break is
 // set when the run holds an LF or CR.
@@ -88,14 +94,14 @@ constexpr int hexValue(int c) {
     const unsigned break_bits = static_cast<unsigned>(_mm_movemask_epi8(breaks));
     if (run != 0xFFFF) {
       const unsigned len = static_cast<unsigned>(__builtin_ctz(~run));
-      if ((break_bits & ((1u << len) - 1)) != 0) line_break = true;
+      line_break |= (break_bits & ((1u << len) - 1)) != 0;
       return pos + len;
     }
-    if (break_bits != 0) line_break = true;
+    line_break |= break_bits != 0;
     pos += 16;
   }
 #endif
-  for (; pos < n && is_space_or_newline[s[pos]]; pos++) {
+  for (; pos < n && isBlankOrLineBreak(s[pos]); pos++) {
     if (s[pos] == '\n' || s[pos] == '\r') line_break = true;
   }
   return pos;
@@ -133,10 +139,11 @@ inline uint32_t findBlockCommentEnd(const unsigned char* s, uint32_t pos, uint32
     return at + 2 < n && s[at + 1] == 0x80 && (s[at + 2] == 0xA8 || s[at + 2] == 0xA9);
   };
 #if defined(__SSE2__)
+  const uint32_t body = pos;
   const __m128i star = _mm_set1_epi8('*'), slash = _mm_set1_epi8('/');
   const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
   const __m128i e2 = _mm_set1_epi8(static_cast<char>(0xE2));
-  while (pos + 16 <= n) {
+  while (!line_break && pos + 16 <= n) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + pos));
     const unsigned stars = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, star)));
     unsigned slashes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, slash)));
@@ -145,8 +152,8 @@ inline uint32_t findBlockCommentEnd(const unsigned char* s, uint32_t pos, uint32
     const unsigned ends = stars & (slashes >> 1);
     const uint32_t stop = ends != 0 ? static_cast<uint32_t>(__builtin_ctz(ends)) : 16;
     if (!line_break) {
-      unsigned breaks = static_cast<unsigned>(
-          _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)), _mm_cmpeq_epi8(v, e2))));
+      const __m128i lf_or_cr = _mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr));
+      unsigned breaks = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(lf_or_cr, _mm_cmpeq_epi8(v, e2))));
       if (stop < 16) breaks &= (1u << stop) - 1;
       for (; breaks != 0; breaks &= breaks - 1) {
         const uint32_t at = pos + static_cast<uint32_t>(__builtin_ctz(breaks));
@@ -159,6 +166,22 @@ inline uint32_t findBlockCommentEnd(const unsigned char* s, uint32_t pos, uint32
     if (stop < 16) return pos + stop;
     pos += 16;
   }
+  // Once a line break is known only the end matters: look for "/" (rarer
+  // than "*" in doc comments) 32 bytes at a time; the "*" before it must be
+  // inside the body.
+  while (pos + 32 <= n) {
+    const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + pos));
+    const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + pos + 16));
+    unsigned slashes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v0, slash))) |
+                       (static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v1, slash))) << 16);
+    for (; slashes != 0; slashes &= slashes - 1) {
+      const uint32_t at = pos + static_cast<uint32_t>(__builtin_ctz(slashes));
+      if (at > body && s[at - 1] == '*') return at - 1;
+    }
+    pos += 32;
+  }
+  // A "*" that ended the last block may pair with a "/" that begins the rest.
+  if (pos > body) pos--;
 #endif
   for (; pos < n; pos++) {
     const unsigned char c = s[pos];

@@ -47,6 +47,24 @@ std::string textWith(size_t len, char filler, std::string_view piece, size_t at)
   return s;
 }
 
+TEST(ScanTables, IdentifierBytesAtEveryOffset) {
+  // Every byte value once at every offset of a name made of letters, digits,
+  // "_" and "$" (the letters-only vector test must step over the others).
+  const std::string name = "aZ_$09zA";
+  for (int b = 0; b < 256; b++) {
+    for (size_t len = 1; len <= 40; len++) {
+      for (size_t at = 0; at < len; at++) {
+        std::string s;
+        for (size_t i = 0; i < len; i++) s += name[i % name.size()];
+        s[at] = static_cast<char>(b);
+        uint32_t want = 0;
+        while (want < s.size() && is_identifier_continue[static_cast<unsigned char>(s[want])]) want++;
+        ASSERT_EQ(skipIdentifierBytes(bytes(s), 0, size(s)), want) << b << " " << len << " " << at;
+      }
+    }
+  }
+}
+
 TEST(ScanTables, LineEndAtEveryOffset) {
   for (std::string_view piece : {"\n", "\r", "\xE2\x80\xA8", "\xE2\x80\xA9", "\xE2\x80\xAA", "\xE2\x80", "\xE2"}) {
     for (size_t len = 1; len <= 40; len++) {
@@ -63,14 +81,15 @@ TEST(ScanTables, LineEndAtEveryOffset) {
 
 TEST(ScanTables, BlockCommentEndAtEveryOffset) {
   // The end "*/", a lone "*" or "/", and line breaks, each before and after the end.
-  for (std::string_view piece : {"*/", "**/", "*", "/", "*\n/", "\n*/", "\xE2\x80\xA8*/", "\xE2\x80*/", "\xE2*/", "*/\n",
-                                 "*/\xE2\x80\xA9", "\r"}) {
-    for (size_t len = 1; len <= 40; len++) {
+  for (std::string_view piece : {"*/", "**/", "*", "/", "*\n/", "\n*/", "\xE2\x80\xA8*/", "\xE2\x80*/", "\xE2*/",
+                                 "*/\n", "*/\xE2\x80\xA9", "\r"}) {
+    for (size_t len = 1; len <= 72; len++) {
       for (size_t at = 0; at < len; at++) {
-        const std::string s = textWith(len, 'x', piece, at);
+        // The body starts after the opening "/*", whose "*" must not end it.
+        const std::string s = "/*" + textWith(len, 'x', piece, at);
         for (bool known : {false, true}) {
           bool got_break = known, want_break = known;
-          EXPECT_EQ(findBlockCommentEnd(bytes(s), 0, size(s), got_break), refBlockEnd(s, 0, want_break))
+          EXPECT_EQ(findBlockCommentEnd(bytes(s), 2, size(s), got_break), refBlockEnd(s, 2, want_break))
               << len << " " << at;
           EXPECT_EQ(got_break, want_break) << len << " " << at;
         }

@@ -222,7 +222,7 @@ inline T keywordForWord(uint64_t word) {
 // The keyword spelled by the len bytes at p, or T::identifier. The caller
 // guarantees that `readable` bytes (at least len) can be read from p, so a
 // short word away from the end of the input costs one unaligned load.
-inline T keywordOrIdentifier(const unsigned char* p, size_t len, size_t readable) {
+[[gnu::always_inline]] inline T keywordOrIdentifier(const unsigned char* p, size_t len, size_t readable) {
   if (len - 2 > 6) {
     if (len == 10 && std::string_view(reinterpret_cast<const char*>(p), 10) == "instanceof") return T::instanceof;
     return T::identifier;
