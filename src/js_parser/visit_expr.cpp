@@ -35,24 +35,25 @@ bool isPrimitiveLiteral(ETag tag) {
 
 bool isCompoundAssign(Code op) { return op >= Code::add_assign && op <= Code::and_assign; }
 
-constexpr std::string_view kStrictReservedWords[] = {"let",     "yield",     "public",    "static",    "package",
-                                                     "private", "interface", "protected", "implements"};
+// Asked for every identifier use in strict code: the length picks the one
+// or two words to compare.
 bool isStrictModeReservedWord(std::string_view name) {
-  // Every identifier use asks: most names fail on length or first letter.
-  if (name.size() < 3 || name.size() > 10) return false;
-  switch (name[0]) {
-    case 'l':
-    case 'y':
-    case 'p':
-    case 's':
-    case 'i':
-      break;
+  switch (name.size()) {
+    case 3:
+      return name == "let";
+    case 5:
+      return name == "yield";
+    case 6:
+      return name == "public" || name == "static";
+    case 7:
+      return name == "package" || name == "private";
+    case 9:
+      return name == "interface" || name == "protected";
+    case 10:
+      return name == "implements";
     default:
       return false;
   }
-  for (std::string_view word : kStrictReservedWords)
-    if (word == name) return true;
-  return false;
 }
 
 // JavaScript's remainder: the sign of the dividend, NaN for a zero divisor.
@@ -60,6 +61,8 @@ double jsRemainder(double a, double b) { return std::fmod(a, b); }
 
 }  // namespace
 
+// A dispatcher only: each kind with more to do than a call has its own
+// function, so that this one, entered for every expression, stays small.
 VISIT_TEMPLATE
 Expr VISIT_PARSER::visitExprInOut(Expr expr, ExprIn in) {
   switch (expr.tag()) {
@@ -79,50 +82,16 @@ Expr VISIT_PARSER::visitExprInOut(Expr expr, ExprIn in) {
     case ETag::e_require:
       return expr;
 
-    case ETag::e_array: {
-      auto* e = expr.as<E::Array>();
-      if (in.assign_target != AssignTarget::none && e->comma_after_spread) {
-        (void)log.addRangeError(&source, logger::Range{*e->comma_after_spread, 1},
-                                "Unexpected \",\" after rest pattern");
-      }
-      for (Expr& item : e->items) {
-        switch (item.tag()) {
-          case ETag::e_missing:
-            break;
-          case ETag::e_spread: {
-            auto* spread = item.as<E::Spread>();
-            spread->value = visitExprInOut(spread->value, ExprIn{.assign_target = in.assign_target});
-            break;
-          }
-          case ETag::e_binary: {
-            auto* b = item.as<E::Binary>();
-            if (b->op == Code::assign && in.assign_target != AssignTarget::none) {
-              b->left = visitExprInOut(b->left, ExprIn{.assign_target = AssignTarget::replace});
-              b->right = visitExpr(b->right);
-              break;
-            }
-            item = visitExprInOut(item, ExprIn{.assign_target = in.assign_target});
-            break;
-          }
-          default:
-            item = visitExprInOut(item, ExprIn{.assign_target = in.assign_target});
-            break;
-        }
-      }
-      return expr;
-    }
+    case ETag::e_array:
+      return visitArray(expr, in);
 
     case ETag::e_unary:
       return visitUnary(expr, in);
     case ETag::e_binary:
       return visitBinary(expr, in);
 
-    case ETag::e_new: {
-      auto* e = expr.as<E::New>();
-      e->target = visitExpr(e->target);
-      for (Expr& arg : e->args) arg = visitExpr(arg);
-      return expr;
-    }
+    case ETag::e_new:
+      return visitNew(expr);
 
     case ETag::e_function:
       visitFunc(expr.as<E::Function>()->func, expr.loc);
@@ -133,20 +102,8 @@ Expr VISIT_PARSER::visitExprInOut(Expr expr, ExprIn in) {
       visitClass(expr.loc, *expr.as<E::Class>());
       return expr;
 
-    case ETag::e_import_meta: {
-      if (const auto* list = define ? define->dots.get("meta") : nullptr) {
-        for (const defines::DotDefine& entry : *list) {
-          if (isDotDefineMatch(expr, entry.parts)) {
-            return valueForDefine(expr.loc, in.assign_target, false, entry.data);
-          }
-        }
-      }
-      if (import_meta_ref) {
-        recordUsage(*import_meta_ref);
-        return Expr::alloc(E::Identifier{.ref = *import_meta_ref}, expr.loc);
-      }
-      return expr;
-    }
+    case ETag::e_import_meta:
+      return visitImportMeta(expr, in);
 
     case ETag::e_call:
       return visitCall(expr, in);
@@ -189,31 +146,101 @@ Expr VISIT_PARSER::visitExprInOut(Expr expr, ExprIn in) {
       e->value = visitExpr(e->value);
       return expr;
     }
-    case ETag::e_template: {
-      auto* e = expr.as<E::Template>();
-      if (e->tag) e->tag = visitExpr(*e->tag);
-      for (E::TemplatePart& part : e->parts) part.value = visitExpr(part.value);
-      return expr;
-    }
+    case ETag::e_template:
+      return visitTemplate(expr);
     case ETag::e_if:
       return visitIf(expr, in);
 
-    case ETag::e_import: {
-      auto* e = expr.as<E::Import>();
-      bool is_await_target = await_target == expr.data.ptr();
-      bool is_then_catch_target = then_catch_chain.has_catch && then_catch_chain.next_target == expr.data.ptr();
-      e->expr = visitExpr(e->expr);
-      return transposeImport(e->expr, expr.loc, is_await_target, is_then_catch_target);
-    }
+    case ETag::e_import:
+      return visitImportCall(expr);
 
-    case ETag::e_this: {
-      if (is_this_nested) return expr;
-      if (esm) return Expr::init(ETag::e_undefined, expr.loc);
-      recordUsage(*exports_ref);
-      return Expr::alloc(E::Identifier{.ref = *exports_ref}, expr.loc);
+    case ETag::e_this:
+      return visitThis(expr);
+  }
+  return expr;
+}
+
+VISIT_TEMPLATE
+Expr VISIT_PARSER::visitArray(Expr expr, ExprIn in) {
+  auto* e = expr.as<E::Array>();
+  if (in.assign_target != AssignTarget::none && e->comma_after_spread) {
+    (void)log.addRangeError(&source, logger::Range{*e->comma_after_spread, 1},
+                            "Unexpected \",\" after rest pattern");
+  }
+  for (Expr& item : e->items) {
+    switch (item.tag()) {
+      case ETag::e_missing:
+        break;
+      case ETag::e_spread: {
+        auto* spread = item.as<E::Spread>();
+        spread->value = visitExprInOut(spread->value, ExprIn{.assign_target = in.assign_target});
+        break;
+      }
+      case ETag::e_binary: {
+        auto* b = item.as<E::Binary>();
+        if (b->op == Code::assign && in.assign_target != AssignTarget::none) {
+          b->left = visitExprInOut(b->left, ExprIn{.assign_target = AssignTarget::replace});
+          b->right = visitExpr(b->right);
+          break;
+        }
+        item = visitExprInOut(item, ExprIn{.assign_target = in.assign_target});
+        break;
+      }
+      default:
+        item = visitExprInOut(item, ExprIn{.assign_target = in.assign_target});
+        break;
     }
   }
   return expr;
+}
+
+VISIT_TEMPLATE
+Expr VISIT_PARSER::visitNew(Expr expr) {
+  auto* e = expr.as<E::New>();
+  e->target = visitExpr(e->target);
+  for (Expr& arg : e->args) arg = visitExpr(arg);
+  return expr;
+}
+
+VISIT_TEMPLATE
+Expr VISIT_PARSER::visitImportMeta(Expr expr, ExprIn in) {
+  if (const auto* list = define ? define->dots.get("meta") : nullptr) {
+    for (const defines::DotDefine& entry : *list) {
+      if (isDotDefineMatch(expr, entry.parts)) {
+        return valueForDefine(expr.loc, in.assign_target, false, entry.data);
+      }
+    }
+  }
+  if (import_meta_ref) {
+    recordUsage(*import_meta_ref);
+    return Expr::alloc(E::Identifier{.ref = *import_meta_ref}, expr.loc);
+  }
+  return expr;
+}
+
+VISIT_TEMPLATE
+Expr VISIT_PARSER::visitTemplate(Expr expr) {
+  auto* e = expr.as<E::Template>();
+  if (e->tag) e->tag = visitExpr(*e->tag);
+  for (E::TemplatePart& part : e->parts) part.value = visitExpr(part.value);
+  return expr;
+}
+
+VISIT_TEMPLATE
+Expr VISIT_PARSER::visitImportCall(Expr expr) {
+  auto* e = expr.as<E::Import>();
+  bool is_await_target = await_target == expr.data.ptr();
+  bool is_then_catch_target = then_catch_chain.has_catch && then_catch_chain.next_target == expr.data.ptr();
+  e->expr = visitExpr(e->expr);
+  return transposeImport(e->expr, expr.loc, is_await_target, is_then_catch_target);
+}
+
+VISIT_TEMPLATE
+Expr VISIT_PARSER::visitThis(Expr expr) {
+  if (is_this_nested) return expr;
+  if (esm) return Expr::init(ETag::e_undefined, expr.loc);
+  recordUsage(*exports_ref);
+  return Expr::alloc(E::Identifier{.ref = *exports_ref}, expr.loc);
 }
 
 VISIT_TEMPLATE
@@ -516,6 +543,11 @@ Expr VISIT_PARSER::visitIdentifier(Expr expr, ExprIn in) {
       if (data->call_unwrappable_if_unused && !options.ignore_pure_annotations) e->call_unwrappable_if_unused = true;
     }
   }
+  // A plain read of a name that no import or namespace export rewrites is
+  // the node itself, as handleIdentifier would hand it back.
+  bool rewrites_none = is_import_item.empty();
+  if constexpr (typescript) rewrites_none = rewrites_none && is_exported_inside_namespace.empty();
+  if (rewrites_none && !binding_name && in.assign_target == AssignTarget::none && !is_delete_target) return expr;
   return handleIdentifier(expr.loc, e, binding_name,
                           IdentifierOpts{.assign_target = in.assign_target,
                                          .is_delete_target = is_delete_target,

@@ -204,6 +204,12 @@ bool bindingCanBeRemovedIfUnused(js_ast::Binding binding) const {
 
 js_ast::Expr visitExpr(js_ast::Expr expr) { return visitExprInOut(expr, ExprIn{}); }
 js_ast::Expr visitExprInOut(js_ast::Expr expr, ExprIn in);
+js_ast::Expr visitArray(js_ast::Expr expr, ExprIn in);
+js_ast::Expr visitNew(js_ast::Expr expr);
+js_ast::Expr visitImportMeta(js_ast::Expr expr, ExprIn in);
+js_ast::Expr visitTemplate(js_ast::Expr expr);
+js_ast::Expr visitImportCall(js_ast::Expr expr);
+js_ast::Expr visitThis(js_ast::Expr expr);
 js_ast::Expr visitUnary(js_ast::Expr expr, ExprIn in);
 js_ast::Expr visitBinary(js_ast::Expr expr, ExprIn in);
 js_ast::Expr visitCall(js_ast::Expr expr, ExprIn in);
