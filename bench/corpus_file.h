@@ -1,20 +1,41 @@
 #pragma once
-// A file of the shared corpus's large/ directory, read whole, for the
-// benchmarks (TOLVIK_CORPUS_DIR in the environment, else ../shared/corpus
-// from the working directory). Empty when the file is not there.
+// Files of the shared corpus's large/ directory as benchmark inputs
+// (TOLVIK_CORPUS_DIR in the environment, else ../shared/corpus from the
+// working directory).
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "fs/path.h"
+#include "js_parser/js_parser.h"
+#include "logger/logger.h"
+
 namespace tolvik::bench {
 
+// The whole file; empty when it is not there.
 inline std::string readLargeCorpusFile(const char* name) {
   const char* dir = std::getenv("TOLVIK_CORPUS_DIR");
   std::ifstream in(std::string(dir ? dir : "../shared/corpus") + "/large/" + name, std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+// The source record of a corpus file; it views code, which must outlive it.
+inline logger::Source corpusSource(const char* name, const std::string& code) {
+  logger::Source source;
+  source.path = fs::Path::init(name);
+  source.contents = code;
+  return source;
+}
+
+// Parse options for a plain JavaScript (with JSX) or a TypeScript file.
+inline js_parser::Parser::Options parseOptions(bool typescript) {
+  js_parser::Parser::Options options;
+  options.typescript = typescript;
+  options.jsx.parse = !typescript;
+  return options;
 }
 
 }  // namespace tolvik::bench

@@ -23,16 +23,11 @@ void BM_Print(benchmark::State& state, const char* name, bool typescript) {
     state.SkipWithError("corpus file not found (set TOLVIK_CORPUS_DIR)");
     return;
   }
-  logger::Source source;
-  source.path = fs::Path::init(name);
-  source.contents = code;
+  logger::Source source = bench::corpusSource(name, code);
   js_ast::resetStores();
   js_ast::Arena arena;
   logger::Log log;
-  js_parser::Parser::Options options;
-  options.typescript = typescript;
-  options.jsx.parse = !typescript;
-  js_parser::Parser parser = js_parser::Parser::init(options, log, source, nullptr, arena);
+  js_parser::Parser parser = js_parser::Parser::init(bench::parseOptions(typescript), log, source, nullptr, arena);
   auto ast = parser.parse();
   if (!ast.ok()) {
     state.SkipWithError("parse failed");
