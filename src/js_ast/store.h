@@ -40,16 +40,21 @@ class NewBaseStore {
     }
   };
 
+  // The hot path makes no call: the open block takes the record while it
+  // keeps room for another. Picking a block, and the record that fills one,
+  // go through appendSlow.
   template <class T>
   T* append(const T& record) {
     static_assert(std::is_trivially_destructible_v<T>, "store records are never destroyed");
-    if (first_.used < N) return first_.template append<T>(record);
-    return heapBlock()->template append<T>(record);
+    Block* block = open_;
+    if (block != nullptr && block->used + 1 < N) [[likely]] return block->template append<T>(record);
+    return appendSlow(record);
   }
 
   // Empties the store, keeping every block for the next file. Only blocks up
   // to the current one can hold records; nothing past the list is touched.
   void reset() {
+    open_ = nullptr;
     first_.used = 0;
     size_t end = std::min(current_ + 1, heap_len_);
     for (size_t i = 0; i < end; i++) heap_[i]->used = 0;
@@ -64,6 +69,7 @@ class NewBaseStore {
     heap_ = nullptr;
     heap_len_ = heap_cap_ = current_ = 0;
     first_.used = 0;
+    open_ = nullptr;
   }
 
   // Inspection, for tests and statistics.
@@ -79,16 +85,30 @@ class NewBaseStore {
   }
 
  private:
-  // The heap block that receives the next record; blocks before `current_`
-  // are full, none at or after it is.
-  Block* heapBlock() {
-    if (current_ >= heap_len_) addTwoBlocks();
-    Block* block = heap_[current_];
-    if (block->used + 1 == N) current_++;
-    return block;
+  // The block that receives the next records is the first block until it is
+  // full, then the heap block at `current_` (blocks before it are full, none
+  // at or after it is); a heap block that takes its last record moves
+  // `current_` on.
+  template <class T>
+  [[gnu::noinline]] T* appendSlow(const T& record) {
+    Block* block = open_;
+    if (block == nullptr) {
+      if (first_.used < N) {
+        block = &first_;
+      } else {
+        if (current_ >= heap_len_) addTwoBlocks();
+        block = heap_[current_];
+      }
+      open_ = block;
+    }
+    T* slot = block->template append<T>(record);
+    if (block->used == N) {
+      if (block != &first_) current_++;
+      open_ = nullptr;
+    }
+    return slot;
   }
-  // Out of line, so that the append path around it needs no saved registers.
-  [[gnu::noinline]] void addTwoBlocks() {
+  void addTwoBlocks() {
     // The list grows as needed: a very large generated file still parses.
     if (heap_len_ + 2 > heap_cap_) {
       size_t new_cap = heap_cap_ ? heap_cap_ * 2 : 500;
@@ -107,6 +127,7 @@ class NewBaseStore {
   }
 
   Block first_{};
+  Block* open_ = nullptr;  // has room, or null
   Block** heap_ = nullptr;
   size_t heap_len_ = 0;
   size_t heap_cap_ = 0;

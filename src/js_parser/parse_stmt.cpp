@@ -26,6 +26,8 @@ Result<List<Stmt>> NewParser<TS, JSX, SCAN>::parseStmtsUpTo(tk::T end, const Par
   ScratchList<Stmt> stmts(scratch.stmts);
   bool in_prologue = true;
   int32_t pending_return = -1;
+  ParseStatementOptions stmt_opts = opts;
+  stmt_opts.lexical_declarations = LexicalDecl::allow_all;
 
   for (;;) {
     if (!lexer.kept_comments.empty()) {
@@ -35,8 +37,6 @@ Result<List<Stmt>> NewParser<TS, JSX, SCAN>::parseStmtsUpTo(tk::T end, const Par
     }
     if (lexer.token == end) break;
 
-    ParseStatementOptions stmt_opts = opts;
-    stmt_opts.lexical_declarations = LexicalDecl::allow_all;
     auto parsed = parseStmt(stmt_opts);
     TOLVIK_TRY(parsed);
     Stmt stmt = *parsed;
