@@ -196,6 +196,31 @@ TEST(JsLexer, IdentifiersKeywordsAndEscapes) {
   }
 }
 
+TEST(JsLexer, NamesOfEveryLengthAndWhatEndsThem) {
+  // Names are scanned sixteen bytes at a time: each length, then each kind
+  // of byte after the name, near and away from the end of the input.
+  struct After {
+    std::string_view text;
+    std::string_view tokens;  // after the name; "" joins the name
+  };
+  const After afters[] = {
+      {"", ""},          {" x", " x"},          {"(", " ("},
+      {"\\u0062", ""},   {"\xE2\x80\x8Cz", ""}, {"\xC2\xA0y", " y"},
+      {"\xFF", " \xFF"}, {"_$9", ""},           {"\xE2\x80\xA8q", " | q"},
+  };
+  for (size_t len = 1; len <= 40; len++) {
+    std::string name;
+    for (size_t i = 0; i < len; i++) name += "aZ7_$q"[i % 6];
+    for (const After& a : afters) {
+      for (std::string_view tail : {"", "                "}) {
+        const std::string src = name + std::string(a.text) + std::string(tail);
+        std::string want = name + (a.tokens.empty() ? std::string(a.text) : std::string(a.tokens));
+        EXPECT_EQ(tokenTexts(src), want) << src;
+      }
+    }
+  }
+}
+
 TEST(JsLexer, MalformedIdentifiersAndCharacters) {
   struct Case {
     std::string_view src;

@@ -152,22 +152,50 @@ Status Lexer::scanIdentifierAt(uint32_t pos) {
   const std::string_view text = contents();
   const auto* const s = reinterpret_cast<const unsigned char*>(text.data());
   const uint32_t n = static_cast<uint32_t>(text.size());
-  uint32_t after = scan::skipIdentifierBytes(s, pos + 1, n);
-  const unsigned char stop = after < n ? s[after] : 0;
-  if (stop == '\\' || stop == 0xE2) [[unlikely]] {
-    after = skipIdentifierTail(s, after, n);  // U+200C and U+200D continue a name
-    if (after < n && s[after] == '\\') {
-      beginAtASCII(pos, s[pos], has_newline_before);
-      return scanIdentifierWithEscapes(false);
+  uint32_t after = pos + 1;
+  unsigned char stop = 0;
+#if defined(__SSE2__)
+  // The letters-only vector test of skipIdentifierBytes, with the byte it
+  // stops at classified once: a name byte goes on, a plain ASCII byte ends
+  // the name (and is the next code point), anything else takes the general path.
+  while (after + 16 <= n) {
+    const unsigned mask = scan::letterBits(s + after);
+    if (mask == 0xFFFF) {
+      after += 16;
+      continue;
     }
+    after += static_cast<uint32_t>(__builtin_ctz(~mask));
+    stop = s[after];
+    const uint8_t kind = scan::name_byte_kind[stop];
+    if (kind == scan::name_byte_continues) {
+      after++;
+      continue;
+    }
+    if (kind == scan::name_byte_ends) goto done;
+    break;
   }
+#endif
+  // Near the end of the input, U+200C/U+200D, escapes and non-ASCII after the name.
+  after = skipIdentifierTail(s, after, n);
+  if (after < n && s[after] == '\\') {
+    beginAtASCII(pos, s[pos], has_newline_before);
+    return scanIdentifierWithEscapes(false);
+  }
+  stop = after < n ? s[after] : 0x80;  // 0x80: let moveTo decide
+done:
   identifier = std::string_view(text.data() + pos, after - pos);
   // Every keyword starts with a lower-case letter from b to w.
   T t = T::identifier;
   if (s[pos] >= 'b' && s[pos] <= 'w') t = js_lexer_tables::keywordOrIdentifier(s + pos, after - pos, n - pos);
   token = t;
   start = pos;
-  moveTo(s, n, after);
+  if (stop < 0x80) {
+    end = after;
+    code_point = stop;
+    current = after + 1;
+  } else {
+    moveTo(s, n, after);
+  }
   return Error::None;
 }
 
@@ -244,7 +272,16 @@ Status Lexer::scanToken() {
         if (pos < n && s[pos] <= ' ' && scan::isBlankOrLineBreak(s[pos])) {
           pos = scan::skipWhitespace(s, pos, n, newline);
         }
-        c = pos < n ? s[pos] : -1;
+        if (pos >= n) {
+          c = -1;
+          continue;
+        }
+        c = s[pos];
+        // A name is the commonest thing after a blank: go there without the switch.
+        if (scan::is_identifier_start[c]) {
+          has_newline_before = newline;
+          return scanIdentifierAt(pos);
+        }
         continue;
 
       case 0x0B:
@@ -442,8 +479,9 @@ Status Lexer::skipOtherAndScan() {
     const uint32_t n = static_cast<uint32_t>(text.size());
     bool newline = has_newline_before;
     uint32_t pos = end;
-    while (pos < n && (scan::is_space_or_newline[s[pos]] || s[pos] == 0x0B || s[pos] == 0x0C)) {
-      if (s[pos] == '\n' || s[pos] == '\r') newline = true;
+    for (;;) {
+      pos = scan::skipWhitespace(s, pos, n, newline);
+      if (pos >= n || (s[pos] != 0x0B && s[pos] != 0x0C)) break;
       pos++;
     }
     const unsigned char c = pos < n ? s[pos] : 0;

@@ -27,6 +27,18 @@ inline constexpr ByteTable is_identifier_start =
     makeTable([](int c) { return asciiLetter(c) || c == '_' || c == '$'; });
 inline constexpr ByteTable is_identifier_continue =
     makeTable([](int c) { return asciiLetter(c) || asciiDigit(c) || c == '_' || c == '$'; });
+// What a byte after the letters of a name means: it goes on with the name,
+// it ends the name as plain ASCII, or it needs the general path ("\\" starts
+// an escape; non-ASCII may be U+200C/U+200D or has to be decoded).
+inline constexpr uint8_t name_byte_ends = 0, name_byte_continues = 1, name_byte_other = 2;
+inline constexpr std::array<uint8_t, 256> name_byte_kind = [] {
+  std::array<uint8_t, 256> t{};
+  for (int c = 0; c < 256; c++) {
+    const bool other = c == '\\' || c >= 0x80;
+    t[c] = is_identifier_continue[c] ? name_byte_continues : other ? name_byte_other : name_byte_ends;
+  }
+  return t;
+}();
 inline constexpr ByteTable is_space_or_newline =
     makeTable([](int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
 // Bytes that may end a line comment: LF, CR, and the lead byte of U+2028/U+2029.
@@ -50,19 +62,24 @@ constexpr int hexValue(int c) {
   return -1;
 }
 
+#if defined(__SSE2__)
+// Bit i is set when byte i of the sixteen at p is an ASCII letter.
+[[gnu::always_inline]] inline unsigned letterBits(const unsigned char* p) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  // Lower-cased and moved so that "a".."z" are 0..25 (unsigned); every other byte lands above.
+  const __m128i x = _mm_add_epi8(_mm_or_si128(v, _mm_set1_epi8(0x20)), _mm_set1_epi8(static_cast<char>(-'a')));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8(25)), x)));
+}
+#endif
+
 // Past the run of ASCII identifier bytes (letters, digits, "_", "$") that
 // starts at pos. Sixteen bytes at a time where the vector unit allows it; the
 // vector test is for letters only (four operations), and a digit, "_" or "$"
 // it stops at is stepped over here before the next test.
 [[gnu::always_inline]] inline uint32_t skipIdentifierBytes(const unsigned char* s, uint32_t pos, uint32_t n) {
 #if defined(__SSE2__)
-  const __m128i case_bit = _mm_set1_epi8(0x20), minus_a = _mm_set1_epi8(static_cast<char>(-'a'));
-  const __m128i letters = _mm_set1_epi8(25);
   while (pos + 16 <= n) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + pos));
-    // Lower-cased and moved so that "a".."z" are 0..25 (unsigned); every other byte lands above.
-    const __m128i x = _mm_add_epi8(_mm_or_si128(v, case_bit), minus_a);
-    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(x, letters), x)));
+    const unsigned mask = letterBits(s + pos);
     if (mask != 0xFFFF) {
       pos += static_cast<uint32_t>(__builtin_ctz(~mask));
       if (!is_identifier_continue[s[pos]]) return pos;
