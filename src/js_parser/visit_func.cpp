@@ -113,11 +113,21 @@ Ref VISIT_PARSER::newGeneratedSymbol(Symbol::Kind kind, std::string_view wanted)
   return ref;
 }
 
-// A generated symbol only ever takes its wanted name or that name with a
-// numeric suffix, so the only names that can stand in its way are those
-// starting with a wanted name. The names of the symbols that existed at the
-// first naming (other than the generated ones) are scanned once per new
-// wanted prefix; names chosen are added as they are handed out.
+namespace {
+// "a_12" -> "a"; a name without such an ending comes back as it is.
+std::string_view withoutNumberSuffix(std::string_view name) {
+  size_t end = name.size();
+  while (end > 0 && name[end - 1] >= '0' && name[end - 1] <= '9') end--;
+  if (end == name.size() || end == 0 || name[end - 1] != '_') return name;
+  return name.substr(0, end - 1);
+}
+}  // namespace
+
+// A generated symbol takes its wanted name W or "W_<n>", so the only names
+// that can stand in its way are of those two forms. The names of the
+// symbols that existed at the first naming (other than the generated ones)
+// are scanned once for each new wanted name; names chosen are added as they
+// are handed out.
 VISIT_TEMPLATE
 void VISIT_PARSER::nameGeneratedSymbols() {
   bool first = !taken_names_ready;
@@ -125,14 +135,18 @@ void VISIT_PARSER::nameGeneratedSymbols() {
     names_scanned_end = static_cast<uint32_t>(symbols.size());
     taken_names_ready = true;
   }
-  std::vector<std::string_view> new_prefixes;
+  hash_map::HashMap<std::string_view> new_wanted;
+  // Most names fail on their first byte or their length.
+  std::array<bool, 256> may_start{};
+  uint64_t lengths = 0;
+  auto lengthBit = [](size_t size) { return uint64_t{1} << (size < 63 ? size : 63); };
   for (Ref ref : unnamed_generated_symbols) {
     std::string_view wanted = symbolOf(ref).original_name;
-    auto covers = [&](std::string_view prefix) { return wanted.starts_with(prefix); };
-    if (std::ranges::any_of(scanned_prefixes, covers) || std::ranges::any_of(new_prefixes, covers)) continue;
-    new_prefixes.push_back(wanted);
+    if (scanned_wanted.contains(wanted) || addName(new_wanted, wanted)) continue;
+    may_start[wanted.empty() ? '_' : static_cast<unsigned char>(wanted[0])] = true;
+    lengths |= lengthBit(wanted.size());
   }
-  if (!new_prefixes.empty()) {
+  if (new_wanted.count() > 0) {
     // At the first naming the generated symbols still carry their wanted
     // names, which take nothing; later they carry names already taken.
     std::vector<bool> skip;
@@ -141,24 +155,17 @@ void VISIT_PARSER::nameGeneratedSymbols() {
       for (Ref ref : unnamed_generated_symbols)
         if (ref.inner_index < names_scanned_end) skip[ref.inner_index] = true;
     }
-    // Most names fail on their first byte.
-    std::array<bool, 256> may_start{};
-    for (std::string_view prefix : new_prefixes) {
-      if (prefix.empty()) may_start.fill(true);
-      else may_start[static_cast<unsigned char>(prefix[0])] = true;
-    }
     for (uint32_t i = 0; i < names_scanned_end; i++) {
       if (first && skip[i]) continue;
       std::string_view name = symbols[i].original_name;
       if (!name.empty() && !may_start[static_cast<unsigned char>(name[0])]) continue;
-      for (std::string_view prefix : new_prefixes) {
-        if (name.starts_with(prefix)) {
-          (void)addName(taken_names, name);
-          break;
-        }
+      std::string_view base = withoutNumberSuffix(name);
+      bool same = (lengths & lengthBit(name.size())) && new_wanted.contains(name);
+      if (same || (base.size() != name.size() && (lengths & lengthBit(base.size())) && new_wanted.contains(base))) {
+        (void)addName(taken_names, name);
       }
     }
-    scanned_prefixes.insert(scanned_prefixes.end(), new_prefixes.begin(), new_prefixes.end());
+    for (const auto& entry : new_wanted) (void)addName(scanned_wanted, entry.key);
   }
   for (Ref ref : unnamed_generated_symbols) {
     Symbol& symbol = symbolOf(ref);

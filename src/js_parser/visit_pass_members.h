@@ -133,7 +133,7 @@ std::vector<js_ast::Ref> unnamed_generated_symbols;
 // nameGeneratedSymbols), and the wanted names whose clashes were looked for
 // among the first names_scanned_end symbols.
 hash_map::HashMap<std::string_view> taken_names;
-std::vector<std::string_view> scanned_prefixes;
+hash_map::HashMap<std::string_view> scanned_wanted;
 uint32_t names_scanned_end = 0;
 bool taken_names_ready = false;
 

@@ -163,6 +163,13 @@ TEST(Require, LoweredToOneNamespaceImportPerPath) {
       {"var require = f; require(\"x\");", "var require = f;\nrequire(\"x\");\n"},
       {"var c_module = 1; require(\"c\");",
        "import * as c_module_1 from \"c\";\nvar c_module = 1;\n__require(c_module_1);\n"},
+      // A generated name steps past the names of its own form only.
+      {"var __require = 1, __require_1 = 2, __require_x = 3; var a_module_1 = 1, a_module_01 = 2, a_module_3 = 3; "
+       "require(\"a\");",
+       "import * as a_module from \"a\";\nvar __require = 1, __require_1 = 2, __require_x = 3;\n"
+       "var a_module_1 = 1, a_module_01 = 2, a_module_3 = 3;\n__require_2(a_module);\n"},
+      {"var a_module = 1, a_module_1 = 2, a_module_3 = 3; require(\"a\");",
+       "import * as a_module_2 from \"a\";\nvar a_module = 1, a_module_1 = 2, a_module_3 = 3;\n__require(a_module_2);\n"},
   });
 }
 
