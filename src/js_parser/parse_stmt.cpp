@@ -23,6 +23,7 @@ bool isLoopStmt(Stmt stmt) {
 
 template <bool TS, bool JSX, bool SCAN>
 Result<List<Stmt>> NewParser<TS, JSX, SCAN>::parseStmtsUpTo(tk::T end, const ParseStatementOptions& opts) {
+  ScratchRelease release_when_done(scratch, opts.is_module_scope);
   ScratchList<Stmt> stmts(scratch.stmts);
   bool in_prologue = true;
   int32_t pending_return = -1;

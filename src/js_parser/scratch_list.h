@@ -48,6 +48,29 @@ struct ScratchStacks {
   std::vector<js_ast::ArrayBinding> array_bindings;
   std::vector<js_ast::ClauseItem> clause_items;
   std::vector<js_ast::EnumValue> enum_values;
+
+  bool empty() const {
+    return stmts.empty() && exprs.empty() && properties.empty() && decls.empty() && args.empty() &&
+           cases.empty() && binding_properties.empty() && array_bindings.empty() && clause_items.empty() &&
+           enum_values.empty();
+  }
+};
+
+// Gives the stacks' memory back once a file's statement list is read, for
+// the passes that follow. Declared before that list, so it runs after the
+// list is dropped; with every stack empty no list is left to use them.
+class ScratchRelease {
+ public:
+  ScratchRelease(ScratchStacks& stacks, bool is_file) : stacks_(stacks), armed_(is_file && stacks.empty()) {}
+  ~ScratchRelease() {
+    if (armed_ && stacks_.empty()) stacks_ = ScratchStacks{};
+  }
+  ScratchRelease(const ScratchRelease&) = delete;
+  ScratchRelease& operator=(const ScratchRelease&) = delete;
+
+ private:
+  ScratchStacks& stacks_;
+  bool armed_;
 };
 
 }  // namespace tolvik::js_parser
