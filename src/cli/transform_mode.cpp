@@ -1,6 +1,7 @@
 #include "cli/transform_mode.h"
 
 #include <limits.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -42,6 +43,11 @@ Result<uint8_t> runTransform(const api::TransformOptions& opts, logger::Log& log
                              __int128 start_ns) {
   js_ast::Store::create();
   js_ast::StmtStoreControl::create();
+  // A fixed threshold: large blocks are always mapped on their own and go
+  // back to the system when freed. (The allocator's default raises the
+  // threshold after each such free, and the parser's freed scratch then
+  // stays resident in the heap.)
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 
   // Defines: the user's, or else NODE_ENV as the string "development".
   options::StringMap raw_defines;
