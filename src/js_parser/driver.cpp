@@ -245,6 +245,9 @@ Result<Ast> VISIT_PARSER::runDriver() {
     visit_scopes.push_back(slot.scope);
     visit_scope_locs.push_back(slot.loc);
   }
+  // The parse pass's order list is not read again: its memory goes back
+  // before the visit, when the file's memory use peaks.
+  std::vector<ScopeOrder>().swap(scope_order);
   if (visit_scopes.empty() || visit_scopes[0] != module_scope || visit_scope_locs[0].start != -100) {
     panic(fmt::format("Expected scope ({}, {}) in {}, found scope ({}, {})", kindName(Scope::Kind::entry), -100, source.path.text,
           visit_scopes.empty() ? std::string_view("none") : kindName(visit_scopes[0]->kind),
