@@ -6,6 +6,7 @@
 
 #include "bundler/transformer_paths.h"
 #include "defines/defines.h"
+#include "fs/fs.h"
 #include "js_ast/js_ast.h"
 #include "js_ast/module_ast.h"
 #include "js_printer/js_printer.h"
@@ -29,24 +30,6 @@ std::string_view extensionOf(std::string_view path) {
   return dot == std::string_view::npos ? std::string_view() : base.substr(dot);
 }
 
-Result<std::string> readAll(int fd) {
-  struct stat st;
-  if (::fstat(fd, &st) != 0) return errorFromErrno(errno);
-  if (S_ISDIR(st.st_mode)) return Error::IsDir;
-  std::string bytes(static_cast<size_t>(st.st_size), '\0');
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errorFromErrno(errno);
-    }
-    if (n == 0) break;
-    done += static_cast<size_t>(n);
-  }
-  bytes.resize(done);
-  return bytes;
-}
 
 // Creates the directories leading to rel under dir_fd.
 Status makeParents(int dir_fd, std::string_view rel) {
@@ -82,7 +65,10 @@ Status Transformer::processEntryPoint(std::string_view entry, std::vector<option
   (void)close_input;
   struct stat input_stat;
   if (::fstat(input_fd, &input_stat) != 0) return errorFromErrno(errno);
-  Result<std::string> contents = readAll(input_fd);
+  // The file system's reader fills a buffer it has not zeroed first, reads
+  // pipes to their end and refuses a file too big for source offsets.
+  std::shared_ptr<const char[]> storage;
+  Result<fs::File> contents = fs::RealFS::readFileWithHandle(entry, std::nullopt, input_fd, storage);
   if (!contents.ok()) return contents.error();
 
   std::string_view ext = extensionOf(entry);
@@ -104,7 +90,7 @@ Status Transformer::processEntryPoint(std::string_view entry, std::vector<option
   std::string name_storage;
   Result<std::string_view> ident = source.path.name.nonUniqueNameString(name_storage);
   source.identifier_name = ident.ok() ? strings.emplace_back(ident.value()) : std::string_view("_");
-  source.contents = contents.value();
+  source.contents = contents.value().contents;
 
   // The output file comes first so that a refused or failing place costs
   // no parse.

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "ast/base.h"
@@ -14,8 +15,29 @@
 
 namespace tolvik::js_ast {
 
+// Names in source code are short: up to 16 bytes they are mixed inline with
+// one wide multiply (the mix wyhash uses), longer ones go through wyhash.
 struct StringHash {
-  uint64_t operator()(std::string_view key) const { return wyhash(key.data(), key.size(), 0, _wyp); }
+  uint64_t operator()(std::string_view key) const {
+    const auto* p = reinterpret_cast<const unsigned char*>(key.data());
+    const size_t n = key.size();
+    if (n > 16) return wyhash(p, n, 0, _wyp);
+    uint64_t a = 0, b = 0;
+    if (n >= 8) {
+      std::memcpy(&a, p, 8);
+      std::memcpy(&b, p + n - 8, 8);
+    } else if (n >= 4) {
+      uint32_t lo, hi;
+      std::memcpy(&lo, p, 4);
+      std::memcpy(&hi, p + n - 4, 4);
+      a = lo;
+      b = hi;
+    } else if (n > 0) {
+      a = (uint64_t{p[0]} << 16) | (uint64_t{p[n >> 1]} << 8) | p[n - 1];
+    }
+    unsigned __int128 m = static_cast<unsigned __int128>(a ^ _wyp[0]) * (b ^ _wyp[1] ^ n);
+    return static_cast<uint64_t>(m) ^ static_cast<uint64_t>(m >> 64);
+  }
 };
 struct RefKeyHash {
   uint64_t operator()(ast::Ref ref) const { return ast::RefHash{}(ref); }
