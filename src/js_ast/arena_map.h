@@ -39,8 +39,48 @@ struct StringHash {
     return static_cast<uint64_t>(m) ^ static_cast<uint64_t>(m >> 64);
   }
 };
+// Key equality for the probe loop. Short names compare inline as one or two
+// overlapping words; a call to memcmp per probe costs more than the compare.
+inline bool keysEqual(std::string_view a, std::string_view b) {
+  const size_t n = a.size();
+  if (n != b.size()) return false;
+  const char* p = a.data();
+  const char* q = b.data();
+  if (n >= 8 && n <= 16) {
+    uint64_t x0, y0, x1, y1;
+    std::memcpy(&x0, p, 8);
+    std::memcpy(&y0, q, 8);
+    std::memcpy(&x1, p + n - 8, 8);
+    std::memcpy(&y1, q + n - 8, 8);
+    return ((x0 ^ y0) | (x1 ^ y1)) == 0;
+  }
+  if (n >= 4 && n < 8) {
+    uint32_t x0, y0, x1, y1;
+    std::memcpy(&x0, p, 4);
+    std::memcpy(&y0, q, 4);
+    std::memcpy(&x1, p + n - 4, 4);
+    std::memcpy(&y1, q + n - 4, 4);
+    return ((x0 ^ y0) | (x1 ^ y1)) == 0;
+  }
+  if (n < 4) {
+    for (size_t i = 0; i < n; i++)
+      if (p[i] != q[i]) return false;
+    return true;
+  }
+  return std::memcmp(p, q, n) == 0;
+}
+template <class K>
+inline bool keysEqual(const K& a, const K& b) {
+  return a == b;
+}
+
+// A ref is one word: one wide multiply mixes it well enough for a probe
+// table, inline, where the general hash is a call.
 struct RefKeyHash {
-  uint64_t operator()(ast::Ref ref) const { return ast::RefHash{}(ref); }
+  uint64_t operator()(ast::Ref ref) const {
+    unsigned __int128 m = static_cast<unsigned __int128>(ref.bits() ^ _wyp[0]) * _wyp[1];
+    return static_cast<uint64_t>(m) ^ static_cast<uint64_t>(m >> 64);
+  }
 };
 
 template <class K, class V, class Hash>
@@ -166,7 +206,7 @@ class ArenaMap {
   uint32_t findHashed(const K& key, uint64_t hash) const {
     uint32_t mask = slot_count_ - 1;
     uint32_t at = static_cast<uint32_t>(hash) & mask;
-    while (slots_[at] && !(entries_[slots_[at] - 1].key == key)) at = (at + 1) & mask;
+    while (slots_[at] && !keysEqual(entries_[slots_[at] - 1].key, key)) at = (at + 1) & mask;
     return at;
   }
   void rehash(Arena& arena, uint32_t new_count) {

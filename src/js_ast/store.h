@@ -137,7 +137,7 @@ class NewBaseStore {
 // Records are kept by size: a store per slot size, so that a number or a
 // property access does not take the slot of the largest record (a function
 // is fourteen times a number). Each store's blocks are about kBlockBytes.
-inline constexpr size_t kBlockBytes = 16 * 1024;
+inline constexpr size_t kBlockBytes = 64 * 1024;
 
 template <size_t... SlotSizes>
 class SizeClassStores {
