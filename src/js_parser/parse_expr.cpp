@@ -749,18 +749,8 @@ Result<Expr> NewParser<TS, JSX, SCAN>::parseAsyncPrefixExpr(Range async_range, L
   if (!lexer.has_newline_before) {
     if (lexer.token == tk::kw_function) return parseFnExpr(loc, true, async_range);
     if (level < Level::member) {
-      if (lexer.token == tk::arrow && level <= Level::assign) {
-        List<G::Arg> args;
-        G::Arg arg;
-        arg.binding = b(B::Identifier{storeNameInRef(source.contents.substr(loc.start, 5))}, loc);
-        args.append(allocator, arg);
-        auto scope = pushScopeForParsePass(ScopeKind::function_args, loc);
-        TOLVIK_TRY(scope);
-        auto arrow = parseArrowBody(args, FunctionParseContext{});
-        popScope();
-        TOLVIK_TRY(arrow);
-        return e(*arrow, loc);
-      }
+      if (lexer.token == tk::arrow && level <= Level::assign)
+        return parseSingleParamArrow(storeNameInRef(source.contents.substr(loc.start, 5)), loc);
       if constexpr (TS) {
         if (lexer.token == tk::lt) {
           js_lexer::Lexer saved = lexer;
