@@ -4,6 +4,7 @@
 // working directory).
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -20,6 +21,14 @@ inline std::string readLargeCorpusFile(const char* name) {
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+// The same, read once per benchmark program: every run shares one copy.
+inline const std::string& cachedLargeCorpusFile(const char* name) {
+  static std::map<std::string, std::string> cache;
+  auto [it, inserted] = cache.try_emplace(name);
+  if (inserted) it->second = readLargeCorpusFile(name);
+  return it->second;
 }
 
 // The source record of a corpus file; it views code, which must outlive it.

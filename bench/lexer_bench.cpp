@@ -2,36 +2,18 @@
 // same bytes: the lexer should stay within a small factor of them.
 #include <benchmark/benchmark.h>
 
-#include <array>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 
+#include "corpus_file.h"
 #include "../bench/lexer_driver.h"
 
 namespace {
 
 using namespace tolvik;
 
-#ifndef TOLVIK_CORPUS_DIR
-#define TOLVIK_CORPUS_DIR "/work/shared/corpus"
-#endif
-
-const std::string& fileContents(const char* name) {
-  static std::array<std::string, 2> cache;
-  size_t slot = std::strcmp(name, "typescript.js") == 0 ? 0 : 1;
-  if (cache[slot].empty()) {
-    std::ifstream in(std::string(TOLVIK_CORPUS_DIR) + "/large/" + name, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    cache[slot] = ss.str();
-  }
-  return cache[slot];
-}
-
 void lexFile(benchmark::State& state, const char* name) {
-  const std::string& text = fileContents(name);
+  const std::string& text = bench::cachedLargeCorpusFile(name);
   if (text.empty()) {
     state.SkipWithError("corpus file missing");
     return;
@@ -57,7 +39,7 @@ void lexFile(benchmark::State& state, const char* name) {
 
 // The floor: memchr over every byte, counting line feeds.
 void memchrScan(benchmark::State& state, const char* name) {
-  const std::string& text = fileContents(name);
+  const std::string& text = bench::cachedLargeCorpusFile(name);
   for (auto _ : state) {
     size_t lines = 0;
     const char* p = text.data();
@@ -74,7 +56,7 @@ void memchrScan(benchmark::State& state, const char* name) {
 // A byte-at-a-time loop with one table lookup per byte, counting the bytes
 // where a token could start: what any scanner must at least do.
 void byteTableScan(benchmark::State& state, const char* name) {
-  const std::string& text = fileContents(name);
+  const std::string& text = bench::cachedLargeCorpusFile(name);
   std::array<uint8_t, 256> starts{};
   for (int c = 0; c < 256; c++) {
     starts[c] = !(c == ' ' || c == '\t' || c == '\n' || c == '\r' || (c >= 'a' && c <= 'z') ||
@@ -92,7 +74,7 @@ void byteTableScan(benchmark::State& state, const char* name) {
 // counts word starts: each step depends on the last, as in any scanner, so
 // this loop cannot be vectorized.
 void stateMachineScan(benchmark::State& state, const char* name) {
-  const std::string& text = fileContents(name);
+  const std::string& text = bench::cachedLargeCorpusFile(name);
   std::array<uint8_t, 256> cls{};
   for (int c = 0; c < 256; c++) {
     bool word = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$';

@@ -2,46 +2,25 @@
 // tree without the visit pass, and the import scan (records only).
 #include <benchmark/benchmark.h>
 
-#include <fstream>
-#include <map>
-#include <sstream>
 #include <string>
 
+#include "corpus_file.h"
 #include "js_parser/parser.h"
 
 namespace {
 
 using namespace tolvik;
 
-#ifndef TOLVIK_CORPUS_DIR
-#define TOLVIK_CORPUS_DIR "/work/shared/corpus"
-#endif
-
-const std::string& fileContents(const std::string& name) {
-  static std::map<std::string, std::string> cache;
-  auto& text = cache[name];
-  if (text.empty()) {
-    std::ifstream in(std::string(TOLVIK_CORPUS_DIR) + "/large/" + name, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    text = ss.str();
-  }
-  return text;
-}
-
 template <bool TS>
 void parsePass(benchmark::State& state, const char* name) {
-  const std::string& text = fileContents(name);
+  const std::string& text = bench::cachedLargeCorpusFile(name);
   if (text.empty()) {
     state.SkipWithError("corpus file missing");
     return;
   }
-  logger::Source source;
-  source.contents = text;
+  logger::Source source = bench::corpusSource(name, text);
   source.identifier_name = "bench";
-  js_parser::Parser::Options options;
-  options.typescript = TS;
-  options.jsx.parse = !TS;
+  js_parser::Parser::Options options = bench::parseOptions(TS);
   for (auto _ : state) {
     js_ast::Arena arena;
     logger::Log log;
@@ -60,17 +39,14 @@ void parsePass(benchmark::State& state, const char* name) {
 
 template <bool TS>
 void scanImports(benchmark::State& state, const char* name) {
-  const std::string& text = fileContents(name);
+  const std::string& text = bench::cachedLargeCorpusFile(name);
   if (text.empty()) {
     state.SkipWithError("corpus file missing");
     return;
   }
-  logger::Source source;
-  source.contents = text;
+  logger::Source source = bench::corpusSource(name, text);
   source.identifier_name = "bench";
-  js_parser::Parser::Options options;
-  options.typescript = TS;
-  options.jsx.parse = !TS;
+  js_parser::Parser::Options options = bench::parseOptions(TS);
   for (auto _ : state) {
     js_ast::Arena arena;
     logger::Log log;

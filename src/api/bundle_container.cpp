@@ -3,6 +3,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string_view>
+
+#include "global/output.h"
 
 namespace tolvik::api {
 
@@ -22,16 +25,7 @@ class Sink {
       out_->insert(out_->end(), p, p + len);
       return;
     }
-    while (len > 0) {
-      ssize_t n = ::write(fd_, p, len);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        err_ = errorFromErrno(errno);
-        return;
-      }
-      p += n;
-      len -= static_cast<size_t>(n);
-    }
+    if (!global::writeAll(fd_, std::string_view(reinterpret_cast<const char*>(p), len))) err_ = errorFromErrno(errno);
   }
   void u8(uint8_t v) { bytes(&v, 1); }
   void u32(uint32_t v) {

@@ -12,6 +12,7 @@
 #include "bundler/runtime.h"
 #include "cache/javascript.h"
 #include "fs/tmpdir.h"
+#include "global/output.h"
 #include "js_printer/js_printer.h"
 #include "node_module_bundle/node_module_bundle.h"
 
@@ -21,17 +22,9 @@ namespace {
 
 constexpr std::string_view kBundleName = "node_modules.jsbundle";
 
-Status writeAllAt(int fd, const void* data, size_t len) {
-  const auto* p = static_cast<const char*>(data);
-  while (len > 0) {
-    ssize_t n = ::write(fd, p, len);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errorFromErrno(errno);
-    }
-    p += n;
-    len -= static_cast<size_t>(n);
-  }
+// Completes short writes; the descriptor's error otherwise.
+Status writeAllBytes(int fd, std::string_view bytes) {
+  if (!global::writeAll(fd, bytes)) return errorFromErrno(errno);
   return {};
 }
 
@@ -87,7 +80,7 @@ Status moveIntoPlace(int tmpdir, const std::string& tmpname, int fd, int top, st
       copied = n < 0 ? errorFromErrno(errno) : Error::Unexpected;
       break;
     }
-    copied = writeAllAt(out, buf, static_cast<size_t>(n));
+    copied = writeAllBytes(out, std::string_view(buf, static_cast<size_t>(n)));
     at += n;
   }
   ::close(out);
@@ -118,7 +111,7 @@ Status GenerateNodeModuleBundle::generate(NewBundler& b) {
   } close_at_end{fd};
 
   std::string prefix = bundlePrefix();
-  TOLVIK_TRY(writeAllAt(fd, prefix.data(), prefix.size()));
+  TOLVIK_TRY(writeAllBytes(fd, prefix));
   uint64_t write_pos = prefix.size();
 
   ResolveQueue queue;

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "global/output.h"
+
 namespace tolvik::node_module_bundle {
 
 namespace {
@@ -19,19 +21,6 @@ ssize_t readRetrying(int fd, void* buf, size_t len) {
   }
 }
 
-// A short write is completed, so the copy never silently drops bytes.
-Status writeAll(int fd, const uint8_t* p, size_t len) {
-  while (len > 0) {
-    ssize_t n = ::write(fd, p, len);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errorFromErrno(errno);
-    }
-    p += n;
-    len -= static_cast<size_t>(n);
-  }
-  return {};
-}
 
 }  // namespace
 
@@ -55,7 +44,9 @@ Status NodeModuleBundle::printBundle(int in_fd, int out_fd) {
     if (n <= 0) break;
     size_t take = static_cast<size_t>(n) < static_cast<uint64_t>(remaining) ? static_cast<size_t>(n)
                                                                                : static_cast<size_t>(remaining);
-    TOLVIK_TRY(writeAll(out_fd, buf, take));
+    // A short write is completed, so the copy never silently drops bytes.
+    if (!global::writeAll(out_fd, std::string_view(reinterpret_cast<const char*>(buf), take)))
+      return errorFromErrno(errno);
     remaining -= n;
   }
   return {};
