@@ -293,24 +293,24 @@ Result<File> RealFS::readFileWithHandle(std::string_view path, std::optional<uin
   struct stat st;
   if (fstat(fd, &st) != 0) return errorFromErrno(errno);
   if (S_ISDIR(st.st_mode)) return Error::IsDir;
-  bool regular = S_ISREG(st.st_mode);
-  if (!size && regular) size = static_cast<uint64_t>(st.st_size);
-  if (!regular) size.reset();  // pipes and devices report no useful size
-  if (size && *size > kMaxFileSize) return Error::FileTooBig;
+  // Pipes and devices report no useful size: they are read to their end.
+  const bool known_size = S_ISREG(st.st_mode);
+  const uint64_t want = !known_size ? 0 : size ? *size : static_cast<uint64_t>(st.st_size);
+  if (want > kMaxFileSize) return Error::FileTooBig;
 
   File file;
   file.path = Path::init(path);
   storage.reset();
   raiseMaxFd(fd);
 
-  if (size) {
-    if (*size > 0) {
-      auto buf = allocateShared(*size);
+  if (known_size) {
+    if (want > 0) {
+      auto buf = allocateShared(want);
       if (!buf) return Error::OutOfMemory;
       char* bytes = const_cast<char*>(buf.get());
       uint64_t got = 0;
-      while (got < *size) {
-        ssize_t n = read(fd, bytes + got, *size - got);
+      while (got < want) {
+        ssize_t n = read(fd, bytes + got, want - got);
         if (n < 0) {
           if (errno == EINTR) continue;
           return errorFromErrno(errno);
@@ -323,7 +323,7 @@ Result<File> RealFS::readFileWithHandle(std::string_view path, std::optional<uin
     } else {
       file.contents = std::string_view("", 0);
     }
-    if (file.contents.size() == *size) {
+    if (file.contents.size() == want) {
       char extra;
       ssize_t n;
       do {
