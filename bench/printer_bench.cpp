@@ -33,7 +33,7 @@ void BM_Print(benchmark::State& state, const char* name, bool typescript) {
     state.SkipWithError("parse failed");
     return;
   }
-  js_ast::Symbol::Map symbols = js_ast::Symbol::Map::initList(std::span<js_ast::Symbol>(ast->symbols));
+  js_ast::Symbol::Map symbols = js_ast::Symbol::Map::initList(std::span<js_ast::Symbol>(ast->symbols), ast->namespace_aliases);
   js_printer::Tree tree{ast->parts, ast->import_records};
   js_printer::Options print_options;
   print_options.runtime_imports = ast->runtime_imports;

@@ -196,7 +196,7 @@ Status GenerateNodeModuleBundle::generate(NewBundler& b) {
       enqueueImport(*imported);
     }
 
-    js_ast::Symbol::Map symbols = js_ast::Symbol::Map::initList(std::span<js_ast::Symbol>(ast.symbols));
+    js_ast::Symbol::Map symbols = js_ast::Symbol::Map::initList(std::span<js_ast::Symbol>(ast.symbols), ast.namespace_aliases);
     js_printer::Tree tree{ast.parts, ast.import_records};
     js_printer::Options print_options;
     print_options.indent = 1;

@@ -94,6 +94,7 @@ struct Ast {
   std::vector<import_record::ImportRecord> import_records;
   std::vector<Part> parts;
   std::vector<Symbol> symbols;
+  Symbol::NamespaceAliasMap namespace_aliases;  // in the parser's arena
   std::optional<Scope> module_scope;
   std::optional<Ref> exports_ref;
   std::optional<Ref> module_ref;

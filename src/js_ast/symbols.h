@@ -45,21 +45,22 @@ struct Symbol {
     missing = 2,  // the import matched no export: it prints as undefined
   };
 
-  // Uses of a symbol with a namespace alias print as a property access of
-  // the namespace symbol (`ns.alias`).
+  // Uses of an import symbol with a namespace alias print as a property
+  // access of the namespace symbol (`ns.alias`). Few symbols have one, so
+  // the aliases sit in a table beside the symbol list (NamespaceAliasMap).
   struct NamespaceAlias {
     Ref namespace_ref{};
     std::string_view alias{};
   };
 
   std::string_view original_name{};
-  // Another symbol this one stands for; follow the chain to its end.
-  std::optional<Ref> link{};
+  // Another symbol this one stands for (none: null); follow the chain to its
+  // end.
+  Ref link{};
   uint32_t use_count_estimate = 0;
   Kind kind = Kind::other;
   bool must_not_be_renamed = false;
   ImportItemStatus import_item_status = ImportItemStatus::none;
-  std::optional<NamespaceAlias> namespace_alias{};
 
   static Symbol init(Kind kind, std::string_view original_name) {
     Symbol s{};
@@ -77,14 +78,18 @@ struct Symbol {
     return kind == Kind::hoisted_function || kind == Kind::generator_or_async_function;
   }
 
-  // The symbol maps of the sources being printed: one symbol list per source,
-  // indexed by a ref's source index.
+  using NamespaceAliasMap = ArenaMap<Ref, NamespaceAlias, RefKeyHash>;
+
+  // The symbol maps of the sources being printed: one symbol list and one
+  // alias table per source, indexed by a ref's source index.
   struct Map {
     std::vector<std::span<Symbol>> symbols_for_source{};
+    std::vector<const NamespaceAliasMap*> aliases_for_source{};
 
-    static Map initList(std::span<Symbol> one_source) {
+    static Map initList(std::span<Symbol> one_source, const NamespaceAliasMap& aliases) {
       Map map{};
       map.symbols_for_source.push_back(one_source);
+      map.aliases_for_source.push_back(&aliases);
       return map;
     }
     Symbol* get(Ref ref) const {
@@ -94,17 +99,24 @@ struct Symbol {
       if (ref.inner_index >= list.size()) return nullptr;
       return &list[ref.inner_index];
     }
+    // The namespace alias of a symbol that get() found, if it has one.
+    const NamespaceAlias* namespaceAlias(Ref ref) const {
+      const NamespaceAliasMap* aliases = aliases_for_source[ref.source_index];
+      return aliases->empty() ? nullptr : aliases->get(ref);
+    }
     // The end of the symbol's link chain.
     Ref follow(Ref ref) const {
       for (size_t guard = 0; guard < 1u << 20; guard++) {
         Symbol* s = get(ref);
-        if (s == nullptr || !s->link || s->link->eql(ref)) return ref;
-        ref = *s->link;
+        if (s == nullptr || s->link.isNull() || s->link.eql(ref)) return ref;
+        ref = s->link;
       }
       return ref;
     }
   };
 };
+
+static_assert(sizeof(Symbol) == 32, "the symbol list of a large file is megabytes: keep Symbol small");
 
 std::string_view kindName(Symbol::Kind kind);
 

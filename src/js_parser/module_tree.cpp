@@ -75,7 +75,7 @@ void VISIT_PARSER::convertStarImport(S::Import* import_stmt, std::vector<Declare
                                                .alias_loc = item.loc,
                                                .namespace_ref = ns,
                                                .import_record_index = import_stmt->import_record_index});
-      symbolOf(*item.ref).namespace_alias = Symbol::NamespaceAlias{ns, name};
+      namespace_aliases.put(allocator, *item.ref, Symbol::NamespaceAlias{ns, name});
     }
     return;
   }
@@ -365,6 +365,7 @@ Result<Ast> VISIT_PARSER::toAST(std::vector<Part>& parts, uint8_t module_kind, s
   named_exports.forEach([&](std::string_view alias, const NamedExport& named) { ast.named_exports.putNew(alias, named); });
   ast.import_records = std::move(*import_records);
   ast.symbols = std::move(symbols);
+  ast.namespace_aliases = namespace_aliases;
   return ast;
 }
 

@@ -410,6 +410,7 @@ class NewParser {
   Scope* current_scope = nullptr;
   std::vector<ScopeOrder> scope_order;
   std::vector<js_ast::Symbol> symbols;
+  js_ast::Symbol::NamespaceAliasMap namespace_aliases;
   std::vector<std::string_view> allocated_names;
 
   std::optional<ast::Ref> exports_ref;

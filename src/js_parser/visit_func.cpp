@@ -95,8 +95,8 @@ Ref VISIT_PARSER::followSymbols(Ref ref) {
   for (size_t guard = 0; guard < symbols.size() + 1; guard++) {
     if (ref.isNull() || ref.is_source_contents_slice || ref.inner_index >= symbols.size()) return ref;
     const Symbol& symbol = symbols[ref.inner_index];
-    if (!symbol.link || symbol.link->eql(ref)) return ref;
-    ref = *symbol.link;
+    if (symbol.link.isNull() || symbol.link.eql(ref)) return ref;
+    ref = symbol.link;
   }
   return ref;
 }

@@ -18,7 +18,7 @@ std::string printSource(std::string_view text) {
   auto& p = *file->parser;
   js_ast::Part part;
   part.stmts = file->stmts;
-  js_ast::Symbol::Map map = js_ast::Symbol::Map::initList(std::span<js_ast::Symbol>(p.symbols));
+  js_ast::Symbol::Map map = js_ast::Symbol::Map::initList(std::span<js_ast::Symbol>(p.symbols), p.namespace_aliases);
   Tree tree{std::span<const js_ast::Part>(&part, 1), *p.import_records};
   Buffer buffer;
   Writer writer(&buffer);

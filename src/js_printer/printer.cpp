@@ -1125,7 +1125,8 @@ void Printer::printImportIdentifier(const Expr& expr, const E::ImportIdentifier*
     print("undefined");
     return;
   }
-  if (!symbol->namespace_alias) {
+  const Symbol::NamespaceAlias* namespace_alias = symbols_.namespaceAlias(e->ref);
+  if (namespace_alias == nullptr) {
     printSpaceBeforeIdentifier();
     printSymbol(e->ref);
     return;
@@ -1133,8 +1134,8 @@ void Printer::printImportIdentifier(const Expr& expr, const E::ImportIdentifier*
   bool wrap = e->was_originally_identifier && call_target_ != nullptr && call_target_ == expr.data.ptr();
   if (wrap) print("(0, ");
   printSpaceBeforeIdentifier();
-  printSymbol(symbol->namespace_alias->namespace_ref);
-  std::string_view alias = symbol->namespace_alias->alias;
+  printSymbol(namespace_alias->namespace_ref);
+  std::string_view alias = namespace_alias->alias;
   if (isIdentifierUTF8(alias)) {
     print('.');
     print(alias);
@@ -1691,7 +1692,7 @@ void Printer::printProperty(const G::Property& p) {
       plain = true;
     } else if (const E::ImportIdentifier* imp = p.value->getIf<E::ImportIdentifier>()) {
       const Symbol* symbol = symbols_.get(imp->ref);
-      if (symbol != nullptr && !symbol->namespace_alias &&
+      if (symbol != nullptr && symbols_.namespaceAlias(imp->ref) == nullptr &&
           symbol->import_item_status != Symbol::ImportItemStatus::missing) {
         ref = imp->ref;
         plain = true;

@@ -23,6 +23,7 @@ constexpr Loc L{0};
 struct Builder {
   Arena arena;
   std::vector<Symbol> symbols;
+  Symbol::NamespaceAliasMap aliases;  // none: no test here builds a namespace import
   std::map<std::string, Ref> by_name;
   std::vector<import_record::ImportRecord> records;
   std::vector<std::u16string> u16_storage;
@@ -108,7 +109,7 @@ struct Builder {
   std::string print(std::initializer_list<Stmt> stmts, bool strip_imports = false) {
     Part part;
     part.stmts = list(stmts);
-    Symbol::Map map = Symbol::Map::initList(std::span<Symbol>(symbols));
+    Symbol::Map map = Symbol::Map::initList(std::span<Symbol>(symbols), aliases);
     Tree tree{std::span<const Part>(&part, 1), records};
     logger::Source source;
     Buffer buffer;
@@ -431,7 +432,7 @@ TEST(Printer, EntryWritesAndCounts) {
   Builder b;
   Part part;
   part.stmts = b.list({b.expr(b.id("a"))});
-  Symbol::Map map = Symbol::Map::initList(std::span<Symbol>(b.symbols));
+  Symbol::Map map = Symbol::Map::initList(std::span<Symbol>(b.symbols), b.aliases);
   Tree tree{std::span<const Part>(&part, 1), b.records};
   logger::Source source;
   int fds[2];

@@ -40,7 +40,7 @@ class StreamedPrint : public ::testing::Test {
     file_ = js_parser::testing::parseFile<false, false>(largeSource());
     ASSERT_EQ(file_->error, Error::None) << file_->messages();
     part_.stmts = file_->stmts;
-    map_ = js_ast::Symbol::Map::initList(std::span<js_ast::Symbol>(file_->parser->symbols));
+    map_ = js_ast::Symbol::Map::initList(std::span<js_ast::Symbol>(file_->parser->symbols), file_->parser->namespace_aliases);
   }
   void TearDown() override { js_ast::resetStores(); }
 
