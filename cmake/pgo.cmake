@@ -4,8 +4,8 @@
 # for speed, code the run never reached is packed together and kept small, so
 # a run maps and faults in far fewer pages of program text.
 #
-# TOLVIK_PGO_STAGE is set only inside the nested build.
-set(TOLVIK_PGO_STAGE "" CACHE INTERNAL "")
+# TOLVIK_PGO_STAGE is "generate" only inside the nested build (set there on
+# its command line).
 set(TOLVIK_PGO_DATA ${CMAKE_BINARY_DIR}/training-profile)
 
 if(TOLVIK_PGO_STAGE STREQUAL "generate")
