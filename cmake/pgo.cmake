@@ -22,6 +22,14 @@ endif()
 if(NOT TOLVIK_PGO OR TOLVIK_SANITIZE OR NOT CMAKE_BUILD_TYPE STREQUAL "Release")
   return()
 endif()
+# A profile is only as good as its training input: without the corpus of
+# real code there is none worth steering the optimiser by.
+file(GLOB TOLVIK_TRAINING_INPUTS ${TOLVIK_CORPUS_DIR}/large/*.js ${TOLVIK_CORPUS_DIR}/large/*.ts
+     ${TOLVIK_CORPUS_DIR}/large/*.tsx)
+if(NOT TOLVIK_TRAINING_INPUTS)
+  message(STATUS "No corpus at ${TOLVIK_CORPUS_DIR}: the release program is built without profile feedback")
+  return()
+endif()
 
 include(ExternalProject)
 set(training_dir ${CMAKE_BINARY_DIR}/training)

@@ -1,13 +1,10 @@
 # The training run: the instrumented tolvik transpiles the large corpus files
-# (real JavaScript, TypeScript and TSX), or the example project where there is
-# no corpus, and builds and scans the example project once.
+# (real JavaScript, TypeScript and TSX), and builds and scans the example
+# project once.
 file(REMOVE_RECURSE ${DATA} ${SCRATCH})
 file(MAKE_DIRECTORY ${SCRATCH})
 
 file(GLOB inputs ${CORPUS_DIR}/large/*.js ${CORPUS_DIR}/large/*.ts ${CORPUS_DIR}/large/*.tsx)
-if(NOT inputs)
-  file(GLOB inputs ${SOURCE_DIR}/example/src/*)
-endif()
 foreach(input ${inputs})
   get_filename_component(dir ${input} DIRECTORY)
   get_filename_component(name ${input} NAME)
