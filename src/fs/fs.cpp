@@ -13,6 +13,8 @@
 #include <cstring>
 #include <new>
 
+#include "allocators/bulk_pages.h"
+
 namespace tolvik::fs {
 
 namespace rp = resolver::resolve_path;
@@ -276,7 +278,21 @@ namespace {
 
 constexpr uint64_t kMaxFileSize = (uint64_t(1) << 31) - 1;  // locations are 32-bit
 
+// Big inputs go in bulk pages, beside the syntax tree made from them.
+constexpr size_t kBulkInputBytes = 64 * 1024;
+
 std::shared_ptr<const char[]> allocateShared(size_t n) {
+  if (n >= kBulkInputBytes) {
+    if (void* block = allocators::bulk::take(n)) {
+      try {
+        return std::shared_ptr<const char[]>(static_cast<const char*>(block),
+                                             [](const char* p) { allocators::bulk::give(const_cast<char*>(p)); });
+      } catch (const std::bad_alloc&) {
+        allocators::bulk::give(block);
+        return nullptr;
+      }
+    }
+  }
   std::unique_ptr<char[]> owned(new (std::nothrow) char[n]);
   if (!owned) return nullptr;
   try {

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "allocators/bulk_pages.h"
 #include "global/output.h"
 
 namespace tolvik::js_ast {
@@ -10,7 +11,10 @@ void* Arena::allocSlow(size_t size, size_t align) {
   size_t need = sizeof(Chunk) + size + align;
   size_t chunk_size = next_chunk_size_;
   while (chunk_size < need) chunk_size *= 2;
-  auto* chunk = static_cast<Chunk*>(std::malloc(chunk_size));
+  // Chunks come from the bulk pages, or from the heap once those run out.
+  void* memory = allocators::bulk::take(chunk_size);
+  if (memory == nullptr) memory = std::malloc(chunk_size);
+  auto* chunk = static_cast<Chunk*>(memory);
   if (chunk == nullptr) global::panic("Out of memory: the parser's arena could not grow by {} bytes", chunk_size);
   chunk->prev = chunk_;
   chunk->size = chunk_size;
@@ -23,10 +27,18 @@ void* Arena::allocSlow(size_t size, size_t align) {
   return alloc(size, align);
 }
 
+void Arena::freeChunk(Chunk* chunk) {
+  if (allocators::bulk::owns(chunk)) {
+    allocators::bulk::give(chunk);
+  } else {
+    std::free(chunk);
+  }
+}
+
 void Arena::freeChunks() {
   while (chunk_ != nullptr) {
     Chunk* prev = chunk_->prev;
-    std::free(chunk_);
+    freeChunk(chunk_);
     chunk_ = prev;
   }
   cursor_ = end_ = nullptr;
@@ -38,10 +50,10 @@ void Arena::reset() {
   for (Chunk* c = chunk_; c != nullptr;) {
     Chunk* prev = c->prev;
     if (keep == nullptr || c->size > keep->size) {
-      if (keep != nullptr) std::free(keep);
+      if (keep != nullptr) freeChunk(keep);
       keep = c;
     } else {
-      std::free(c);
+      freeChunk(c);
     }
     c = prev;
   }

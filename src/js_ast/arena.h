@@ -61,6 +61,7 @@ class Arena {
     size_t size;
   };
   void* allocSlow(size_t size, size_t align);
+  static void freeChunk(Chunk* chunk);
   void freeChunks();
 
   char* cursor_ = nullptr;

@@ -12,6 +12,7 @@
 #include <tuple>
 #include <type_traits>
 
+#include "allocators/bulk_pages.h"
 #include "js_ast/nodes.h"
 
 namespace tolvik::js_ast {
@@ -64,7 +65,13 @@ class NewBaseStore {
   // Returns the heap blocks to the allocator (stores that are not the
   // thread's own, such as a test's). Records are gone afterwards.
   void release() {
-    for (size_t i = 0; i < heap_len_; i += 2) std::free(heap_[i]);
+    for (size_t i = 0; i < heap_len_; i += 2) {
+      if (allocators::bulk::owns(heap_[i])) {
+        allocators::bulk::give(heap_[i]);
+      } else {
+        std::free(heap_[i]);
+      }
+    }
     std::free(heap_);
     heap_ = nullptr;
     heap_len_ = heap_cap_ = current_ = 0;
@@ -118,7 +125,9 @@ class NewBaseStore {
       heap_cap_ = new_cap;
     }
     // Two blocks per allocation halve the number of allocations.
-    auto* pair = static_cast<Block*>(std::aligned_alloc(alignof(Block), sizeof(Block) * 2));
+    static_assert(alignof(Block) <= 64, "bulk blocks are 64-byte aligned");
+    auto* pair = static_cast<Block*>(allocators::bulk::take(sizeof(Block) * 2));
+    if (pair == nullptr) pair = static_cast<Block*>(std::aligned_alloc(alignof(Block), sizeof(Block) * 2));
     if (pair == nullptr) store_detail::outOfMemory(sizeof(Block) * 2);
     pair[0].used = 0;
     pair[1].used = 0;

@@ -1,0 +1,110 @@
+#include "allocators/bulk_pages.h"
+
+#include <sys/mman.h>
+
+#include <cstdint>
+#include <mutex>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define TOLVIK_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define TOLVIK_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define TOLVIK_POISON(p, n) ((void)(p), (void)(n))
+#define TOLVIK_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
+namespace tolvik::allocators::bulk {
+
+namespace {
+
+constexpr size_t kHugePage = size_t{2} << 20;
+// Address space only: nothing is committed until it is touched. Smaller
+// sizes are tried where the system refuses a large reservation.
+constexpr size_t kReserveSizes[] = {size_t{64} << 30, size_t{8} << 30, size_t{1} << 30};
+// The first part keeps 4 KB pages, so a small file's run does not hold a
+// mostly empty 2 MB page.
+constexpr size_t kSmallPagesPart = kHugePage;
+constexpr size_t kHeaderBytes = 64;
+
+// Sits in front of every block.
+struct Header {
+  size_t capacity;    // bytes after the header
+  Header* next_free;  // while given back
+};
+static_assert(sizeof(Header) <= kHeaderBytes);
+
+// begin and end are set once, when the range is first used, and never
+// change: owns() reads them without the lock.
+struct Range {
+  Range();
+  std::mutex lock;
+  char* begin = nullptr;
+  char* next = nullptr;
+  char* end = nullptr;
+  Header* free_blocks = nullptr;
+};
+
+Range& range() {
+  static Range r;
+  return r;
+}
+
+Range::Range() {
+  Range& r = *this;
+  for (size_t size : kReserveSizes) {
+    void* p = ::mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
+                     -1, 0);
+    if (p == MAP_FAILED) continue;
+    // Aligned to 2 MB, so that the kernel's large pages line up with ours.
+    uintptr_t at = (reinterpret_cast<uintptr_t>(p) + kHugePage - 1) & ~(uintptr_t{kHugePage} - 1);
+    r.begin = r.next = reinterpret_cast<char*>(at);
+    r.end = r.begin + size;
+    // Only advice: where large pages are off, this changes nothing.
+    (void)::madvise(r.begin + kSmallPagesPart, size - kSmallPagesPart, MADV_HUGEPAGE);
+    return;
+  }
+}
+
+}  // namespace
+
+void* take(size_t bytes) {
+  Range& r = range();
+  const size_t need = (bytes + kHeaderBytes - 1) & ~(kHeaderBytes - 1);
+  std::lock_guard<std::mutex> guard(r.lock);
+  // The smallest given-back block that is big enough.
+  Header** best = nullptr;
+  for (Header** at = &r.free_blocks; *at != nullptr; at = &(*at)->next_free)
+    if ((*at)->capacity >= need && (best == nullptr || (*at)->capacity < (*best)->capacity)) best = at;
+  Header* block;
+  if (best != nullptr) {
+    block = *best;
+    *best = block->next_free;
+  } else {
+    if (r.begin == nullptr || static_cast<size_t>(r.end - r.next) < kHeaderBytes + need) return nullptr;
+    block = reinterpret_cast<Header*>(r.next);
+    block->capacity = need;
+    r.next += kHeaderBytes + need;
+  }
+  block->next_free = nullptr;
+  char* bytes_at = reinterpret_cast<char*>(block) + kHeaderBytes;
+  TOLVIK_UNPOISON(bytes_at, block->capacity);
+  return bytes_at;
+}
+
+void give(void* p) {
+  Range& r = range();
+  auto* block = reinterpret_cast<Header*>(static_cast<char*>(p) - kHeaderBytes);
+  std::lock_guard<std::mutex> guard(r.lock);
+  TOLVIK_POISON(p, block->capacity);
+  block->next_free = r.free_blocks;
+  r.free_blocks = block;
+}
+
+bool owns(const void* p) {
+  const Range& r = range();
+  const char* at = static_cast<const char*>(p);
+  return r.begin != nullptr && at >= r.begin && at < r.end;
+}
+
+}  // namespace tolvik::allocators::bulk

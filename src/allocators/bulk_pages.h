@@ -1,0 +1,25 @@
+#pragma once
+// Bulk pages: the big blocks of one file's syntax tree (arena chunks, node
+// store blocks, the input text), carved from one range of address space.
+// A large file needs tens of megabytes of them, and every fresh 4 KB page
+// costs a trip through the kernel's fault path; past its first 2 MB the
+// range asks the kernel for 2 MB pages instead, each faulted in once. The
+// blocks are laid end to end, so only the last page in use is partly empty.
+// Blocks given back are kept for the next file's requests, which repeat the
+// same sizes; none goes back to the system before the process ends.
+#include <cstddef>
+
+namespace tolvik::allocators::bulk {
+
+// A block of at least `bytes`, 64-byte aligned; null when the range is used
+// up or could not be reserved (the caller then takes heap memory).
+void* take(size_t bytes);
+
+// Gives back a block from take(); its memory must not be used afterwards.
+void give(void* block);
+
+// Whether the pointer lies in a block from take(), so that the owner knows
+// which of the two ways to free it.
+bool owns(const void* p);
+
+}  // namespace tolvik::allocators::bulk

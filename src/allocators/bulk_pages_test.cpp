@@ -1,0 +1,50 @@
+#include "allocators/bulk_pages.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+namespace tolvik::allocators::bulk {
+namespace {
+
+TEST(BulkPages, BlocksAreAlignedWhollyUsableAndApart) {
+  const size_t sizes[] = {1, 63, 64, 65, 4096, 100000};
+  void* blocks[std::size(sizes)];
+  for (size_t i = 0; i < std::size(sizes); i++) {
+    blocks[i] = take(sizes[i]);
+    ASSERT_NE(blocks[i], nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(blocks[i]) % 64, 0u);
+    EXPECT_TRUE(owns(blocks[i]));
+    std::memset(blocks[i], int(i + 1), sizes[i]);
+  }
+  // No block's bytes were overwritten by another's.
+  for (size_t i = 0; i < std::size(sizes); i++) {
+    const auto* bytes = static_cast<const unsigned char*>(blocks[i]);
+    for (size_t j = 0; j < sizes[i]; j++) ASSERT_EQ(bytes[j], i + 1) << "block " << i << " byte " << j;
+  }
+  for (void* block : blocks) give(block);
+}
+
+TEST(BulkPages, GivenBackBlocksServeTheNextRequestsBySmallestFit) {
+  void* big = take(256 * 1024);
+  void* small = take(64 * 1024);
+  give(big);
+  give(small);
+  // The next file asks again: the small request must not take the big block.
+  EXPECT_EQ(take(60 * 1024), small);
+  EXPECT_EQ(take(200 * 1024), big);
+  give(big);
+  give(small);
+}
+
+TEST(BulkPages, HeapMemoryIsNotOwned) {
+  auto heap = std::make_unique<char[]>(128);
+  EXPECT_FALSE(owns(heap.get()));
+  int local = 0;
+  EXPECT_FALSE(owns(&local));
+}
+
+}  // namespace
+}  // namespace tolvik::allocators::bulk
