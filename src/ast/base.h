@@ -9,7 +9,9 @@
 
 namespace tolvik::ast {
 
-struct Ref {
+// Four-byte aligned (packed, then aligned(4)): a ref beside a few flags or a
+// location, as in the identifier record, then takes 12 bytes instead of 16.
+struct __attribute__((packed, aligned(4))) Ref {
   static constexpr uint32_t max_index = 0x3fffffff;
 
   // Bit 0 to 29, 30 to 59, 60; bits 61 to 63 stay zero in a plain ref so that
@@ -41,7 +43,7 @@ struct Ref {
 
 inline constexpr Ref Ref::None{};
 
-static_assert(sizeof(Ref) == 8);
+static_assert(sizeof(Ref) == 8 && alignof(Ref) == 4);
 
 // Wyhash over the eight bytes, for hash maps keyed by refs.
 struct RefHash {

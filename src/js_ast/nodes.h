@@ -23,31 +23,33 @@ using Ref = ast::Ref;
 using Loc = logger::Loc;
 
 // A kind byte and a record pointer in one word: user-space addresses fit in
-// 56 bits, so the kind sits in the top byte. Kinds without a record keep
-// their value (the boolean) in the pointer bits, or nothing.
-static_assert(sizeof(void*) == 8, "node data packs a kind byte above a 56-bit address");
+// 56 bits, so the address sits above the kind byte. The kind is then the
+// word's low byte (a byte compare) and the address one shift away. Kinds
+// without a record keep their value (the boolean) in the address bits, or
+// nothing.
+static_assert(sizeof(void*) == 8, "node data packs a kind byte below a 56-bit address");
 
 template <class Tag>
 class TaggedData {
  public:
-  static constexpr int tag_shift = 56;
-  static constexpr uint64_t ptr_mask = (uint64_t{1} << tag_shift) - 1;
+  static constexpr int ptr_shift = 8;
+  static constexpr uint64_t ptr_mask = (uint64_t{1} << (64 - ptr_shift)) - 1;
 
   constexpr TaggedData() = default;
-  constexpr TaggedData(Tag tag, std::nullptr_t) : bits_(uint64_t(static_cast<uint8_t>(tag)) << tag_shift) {}
+  constexpr TaggedData(Tag tag, std::nullptr_t) : bits_(static_cast<uint8_t>(tag)) {}
   TaggedData(Tag tag, const void* ptr)
-      : bits_((uint64_t(static_cast<uint8_t>(tag)) << tag_shift) | (reinterpret_cast<uintptr_t>(ptr) & ptr_mask)) {
+      : bits_((uint64_t(reinterpret_cast<uintptr_t>(ptr)) << ptr_shift) | static_cast<uint8_t>(tag)) {
     assert((reinterpret_cast<uintptr_t>(ptr) & ~ptr_mask) == 0 && "record address above 56 bits");
   }
   static constexpr TaggedData withValue(Tag tag, uint64_t value) {
     TaggedData d{};
-    d.bits_ = (uint64_t(static_cast<uint8_t>(tag)) << tag_shift) | (value & ptr_mask);
+    d.bits_ = (value << ptr_shift) | static_cast<uint8_t>(tag);
     return d;
   }
 
-  constexpr Tag tag() const { return static_cast<Tag>(bits_ >> tag_shift); }
-  void* ptr() const { return reinterpret_cast<void*>(static_cast<uintptr_t>(bits_ & ptr_mask)); }
-  constexpr uint64_t value() const { return bits_ & ptr_mask; }
+  constexpr Tag tag() const { return static_cast<Tag>(static_cast<uint8_t>(bits_)); }
+  void* ptr() const { return reinterpret_cast<void*>(static_cast<uintptr_t>(bits_ >> ptr_shift)); }
+  constexpr uint64_t value() const { return bits_ >> ptr_shift; }
   template <class T>
   T* as() const {
     return static_cast<T*>(ptr());
@@ -468,6 +470,8 @@ struct Identifier {
   bool removable_if_unused = false;
   bool call_unwrappable_if_unused = false;
 };
+// Twelve bytes: the most frequent record, in a store of its own.
+static_assert(sizeof(Identifier) == 12);
 
 struct ImportIdentifier {
   static constexpr Expr::Tag node_tag = Expr::Tag::e_import_identifier;

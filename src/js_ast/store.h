@@ -187,17 +187,18 @@ class SizeClassStores {
   std::tuple<NewBaseStore<SlotSizes, 8, kBlockBytes / SlotSizes>...> stores_;
 };
 
-// Expression records: Number 8; BigInt, Spread, RegExp, Await 16; Unary 24;
-// Array, Object, Yield 32; Binary, Call, Dot, Index, String 40; Arrow, If 48;
-// TemplatePart 64; Template, JSXElement 88; Class, Function 112.
-using ExprStore = SizeClassStores<8, 16, 24, 32, 40, 48, 64, 88, 112>;
+// Expression records: Number 8; ImportIdentifier 12, BigInt, Spread, RegExp,
+// Await 16; Unary 24; Array, Object, Yield 32; Binary, Call, Dot, Index,
+// String 40; Arrow, If 48; TemplatePart 64; Template 80, JSXElement 88;
+// Class, Function 96.
+using ExprStore = SizeClassStores<8, 16, 24, 32, 40, 48, 64, 88, 96>;
 
 using IdentifierStore = NewBaseStore<sizeof(E::Identifier), alignof(E::Identifier), 512>;
 
-// Statement records: Block, Throw 16; Return, SExpr 24; Local, Break 32;
-// Switch, Label 40; ForIn, ExportDefault 48; If, ForOf, Enum 56; Import 72;
-// For 88; Function, Class, Try 112.
-using StmtStore = SizeClassStores<16, 24, 32, 40, 48, 56, 72, 88, 112>;
+// Statement records: Block, Throw 16; Break 20, Return, SExpr 24; Local,
+// Label 32; Switch, ExportDefault 40; ForIn, Enum 48; If, ForOf 56; Import
+// 64; For 88; Function 96; Class 104, Try 112.
+using StmtStore = SizeClassStores<16, 24, 32, 40, 48, 56, 64, 88, 96, 112>;
 
 // The calling thread's stores. They are zero-initialized thread-locals, so
 // they exist before set-up and need no guard on the hot path.
