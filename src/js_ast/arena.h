@@ -2,6 +2,7 @@
 // A bump allocator for the parser: bindings, lists, scopes and decoded strings
 // of one file come from it and all go at once when it is reset or destroyed.
 // Everything placed in it must be trivially destructible: nothing is destroyed.
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -50,6 +51,35 @@ class Arena {
     return {bytes, text.size()};
   }
 
+  // Blocks that growing tables give up wait here, by size, for the next
+  // table of that size: tables double, and without reuse every growth
+  // would leave its old arrays dead in the arena.
+  // A block of bytes >= 8, aligned to 8; from the recycled ones when bytes
+  // is a power of two.
+  void* allocBlock(size_t bytes) {
+    const unsigned c = static_cast<unsigned>(std::countr_zero(bytes));
+    if (c < kBlockClasses && bytes == size_t{1} << c) {
+      void*& head = free_blocks_[c];
+      if (head != nullptr) {
+        void* block = head;
+        unpoison(block, bytes);
+        head = *static_cast<void**>(block);
+        return block;
+      }
+    }
+    return alloc(bytes, 8);
+  }
+  // Gives back a block of allocBlock; it serves later requests up to the
+  // largest power of two that fits in it.
+  void freeBlock(void* block, size_t bytes) {
+    const unsigned c = static_cast<unsigned>(std::bit_width(bytes)) - 1;
+    if (block == nullptr || bytes < sizeof(void*) || c >= kBlockClasses) return;
+    void*& head = free_blocks_[c];
+    *static_cast<void**>(block) = head;
+    head = block;
+    poison(block, bytes);
+  }
+
   // Frees every chunk but the largest, which is kept for reuse.
   void reset();
 
@@ -63,12 +93,23 @@ class Arena {
   void* allocSlow(size_t size, size_t align);
   static void freeChunk(Chunk* chunk);
   void freeChunks();
+  // Under the address sanitizer a block given back is unreadable until it
+  // is handed out again, so a stale view of a grown table is caught.
+#if defined(__SANITIZE_ADDRESS__)
+  static void poison(void* p, size_t n);
+  static void unpoison(void* p, size_t n);
+#else
+  static void poison(void*, size_t) {}
+  static void unpoison(void*, size_t) {}
+#endif
+  static constexpr unsigned kBlockClasses = 24;  // blocks below 16 MB
 
   char* cursor_ = nullptr;
   char* end_ = nullptr;
   Chunk* chunk_ = nullptr;
   size_t next_chunk_size_;
   size_t total_ = 0;
+  void* free_blocks_[kBlockClasses] = {};
 };
 
 }  // namespace tolvik::js_ast

@@ -2,13 +2,16 @@
 // ArenaMap: a hash map whose memory comes from an Arena, for maps held inside
 // syntax-tree records (a scope's members, a part's symbol uses). It keeps its
 // entries in insertion order, so walking it is deterministic. Trivially
-// copyable: a copy is a second view of the same table (do not grow both).
+// copyable: a copy is a second view of the same table, valid until one of
+// them grows (growth hands the old arrays to the next map).
 #include <wyhash/wyhash.h>
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <type_traits>
 
 #include "ast/base.h"
 #include "js_ast/arena.h"
@@ -83,29 +86,49 @@ struct RefKeyHash {
   }
 };
 
-template <class K, class V, class Hash>
+// An entry keeps a removed flag only in maps that remove: for a scope's
+// members it would cost a fifth of the entry.
+template <class K, class V, bool kRemovable>
+struct ArenaMapEntry {
+  K key;
+  V value;
+  bool removed;
+};
+template <class K, class V>
+struct ArenaMapEntry<K, V, false> {
+  K key;
+  V value;
+  static constexpr bool removed = false;
+};
+
+// Most maps hold a few entries (a scope's names), so up to kSmallMax
+// entries there is no probe table: the map keeps one byte of each key's
+// hash in a word of its own and tests all of them at once. Past that it
+// switches to an open-addressing table of entry indices. The arrays of a
+// growing map go back to the arena for the next map of that size.
+template <class K, class V, class Hash, bool kRemovable = true>
 class ArenaMap {
  public:
-  struct Entry {
-    K key;
-    V value;
-    bool removed;
-  };
+  using Entry = ArenaMapEntry<K, V, kRemovable>;
+  static constexpr uint32_t kSmallMax = 8;
 
   size_t count() const { return live_; }
   bool empty() const { return live_ == 0; }
 
   V* get(const K& key) {
-    if (slots_ == nullptr) return nullptr;
-    uint32_t at = find(key);
-    return slots_[at] ? &entries_[slots_[at] - 1].value : nullptr;
+    if (entry_count_ == 0) return nullptr;
+    return getHashed(key, Hash{}(key));
   }
   const V* get(const K& key) const { return const_cast<ArenaMap*>(this)->get(key); }
   // get() with the key's Hash{}(key) given: one name looked up in a chain of
-  // maps (the scopes around a reference) is hashed once.
-  V* getHashed(const K& key, uint64_t hash) {
-    if (slots_ == nullptr) return nullptr;
-    uint32_t at = findHashed(key, hash);
+  // maps (the scopes around a reference) is hashed once. Inline, so that a
+  // caller looping over maps computes the key's hash byte pattern once.
+  [[gnu::always_inline]] V* getHashed(const K& key, uint64_t hash) {
+    if (slot_count_ == 0) {
+      uint32_t i = findSmall(key, hash);
+      return i < entry_count_ ? &entries_[i].value : nullptr;
+    }
+    uint32_t at = findSlot(key, hash);
     return slots_[at] ? &entries_[slots_[at] - 1].value : nullptr;
   }
   bool contains(const K& key) const { return get(key) != nullptr; }
@@ -116,30 +139,70 @@ class ArenaMap {
   };
   // The entry for key, made (value-initialized) when absent.
   GetOrPut getOrPut(Arena& arena, const K& key) {
-    if (slots_ == nullptr || (used_ + 1) * 5 > slot_count_ * 4) rehash(arena, slot_count_ ? slot_count_ * 2 : 8);
-    uint32_t at = find(key);
+    const uint64_t hash = Hash{}(key);
+    if (slot_count_ == 0) {
+      uint32_t i = findSmall(key, hash);
+      if (i < entry_count_) return {&entries_[i].value, true};
+      if (entry_count_ < kSmallMax) {
+        tags_ |= tagOf(hash) << (8 * entry_count_);
+        return {&append(arena, key)->value, false};
+      }
+      rehash(arena, 16);
+    } else if ((live_ + 1) * 5 > slot_count_ * 4) {
+      rehash(arena, slot_count_ * 2);
+    }
+    uint32_t at = findSlot(key, hash);
     if (slots_[at]) return {&entries_[slots_[at] - 1].value, true};
-    if (entry_count_ == entry_cap_) growEntries(arena, entry_cap_ ? entry_cap_ * 2 : 4);
-    entries_[entry_count_] = Entry{key, V{}, false};
-    slots_[at] = ++entry_count_;
-    used_++;
-    live_++;
-    return {&entries_[entry_count_ - 1].value, false};
+    Entry* entry = append(arena, key);
+    slots_[at] = entry_count_;
+    return {&entry->value, false};
   }
   void put(Arena& arena, const K& key, const V& value) { *getOrPut(arena, key).value = value; }
   // Room for n entries in all, so that a map filled from a list of known
   // length is sized once instead of growing step by step.
   void reserve(Arena& arena, uint32_t n) {
-    if (n > entry_cap_) growEntries(arena, n);
-    uint32_t want = slot_count_ ? slot_count_ : 8;
+    // Small arrays keep power-of-two sizes, which the arena recycles.
+    if (n > entry_cap_) growEntries(arena, n <= kSmallMax ? std::bit_ceil(n) : n);
+    if (n <= kSmallMax && slot_count_ == 0) return;
+    uint32_t want = slot_count_ ? slot_count_ : 16;
     while (n * 5 > want * 4) want *= 2;
     if (want > slot_count_) rehash(arena, want);
   }
+  // Appends the entries of other that keep(key, value) accepts, in order,
+  // reusing their hash bytes when both maps are small. Their keys must be
+  // absent here (a scope starting with some of its parent's names).
+  template <class F>
+  void putAllNew(Arena& arena, const ArenaMap& other, F&& keep) {
+    if (other.slot_count_ != 0 || slot_count_ != 0 || entry_count_ + other.entry_count_ > kSmallMax) {
+      other.forEach([&](const K& key, const V& value) {
+        if (keep(key, value)) put(arena, key, value);
+      });
+      return;
+    }
+    if (entry_count_ + other.live_ > entry_cap_) growEntries(arena, std::bit_ceil(entry_count_ + other.live_));
+    for (uint32_t i = 0; i < other.entry_count_; i++) {
+      const Entry& from = other.entries_[i];
+      if (from.removed || !keep(from.key, from.value)) continue;
+      tags_ |= ((other.tags_ >> (8 * i)) & 0xff) << (8 * entry_count_);
+      append(arena, from.key)->value = from.value;
+    }
+  }
 
   // Removes the entry; later entries keep their order.
-  bool remove(const K& key) {
-    if (slots_ == nullptr) return false;
-    uint32_t at = find(key);
+  bool remove(const K& key)
+    requires kRemovable
+  {
+    if (entry_count_ == 0) return false;
+    const uint64_t hash = Hash{}(key);
+    if (slot_count_ == 0) {
+      uint32_t i = findSmall(key, hash);
+      if (i >= entry_count_) return false;
+      // Its hash byte stays; lookups pass over removed entries.
+      entries_[i].removed = true;
+      live_--;
+      return true;
+    }
+    uint32_t at = findSlot(key, hash);
     if (!slots_[at]) return false;
     entries_[slots_[at] - 1].removed = true;
     // Backward-shift deletion keeps probe chains intact without tombstones.
@@ -154,7 +217,6 @@ class ArenaMap {
         hole = next;
       }
     }
-    used_--;
     live_--;
     return true;
   }
@@ -197,43 +259,80 @@ class ArenaMap {
   uint32_t entryCount() const { return entry_count_; }
 
   void clear() {
-    for (uint32_t i = 0; i < slot_count_; i++) slots_[i] = 0;
-    entry_count_ = used_ = live_ = 0;
+    if (slot_count_ == 0) {
+      tags_ = 0;
+    } else {
+      std::memset(slots_, 0, sizeof(uint32_t) * slot_count_);
+    }
+    entry_count_ = live_ = 0;
   }
 
  private:
-  uint32_t find(const K& key) const { return findHashed(key, Hash{}(key)); }
-  uint32_t findHashed(const K& key, uint64_t hash) const {
+  static constexpr uint64_t kOnes = 0x0101010101010101ull;
+  // Seven bits of the hash with the top bit set: a byte of a free place
+  // (zero) never matches one.
+  static uint64_t tagOf(uint64_t hash) { return (hash >> 56) | 0x80; }
+  // The index of key's entry in a small map, or entry_count_ when absent.
+  [[gnu::always_inline]] uint32_t findSmall(const K& key, uint64_t hash) const {
+    const uint64_t x = tags_ ^ (kOnes * tagOf(hash));
+    // A byte of x is zero where the hash byte matches (the test may also
+    // flag a byte next to a match; the key compare sorts that out).
+    for (uint64_t hits = (x - kOnes) & ~x & (kOnes << 7); hits != 0; hits &= hits - 1) {
+      uint32_t i = static_cast<uint32_t>(std::countr_zero(hits)) >> 3;
+      if (!entries_[i].removed && keysEqual(entries_[i].key, key)) return i;
+    }
+    return entry_count_;
+  }
+  [[gnu::always_inline]] uint32_t findSlot(const K& key, uint64_t hash) const {
     uint32_t mask = slot_count_ - 1;
     uint32_t at = static_cast<uint32_t>(hash) & mask;
     while (slots_[at] && !keysEqual(entries_[slots_[at] - 1].key, key)) at = (at + 1) & mask;
     return at;
   }
-  void rehash(Arena& arena, uint32_t new_count) {
-    slots_ = arena.makeArray<uint32_t>(new_count);
+  [[gnu::always_inline]] Entry* append(Arena& arena, const K& key) {
+    if (entry_count_ == entry_cap_) growEntries(arena, entry_cap_ ? entry_cap_ * 2 : 2);
+    Entry* entry = &entries_[entry_count_++];
+    if constexpr (kRemovable) {
+      *entry = Entry{key, V{}, false};
+    } else {
+      *entry = Entry{key, V{}};
+    }
+    live_++;
+    return entry;
+  }
+  // Builds the probe table (new_count slots, a power of two) for the live
+  // entries; removed ones stay in the entry list.
+  [[gnu::noinline]] void rehash(Arena& arena, uint32_t new_count) {
+    auto* table = static_cast<uint32_t*>(arena.allocBlock(sizeof(uint32_t) * new_count));
+    std::memset(table, 0, sizeof(uint32_t) * new_count);
+    if (slot_count_ != 0) arena.freeBlock(slots_, sizeof(uint32_t) * slot_count_);
+    slots_ = table;
     slot_count_ = new_count;
-    used_ = 0;
-    // Removed entries are dropped from the table but stay in the entry list.
     for (uint32_t i = 0; i < entry_count_; i++) {
       if (entries_[i].removed) continue;
-      uint32_t at = find(entries_[i].key);
-      slots_[at] = i + 1;
-      used_++;
+      slots_[findSlot(entries_[i].key, Hash{}(entries_[i].key))] = i + 1;
     }
   }
-  void growEntries(Arena& arena, uint32_t new_cap) {
-    auto* grown = static_cast<Entry*>(arena.alloc(sizeof(Entry) * new_cap, alignof(Entry)));
-    for (uint32_t i = 0; i < entry_count_; i++) grown[i] = entries_[i];
+  [[gnu::noinline]] void growEntries(Arena& arena, uint32_t new_cap) {
+    static_assert(alignof(Entry) <= 8, "arena blocks are aligned to 8");
+    static_assert(std::is_trivially_copyable_v<Entry>, "entries move by memcpy");
+    auto* grown = static_cast<Entry*>(arena.allocBlock(sizeof(Entry) * new_cap));
+    if (entry_count_ != 0) std::memcpy(static_cast<void*>(grown), entries_, sizeof(Entry) * entry_count_);
+    arena.freeBlock(entries_, sizeof(Entry) * entry_cap_);
     entries_ = grown;
     entry_cap_ = new_cap;
   }
 
-  uint32_t* slots_ = nullptr;
   Entry* entries_ = nullptr;
+  // Small form (slot_count_ == 0): byte i holds a byte of entry i's hash.
+  // Large form: the probe table of slot_count_ entry numbers (index + 1).
+  union {
+    uint64_t tags_ = 0;
+    uint32_t* slots_;
+  };
   uint32_t slot_count_ = 0;
-  uint32_t entry_count_ = 0;
+  uint32_t entry_count_ = 0;  // removed entries included
   uint32_t entry_cap_ = 0;
-  uint32_t used_ = 0;
   uint32_t live_ = 0;
 };
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "js_ast/list.h"
@@ -40,6 +41,37 @@ TEST(Arena, ResetKeepsOneChunkAndReusesIt) {
   for (int i = 0; i < 10; i++) arena.alloc(64, 8);
   EXPECT_EQ(arena.bytesAllocated(), kept);
   (void)first;
+}
+
+TEST(Arena, BlocksGivenBackServeTheNextRequestOfTheirSize) {
+  Arena arena;
+  void* a = arena.allocBlock(64);
+  void* b = arena.allocBlock(64);
+  ASSERT_NE(a, b);
+  ASSERT_EQ(reinterpret_cast<uintptr_t>(a) % 8, 0u);
+  arena.freeBlock(a, 64);
+  arena.freeBlock(b, 64);
+  // Last given back, first handed out; other sizes do not take them.
+  EXPECT_NE(arena.allocBlock(32), b);
+  EXPECT_EQ(arena.allocBlock(64), b);
+  EXPECT_EQ(arena.allocBlock(64), a);
+  EXPECT_NE(arena.allocBlock(64), a);
+  // A block of another size serves the largest power of two inside it.
+  void* odd = arena.allocBlock(96);
+  std::memset(odd, 7, 96);
+  arena.freeBlock(odd, 96);
+  EXPECT_NE(arena.allocBlock(128), odd);
+  void* again = arena.allocBlock(64);
+  EXPECT_EQ(again, odd);
+  std::memset(again, 1, 64);
+  // A reset forgets the blocks given back; the kept chunk's memory is handed
+  // out afresh (and is writable again under the address sanitizer).
+  void* c = arena.allocBlock(256);
+  arena.freeBlock(c, 256);
+  arena.reset();
+  void* d = arena.allocBlock(256);
+  std::memset(d, 2, 256);
+  arena.freeBlock(nullptr, 256);
 }
 
 TEST(List, GrowsInArenaMemoryAndKeepsOrder) {

@@ -310,8 +310,11 @@ TEST_F(HelpersTest, StrictModeKeepsTheFirstReasonOfEachSubtree) {
   EXPECT_EQ(nested.strict_mode, StrictModeKind::implicit_strict_mode_import);
 }
 
+// A string-keyed map that may remove (a scope's MemberMap never does).
+using RemovableNames = ArenaMap<std::string_view, Member, StringHash>;
+
 TEST_F(HelpersTest, ArenaMapKeepsInsertionOrderThroughGrowthAndRemoval) {
-  MemberMap members;
+  RemovableNames members;
   std::vector<std::string> names;
   for (int i = 0; i < 100; i++) names.push_back("name" + std::to_string(i));
   for (int i = 0; i < 100; i++) members.put(arena, names[i], Member{Ref::init(i, 0, false), Loc{i}});
@@ -347,7 +350,7 @@ TEST_F(HelpersTest, ArenaMapKeepsInsertionOrderThroughGrowthAndRemoval) {
 }
 
 TEST_F(HelpersTest, ArenaMapReserveAndHashedLookupAgreeWithThePlainOnes) {
-  MemberMap members;
+  RemovableNames members;
   std::vector<std::string> names;
   for (int i = 0; i < 300; i++) names.push_back("name" + std::to_string(i));
   members.put(arena, names[0], Member{Ref::init(0, 0, false), Loc{0}});

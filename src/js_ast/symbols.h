@@ -134,7 +134,8 @@ enum class StrictModeKind : uint8_t {
   implicit_strict_mode_class = 5,
 };
 
-using MemberMap = ArenaMap<std::string_view, Member, StringHash>;
+// Names are never taken out of a scope, so its entries carry no removed flag.
+using MemberMap = ArenaMap<std::string_view, Member, StringHash, false>;
 
 // One lexical scope; lives in the parser's arena.
 struct Scope {

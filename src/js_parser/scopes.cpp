@@ -33,10 +33,8 @@ Result<size_t> NewParser<TS, JSX, SCAN>::pushScopeForParsePass(ScopeKind kind, l
   // The optional name of a function expression is left out: the body may
   // declare it again.
   if (kind == ScopeKind::function_body && parent) {
-    parent->members.forEach([&](std::string_view name, const js_ast::Member& member) {
-      if (symbols[member.ref.inner_index].kind != SymbolKind::hoisted_function) {
-        scope->members.put(allocator, name, member);
-      }
+    scope->members.putAllNew(allocator, parent->members, [&](std::string_view, const js_ast::Member& member) {
+      return symbols[member.ref.inner_index].kind != SymbolKind::hoisted_function;
     });
   }
 

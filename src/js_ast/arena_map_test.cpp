@@ -1,0 +1,162 @@
+#include "js_ast/arena_map.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "js_ast/symbols.h"
+
+namespace tolvik::js_ast {
+namespace {
+
+// Every key gets the same hash: every hash byte matches and every probe
+// collides, so only the key compare tells entries apart.
+struct SameHash {
+  uint64_t operator()(std::string_view) const { return 0xfedcba9876543210ull; }
+};
+
+std::vector<std::string> names(int n) {
+  std::vector<std::string> out;
+  // Same lengths and shared prefixes, as the names of one scope often have.
+  for (int i = 0; i < n; i++) out.push_back("v" + std::to_string(1000 + i));
+  return out;
+}
+
+template <class Map>
+void expectOrder(const Map& map, const std::vector<int>& want) {
+  std::vector<int> seen;
+  map.forEach([&](std::string_view, const Member& m) { seen.push_back(m.loc.start); });
+  EXPECT_EQ(seen, want);
+  std::vector<int> iterated;
+  for (auto& entry : map) iterated.push_back(entry.value.loc.start);
+  EXPECT_EQ(iterated, want);
+}
+
+template <class Hash, bool kRemovable>
+void checkFillAndLookUp(int n) {
+  SCOPED_TRACE(n);
+  Arena arena;
+  ArenaMap<std::string_view, Member, Hash, kRemovable> map;
+  std::vector<std::string> keys = names(n);
+  std::vector<int> order;
+  for (int i = 0; i < n; i++) {
+    auto put = map.getOrPut(arena, keys[i]);
+    ASSERT_FALSE(put.found_existing) << i;
+    *put.value = Member{Ref::init(i, 0, false), Loc{i}};
+    order.push_back(i);
+    // Earlier keys stay reachable after every step, across the switch to
+    // the probe table.
+    for (int j = 0; j <= i; j++) ASSERT_EQ(map.get(keys[j])->loc.start, j) << i << " " << j;
+  }
+  EXPECT_EQ(map.count(), size_t(n));
+  for (int i = 0; i < n; i++) {
+    EXPECT_TRUE(map.getOrPut(arena, keys[i]).found_existing);
+    EXPECT_EQ(map.getHashed(keys[i], Hash{}(keys[i])), map.get(keys[i]));
+  }
+  for (std::string absent : {"v999", "v10000", "w1000", "", "v100"}) {
+    EXPECT_EQ(map.get(absent), nullptr) << absent;
+    EXPECT_EQ(map.getHashed(absent, Hash{}(absent)), nullptr) << absent;
+  }
+  expectOrder(map, order);
+}
+
+TEST(ArenaMap, FindsEveryKeyAcrossTheSwitchFromSmallToLargeForm) {
+  for (int n : {0, 1, 2, 7, 8, 9, 12, 13, 40, 300}) {
+    checkFillAndLookUp<StringHash, false>(n);
+    checkFillAndLookUp<SameHash, false>(n);
+    checkFillAndLookUp<StringHash, true>(n);
+    checkFillAndLookUp<SameHash, true>(n);
+  }
+}
+
+template <class Hash>
+void checkRemoval() {
+  Arena arena;
+  ArenaMap<std::string_view, Member, Hash> map;
+  std::vector<std::string> keys = names(20);
+  for (int i = 0; i < 5; i++) map.put(arena, keys[i], Member{Ref::init(i, 0, false), Loc{i}});
+  // Small form: the removed entry keeps its place and hash byte, but is
+  // found no more; putting its key again appends it at the end.
+  EXPECT_TRUE(map.remove(keys[2]));
+  EXPECT_FALSE(map.remove(keys[2]));
+  EXPECT_EQ(map.get(keys[2]), nullptr);
+  EXPECT_EQ(map.count(), 4u);
+  expectOrder(map, {0, 1, 3, 4});
+  auto again = map.getOrPut(arena, keys[2]);
+  EXPECT_FALSE(again.found_existing);
+  *again.value = Member{Ref::init(2, 0, false), Loc{102}};
+  EXPECT_EQ(map.get(keys[2])->loc.start, 102);
+  expectOrder(map, {0, 1, 3, 4, 102});
+  // Removed places count towards the small form's room: the table comes
+  // with the entries after them and leaves the removed ones out.
+  for (int i = 5; i < 9; i++) map.put(arena, keys[i], Member{Ref::init(i, 0, false), Loc{i}});
+  EXPECT_EQ(map.count(), 9u);
+  expectOrder(map, {0, 1, 3, 4, 102, 5, 6, 7, 8});
+  EXPECT_EQ(map.get(keys[2])->loc.start, 102);
+  EXPECT_TRUE(map.remove(keys[0]));
+  EXPECT_TRUE(map.remove(keys[8]));
+  EXPECT_EQ(map.get(keys[0]), nullptr);
+  for (int i : {1, 3, 4, 5, 6, 7}) EXPECT_EQ(map.get(keys[i])->loc.start, i) << i;
+  expectOrder(map, {1, 3, 4, 102, 5, 6, 7});
+}
+
+TEST(ArenaMap, RemovalKeepsTheOrderOfTheOthersInBothForms) {
+  checkRemoval<StringHash>();
+  checkRemoval<SameHash>();
+}
+
+TEST(ArenaMap, PutAllNewCopiesTheKeptEntriesInOrder) {
+  Arena arena;
+  std::vector<std::string> keys = names(30);
+  std::vector<std::string> extra;
+  for (int i = 0; i < 10; i++) extra.push_back("extra" + std::to_string(i));
+  auto keepOdd = [](std::string_view, const Member& m) { return m.loc.start % 2 == 1; };
+  for (int parent_size : {0, 3, 8, 9, 30}) {
+    SCOPED_TRACE(parent_size);
+    MemberMap parent;
+    for (int i = 0; i < parent_size; i++) parent.put(arena, keys[i], Member{Ref::init(i, 0, false), Loc{i}});
+    MemberMap child;
+    child.putAllNew(arena, parent, keepOdd);
+    std::vector<int> want;
+    for (int i = 1; i < parent_size; i += 2) want.push_back(i);
+    expectOrder(child, want);
+    for (int i = 0; i < parent_size; i++) {
+      const Member* m = child.get(keys[i]);
+      if (i % 2) {
+        ASSERT_NE(m, nullptr) << i;
+        EXPECT_EQ(m->loc.start, i);
+      } else {
+        EXPECT_EQ(m, nullptr) << i;
+      }
+    }
+    // The copy is a map of its own: it grows and takes new names without
+    // touching the parent.
+    for (int i = 0; i < 10; i++) child.put(arena, extra[i], Member{Ref::init(100 + i, 0, false), Loc{100 + i}});
+    for (int i = 0; i < 10; i++) want.push_back(100 + i);
+    expectOrder(child, want);
+    EXPECT_EQ(parent.count(), size_t(parent_size));
+    EXPECT_EQ(parent.get(extra[0]), nullptr);
+  }
+}
+
+TEST(ArenaMap, ReserveKeepsContentsAndOrder) {
+  Arena arena;
+  std::vector<std::string> keys = names(40);
+  for (uint32_t reserve : {3u, 8u, 9u, 33u}) {
+    SCOPED_TRACE(reserve);
+    MemberMap map;
+    map.put(arena, keys[0], Member{Ref::init(0, 0, false), Loc{0}});
+    map.reserve(arena, reserve);
+    std::vector<int> want{0};
+    for (int i = 1; i < 40; i++) {
+      map.put(arena, keys[i], Member{Ref::init(i, 0, false), Loc{i}});
+      want.push_back(i);
+    }
+    expectOrder(map, want);
+    for (int i = 0; i < 40; i++) EXPECT_EQ(map.get(keys[i])->loc.start, i);
+  }
+}
+
+}  // namespace
+}  // namespace tolvik::js_ast
