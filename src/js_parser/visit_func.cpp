@@ -200,7 +200,7 @@ typename VISIT_PARSER::FindSymbolResult VISIT_PARSER::findSymbol(logger::Loc loc
                    static_cast<unsigned char>(name.back())) &
                   (lookup_cache.size() - 1);
     cached = &lookup_cache[slot];
-    if (cached->scope == current_scope && cached->name == name) {
+    if (cached->scope == current_scope && js_ast::keysEqual(cached->name, name)) {
       if (cached->inside_with) symbolOf(cached->ref).must_not_be_renamed = true;
       recordUsage(cached->ref);
       return FindSymbolResult{cached->ref, cached->declare_loc, cached->inside_with};
