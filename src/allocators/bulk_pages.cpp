@@ -25,6 +25,9 @@ constexpr size_t kReserveSizes[] = {size_t{64} << 30, size_t{8} << 30, size_t{1}
 // The first part keeps 4 KB pages, so a small file's run does not hold a
 // mostly empty 2 MB page.
 constexpr size_t kSmallPagesPart = kHugePage;
+// Large pages only for work that fills several: the last one in use is
+// partly empty, and that must stay a small share of what the run holds.
+constexpr size_t kLargePagesFrom = 4 * kHugePage;
 constexpr size_t kHeaderBytes = 64;
 
 // Sits in front of every block.
@@ -43,6 +46,7 @@ struct Range {
   char* next = nullptr;
   char* end = nullptr;
   Header* free_blocks = nullptr;
+  bool large_pages = false;
 };
 
 Range& range() {
@@ -60,8 +64,6 @@ Range::Range() {
     uintptr_t at = (reinterpret_cast<uintptr_t>(p) + kHugePage - 1) & ~(uintptr_t{kHugePage} - 1);
     r.begin = r.next = reinterpret_cast<char*>(at);
     r.end = r.begin + size;
-    // Only advice: where large pages are off, this changes nothing.
-    (void)::madvise(r.begin + kSmallPagesPart, size - kSmallPagesPart, MADV_HUGEPAGE);
     return;
   }
 }
@@ -90,6 +92,15 @@ void* take(size_t bytes) {
   char* bytes_at = reinterpret_cast<char*>(block) + kHeaderBytes;
   TOLVIK_UNPOISON(bytes_at, block->capacity);
   return bytes_at;
+}
+
+void expect(size_t bytes) {
+  Range& r = range();
+  std::lock_guard<std::mutex> guard(r.lock);
+  if (r.large_pages || r.begin == nullptr || bytes < kLargePagesFrom) return;
+  r.large_pages = true;
+  // Only advice: where large pages are off, this changes nothing.
+  (void)::madvise(r.begin + kSmallPagesPart, static_cast<size_t>(r.end - r.begin) - kSmallPagesPart, MADV_HUGEPAGE);
 }
 
 void give(void* p) {

@@ -2,9 +2,10 @@
 // Bulk pages: the big blocks of one file's syntax tree (arena chunks, node
 // store blocks, the input text), carved from one range of address space.
 // A large file needs tens of megabytes of them, and every fresh 4 KB page
-// costs a trip through the kernel's fault path; past its first 2 MB the
-// range asks the kernel for 2 MB pages instead, each faulted in once. The
-// blocks are laid end to end, so only the last page in use is partly empty.
+// costs a trip through the kernel's fault path; once a run expects enough
+// work, the range past its first 2 MB asks the kernel for 2 MB pages
+// instead, each faulted in once. The blocks are laid end to end, so only the
+// last page in use is partly empty.
 // Blocks given back are kept for the next file's requests, which repeat the
 // same sizes; none goes back to the system before the process ends.
 #include <cstddef>
@@ -14,6 +15,11 @@ namespace tolvik::allocators::bulk {
 // A block of at least `bytes`, 64-byte aligned; null when the range is used
 // up or could not be reserved (the caller then takes heap memory).
 void* take(size_t bytes);
+
+// Says that the coming work will take about `bytes` of blocks: from 8 MB on
+// (for the rest of the process) the range past its first 2 MB is backed by
+// 2 MB pages where the system allows it.
+void expect(size_t bytes);
 
 // Gives back a block from take(); its memory must not be used afterwards.
 void give(void* block);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "allocators/bulk_pages.h"
 #include "bundler/transformer_paths.h"
 #include "defines/defines.h"
 #include "fs/fs.h"
@@ -65,6 +66,9 @@ Status Transformer::processEntryPoint(std::string_view entry, std::vector<option
   (void)close_input;
   struct stat input_stat;
   if (::fstat(input_fd, &input_stat) != 0) return errorFromErrno(errno);
+  // The text and the tree made from it take about six times the file's size
+  // in bulk pages (measured on real packages).
+  allocators::bulk::expect(static_cast<size_t>(input_stat.st_size > 0 ? input_stat.st_size : 0) * 6);
   // The file system's reader fills a buffer it has not zeroed first, reads
   // pipes to their end and refuses a file too big for source offsets.
   std::shared_ptr<const char[]> storage;
