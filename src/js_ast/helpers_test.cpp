@@ -293,11 +293,11 @@ TEST_F(HelpersTest, StringValueAndComparison) {
 
 TEST_F(HelpersTest, StrictModeKeepsTheFirstReasonOfEachSubtree) {
   Scope module{.kind = Scope::Kind::entry};
-  Scope fn_body{.kind = Scope::Kind::function_body, .parent = &module,
+  Scope fn_body{.parent = &module, .kind = Scope::Kind::function_body,
                 .strict_mode = StrictModeKind::explicit_strict_mode};
-  Scope inner{.kind = Scope::Kind::block, .parent = &fn_body};
-  Scope block{.kind = Scope::Kind::block, .parent = &module};
-  Scope nested{.kind = Scope::Kind::block, .parent = &block};
+  Scope inner{.parent = &fn_body, .kind = Scope::Kind::block};
+  Scope block{.parent = &module, .kind = Scope::Kind::block};
+  Scope nested{.parent = &block, .kind = Scope::Kind::block};
   module.children.append(arena, &fn_body);
   module.children.append(arena, &block);
   fn_body.children.append(arena, &inner);

@@ -150,12 +150,15 @@ struct Scope {
     function_body = 7,
   };
 
-  Kind kind = Kind::block;
+  // Files have tens of thousands of scopes: the one-byte fields sit
+  // together at the end, and the label (of label scopes only) is a plain
+  // ref, null when absent.
   Scope* parent = nullptr;  // null only for the module scope
   List<Scope*> children{};    // in creation order
   MemberMap members{};        // names declared here
   List<Ref> generated{};      // symbols the parser made for this scope
-  std::optional<Ref> label_ref{};
+  Ref label_ref{};
+  Kind kind = Kind::block;
   bool label_stmt_is_loop = false;
   bool contains_direct_eval = false;
   bool forbid_arguments = false;
@@ -166,6 +169,8 @@ struct Scope {
   // of every scope that is strict already (and its subtree as it is).
   void recursiveSetStrictMode(StrictModeKind kind);
 };
+
+static_assert(sizeof(Scope) == 88);
 
 std::string_view kindName(Scope::Kind kind);
 
