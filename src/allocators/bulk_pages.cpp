@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <mutex>
 
@@ -25,9 +26,6 @@ constexpr size_t kReserveSizes[] = {size_t{64} << 30, size_t{8} << 30, size_t{1}
 // The first part keeps 4 KB pages, so a small file's run does not hold a
 // mostly empty 2 MB page.
 constexpr size_t kSmallPagesPart = kHugePage;
-// Large pages only for work that fills several: the last one in use is
-// partly empty, and that must stay a small share of what the run holds.
-constexpr size_t kLargePagesFrom = 4 * kHugePage;
 constexpr size_t kHeaderBytes = 64;
 
 // Sits in front of every block.
@@ -46,7 +44,7 @@ struct Range {
   char* next = nullptr;
   char* end = nullptr;
   Header* free_blocks = nullptr;
-  bool large_pages = false;
+  size_t large_pages_until = 0;  // offset: 2 MB pages before it, past the first part
 };
 
 Range& range() {
@@ -96,11 +94,19 @@ void* take(size_t bytes) {
 
 void expect(size_t bytes) {
   Range& r = range();
+  // 2 MB pages in whole pages up to the estimate, less one: where the
+  // estimate runs high, the part left empty is then small pages that are
+  // never touched, and a mostly empty large page is what it costs at most.
+  size_t until = bytes & ~(kHugePage - 1);
+  until = until > kHugePage ? until - kHugePage : 0;
   std::lock_guard<std::mutex> guard(r.lock);
-  if (r.large_pages || r.begin == nullptr || bytes < kLargePagesFrom) return;
-  r.large_pages = true;
+  if (r.begin == nullptr) return;
+  until = std::min(until, static_cast<size_t>(r.end - r.begin));
+  const size_t from = std::max(kSmallPagesPart, r.large_pages_until);
+  if (until <= from) return;
   // Only advice: where large pages are off, this changes nothing.
-  (void)::madvise(r.begin + kSmallPagesPart, static_cast<size_t>(r.end - r.begin) - kSmallPagesPart, MADV_HUGEPAGE);
+  (void)::madvise(r.begin + from, until - from, MADV_HUGEPAGE);
+  r.large_pages_until = until;
 }
 
 void give(void* p) {

@@ -16,9 +16,9 @@ namespace tolvik::allocators::bulk {
 // up or could not be reserved (the caller then takes heap memory).
 void* take(size_t bytes);
 
-// Says that the coming work will take about `bytes` of blocks: from 8 MB on
-// (for the rest of the process) the range past its first 2 MB is backed by
-// 2 MB pages where the system allows it.
+// Says that the coming work will take about `bytes` of blocks: the range
+// past its first 2 MB, up to 2 MB short of that, is then backed by 2 MB
+// pages where the system allows it (for the rest of the process).
 void expect(size_t bytes);
 
 // Gives back a block from take(); its memory must not be used afterwards.
