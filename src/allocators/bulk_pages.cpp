@@ -23,9 +23,6 @@ constexpr size_t kHugePage = size_t{2} << 20;
 // Address space only: nothing is committed until it is touched. Smaller
 // sizes are tried where the system refuses a large reservation.
 constexpr size_t kReserveSizes[] = {size_t{64} << 30, size_t{8} << 30, size_t{1} << 30};
-// The first part keeps 4 KB pages, so a small file's run does not hold a
-// mostly empty 2 MB page.
-constexpr size_t kSmallPagesPart = kHugePage;
 constexpr size_t kHeaderBytes = 64;
 
 // Sits in front of every block.
@@ -44,7 +41,7 @@ struct Range {
   char* next = nullptr;
   char* end = nullptr;
   Header* free_blocks = nullptr;
-  size_t large_pages_until = 0;  // offset: 2 MB pages before it, past the first part
+  size_t large_pages_until = 0;  // offset: 2 MB pages before it
 };
 
 Range& range() {
@@ -97,15 +94,22 @@ void expect(size_t bytes) {
   // 2 MB pages in whole pages up to the estimate, less one: where the
   // estimate runs high, the part left empty is then small pages that are
   // never touched, and a mostly empty large page is what it costs at most.
-  size_t until = bytes & ~(kHugePage - 1);
-  until = until > kHugePage ? until - kHugePage : 0;
+  size_t want = bytes & ~(kHugePage - 1);
+  want = want > kHugePage ? want - kHugePage : 0;
   std::lock_guard<std::mutex> guard(r.lock);
-  if (r.begin == nullptr) return;
-  until = std::min(until, static_cast<size_t>(r.end - r.begin));
-  const size_t from = std::max(kSmallPagesPart, r.large_pages_until);
+  if (r.begin == nullptr || want == 0) return;
+  const size_t used = static_cast<size_t>(r.next - r.begin);
+  // A large page that already holds small ones stays small: the new work
+  // starts on the next 2 MB boundary (the address space skipped is never
+  // touched), unless an earlier file's large pages lie ahead.
+  const bool ahead = r.large_pages_until > used;
+  const size_t start = ahead ? used : (used + kHugePage - 1) & ~(kHugePage - 1);
+  const size_t until = std::min(start + want, static_cast<size_t>(r.end - r.begin));
+  const size_t from = std::max(start, r.large_pages_until);
   if (until <= from) return;
   // Only advice: where large pages are off, this changes nothing.
   (void)::madvise(r.begin + from, until - from, MADV_HUGEPAGE);
+  if (!ahead) r.next = r.begin + start;
   r.large_pages_until = until;
 }
 

@@ -3,8 +3,8 @@
 // store blocks, the input text), carved from one range of address space.
 // A large file needs tens of megabytes of them, and every fresh 4 KB page
 // costs a trip through the kernel's fault path; once a run expects enough
-// work, the range past its first 2 MB asks the kernel for 2 MB pages
-// instead, each faulted in once. The blocks are laid end to end, so only the
+// work, the range asks the kernel for 2 MB pages instead, each faulted in
+// once. The blocks are laid end to end, so only the
 // last page in use is partly empty.
 // Blocks given back are kept for the next file's requests, which repeat the
 // same sizes; none goes back to the system before the process ends.
@@ -16,9 +16,10 @@ namespace tolvik::allocators::bulk {
 // up or could not be reserved (the caller then takes heap memory).
 void* take(size_t bytes);
 
-// Says that the coming work will take about `bytes` of blocks: the range
-// past its first 2 MB, up to 2 MB short of that, is then backed by 2 MB
-// pages where the system allows it (for the rest of the process).
+// Says that the coming work will take about `bytes` of blocks: the range,
+// up to 2 MB short of that, is then backed by 2 MB pages where the system
+// allows it (for the rest of the process). A run that expects less than
+// 4 MB keeps 4 KB pages, so it holds no mostly empty large page.
 void expect(size_t bytes);
 
 // Gives back a block from take(); its memory must not be used afterwards.

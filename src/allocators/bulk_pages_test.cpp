@@ -39,6 +39,26 @@ TEST(BulkPages, GivenBackBlocksServeTheNextRequestsBySmallestFit) {
   give(small);
 }
 
+TEST(BulkPages, ExpectedWorkStartsOnAFreshLargePage) {
+  constexpr uintptr_t kLargePage = uintptr_t{2} << 20;
+  void* before = take(1000);
+  ASSERT_NE(before, nullptr);
+  // Too little work for large pages: blocks keep following each other.
+  expect(3 << 20);
+  void* next = take(1000);
+  EXPECT_LT(reinterpret_cast<uintptr_t>(next) - reinterpret_cast<uintptr_t>(before), 4096u);
+  // Enough: the page the earlier blocks sit on is left to them.
+  expect(size_t{16} << 20);
+  void* fresh = take(1000);
+  EXPECT_EQ((reinterpret_cast<uintptr_t>(fresh) - 64) % kLargePage, 0u);
+  EXPECT_GT(fresh, next);
+  // A second file expecting as much works on from there.
+  expect(size_t{16} << 20);
+  void* later = take(1000);
+  EXPECT_LT(reinterpret_cast<uintptr_t>(later) - reinterpret_cast<uintptr_t>(fresh), 4096u);
+  for (void* block : {before, next, fresh, later}) give(block);
+}
+
 TEST(BulkPages, HeapMemoryIsNotOwned) {
   auto heap = std::make_unique<char[]>(128);
   EXPECT_FALSE(owns(heap.get()));
