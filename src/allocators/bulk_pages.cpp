@@ -50,15 +50,14 @@ Range& range() {
 }
 
 Range::Range() {
-  Range& r = *this;
   for (size_t size : kReserveSizes) {
     void* p = ::mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
                      -1, 0);
     if (p == MAP_FAILED) continue;
     // Aligned to 2 MB, so that the kernel's large pages line up with ours.
     uintptr_t at = (reinterpret_cast<uintptr_t>(p) + kHugePage - 1) & ~(uintptr_t{kHugePage} - 1);
-    r.begin = r.next = reinterpret_cast<char*>(at);
-    r.end = r.begin + size;
+    begin = next = reinterpret_cast<char*>(at);
+    end = begin + size;
     return;
   }
 }
@@ -67,6 +66,8 @@ Range::Range() {
 
 void* take(size_t bytes) {
   Range& r = range();
+  // Also keeps the rounding below from wrapping around.
+  if (bytes > static_cast<size_t>(r.end - r.begin)) return nullptr;
   const size_t need = (bytes + kHeaderBytes - 1) & ~(kHeaderBytes - 1);
   std::lock_guard<std::mutex> guard(r.lock);
   // The smallest given-back block that is big enough.

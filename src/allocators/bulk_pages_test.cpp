@@ -59,6 +59,12 @@ TEST(BulkPages, ExpectedWorkStartsOnAFreshLargePage) {
   for (void* block : {before, next, fresh, later}) give(block);
 }
 
+TEST(BulkPages, ARequestLargerThanTheRangeIsRefused) {
+  EXPECT_EQ(take(SIZE_MAX), nullptr);
+  EXPECT_EQ(take(SIZE_MAX - 10), nullptr);
+  EXPECT_NE(take(100), nullptr);
+}
+
 TEST(BulkPages, HeapMemoryIsNotOwned) {
   auto heap = std::make_unique<char[]>(128);
   EXPECT_FALSE(owns(heap.get()));
