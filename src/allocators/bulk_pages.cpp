@@ -6,14 +6,7 @@
 #include <cstdint>
 #include <mutex>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-#define TOLVIK_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
-#define TOLVIK_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
-#else
-#define TOLVIK_POISON(p, n) ((void)(p), (void)(n))
-#define TOLVIK_UNPOISON(p, n) ((void)(p), (void)(n))
-#endif
+#include "allocators/poison.h"
 
 namespace tolvik::allocators::bulk {
 
@@ -86,7 +79,7 @@ void* take(size_t bytes) {
   }
   block->next_free = nullptr;
   char* bytes_at = reinterpret_cast<char*>(block) + kHeaderBytes;
-  TOLVIK_UNPOISON(bytes_at, block->capacity);
+  unpoison(bytes_at, block->capacity);
   return bytes_at;
 }
 
@@ -118,7 +111,7 @@ void give(void* p) {
   Range& r = range();
   auto* block = reinterpret_cast<Header*>(static_cast<char*>(p) - kHeaderBytes);
   std::lock_guard<std::mutex> guard(r.lock);
-  TOLVIK_POISON(p, block->capacity);
+  poison(p, block->capacity);
   block->next_free = r.free_blocks;
   r.free_blocks = block;
 }

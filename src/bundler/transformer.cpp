@@ -31,7 +31,6 @@ std::string_view extensionOf(std::string_view path) {
   return dot == std::string_view::npos ? std::string_view() : base.substr(dot);
 }
 
-
 // Creates the directories leading to rel under dir_fd.
 Status makeParents(int dir_fd, std::string_view rel) {
   size_t slash = 0;

@@ -5,16 +5,7 @@
 #include "allocators/bulk_pages.h"
 #include "global/output.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-#endif
-
 namespace tolvik::js_ast {
-
-#if defined(__SANITIZE_ADDRESS__)
-void Arena::poison(void* p, size_t n) { ASAN_POISON_MEMORY_REGION(p, n); }
-void Arena::unpoison(void* p, size_t n) { ASAN_UNPOISON_MEMORY_REGION(p, n); }
-#endif
 
 void* Arena::allocSlow(size_t size, size_t align) {
   size_t need = sizeof(Chunk) + size + align;
@@ -39,7 +30,7 @@ void* Arena::allocSlow(size_t size, size_t align) {
 void Arena::freeChunk(Chunk* chunk) {
   // Blocks given back inside it are poisoned; the chunk's next user must
   // find all of it writable.
-  unpoison(chunk, chunk->size);
+  allocators::unpoison(chunk, chunk->size);
   if (allocators::bulk::owns(chunk)) {
     allocators::bulk::give(chunk);
   } else {
@@ -76,7 +67,7 @@ void Arena::reset() {
   if (keep != nullptr) {
     keep->prev = nullptr;
     total_ = keep->size;
-    unpoison(keep, keep->size);
+    allocators::unpoison(keep, keep->size);
     cursor_ = reinterpret_cast<char*>(keep + 1);
     end_ = reinterpret_cast<char*>(keep) + keep->size;
   } else {

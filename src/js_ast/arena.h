@@ -11,6 +11,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "allocators/poison.h"
+
 namespace tolvik::js_ast {
 
 class Arena {
@@ -62,7 +64,7 @@ class Arena {
       void*& head = free_blocks_[c];
       if (head != nullptr) {
         void* block = head;
-        unpoison(block, bytes);
+        allocators::unpoison(block, bytes);
         head = *static_cast<void**>(block);
         return block;
       }
@@ -77,7 +79,8 @@ class Arena {
     void*& head = free_blocks_[c];
     *static_cast<void**>(block) = head;
     head = block;
-    poison(block, bytes);
+    // Unreadable until handed out again: a stale view of a grown table is caught.
+    allocators::poison(block, bytes);
   }
 
   // Frees every chunk but the largest, which is kept for reuse.
@@ -93,15 +96,6 @@ class Arena {
   void* allocSlow(size_t size, size_t align);
   static void freeChunk(Chunk* chunk);
   void freeChunks();
-  // Under the address sanitizer a block given back is unreadable until it
-  // is handed out again, so a stale view of a grown table is caught.
-#if defined(__SANITIZE_ADDRESS__)
-  static void poison(void* p, size_t n);
-  static void unpoison(void* p, size_t n);
-#else
-  static void poison(void*, size_t) {}
-  static void unpoison(void*, size_t) {}
-#endif
   static constexpr unsigned kBlockClasses = 24;  // blocks below 16 MB
 
   char* cursor_ = nullptr;

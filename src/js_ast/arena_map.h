@@ -42,6 +42,17 @@ struct StringHash {
     return static_cast<uint64_t>(m) ^ static_cast<uint64_t>(m >> 64);
   }
 };
+// Whether n bytes (sizeof(Word) <= n <= 2 * sizeof(Word)) are equal, read as
+// the first and the last word, which overlap for shorter runs.
+template <class Word>
+inline bool overlappingWordsEqual(const char* p, const char* q, size_t n) {
+  Word x0, y0, x1, y1;
+  std::memcpy(&x0, p, sizeof(Word));
+  std::memcpy(&y0, q, sizeof(Word));
+  std::memcpy(&x1, p + n - sizeof(Word), sizeof(Word));
+  std::memcpy(&y1, q + n - sizeof(Word), sizeof(Word));
+  return ((x0 ^ y0) | (x1 ^ y1)) == 0;
+}
 // Key equality for the probe loop. Short names compare inline as one or two
 // overlapping words; a call to memcmp per probe costs more than the compare.
 inline bool keysEqual(std::string_view a, std::string_view b) {
@@ -49,22 +60,8 @@ inline bool keysEqual(std::string_view a, std::string_view b) {
   if (n != b.size()) return false;
   const char* p = a.data();
   const char* q = b.data();
-  if (n >= 8 && n <= 16) {
-    uint64_t x0, y0, x1, y1;
-    std::memcpy(&x0, p, 8);
-    std::memcpy(&y0, q, 8);
-    std::memcpy(&x1, p + n - 8, 8);
-    std::memcpy(&y1, q + n - 8, 8);
-    return ((x0 ^ y0) | (x1 ^ y1)) == 0;
-  }
-  if (n >= 4 && n < 8) {
-    uint32_t x0, y0, x1, y1;
-    std::memcpy(&x0, p, 4);
-    std::memcpy(&y0, q, 4);
-    std::memcpy(&x1, p + n - 4, 4);
-    std::memcpy(&y1, q + n - 4, 4);
-    return ((x0 ^ y0) | (x1 ^ y1)) == 0;
-  }
+  if (n >= 8 && n <= 16) return overlappingWordsEqual<uint64_t>(p, q, n);
+  if (n >= 4 && n < 8) return overlappingWordsEqual<uint32_t>(p, q, n);
   if (n < 4) {
     for (size_t i = 0; i < n; i++)
       if (p[i] != q[i]) return false;

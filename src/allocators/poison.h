@@ -1,0 +1,25 @@
+#pragma once
+// Marks memory unreadable, or readable again, for the address sanitizer: a
+// block handed back to a pool and then still used is caught. Nothing in
+// other builds.
+#include <cstddef>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
+namespace tolvik::allocators {
+
+inline void poison([[maybe_unused]] const void* p, [[maybe_unused]] size_t n) {
+#if defined(__SANITIZE_ADDRESS__)
+  ASAN_POISON_MEMORY_REGION(p, n);
+#endif
+}
+
+inline void unpoison([[maybe_unused]] const void* p, [[maybe_unused]] size_t n) {
+#if defined(__SANITIZE_ADDRESS__)
+  ASAN_UNPOISON_MEMORY_REGION(p, n);
+#endif
+}
+
+}  // namespace tolvik::allocators
