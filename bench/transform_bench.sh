@@ -8,6 +8,8 @@
 #   TOLVIK=path   use this binary instead of building build/release
 #   NO_ESBUILD=1  skip the peer;  NO_CALLGRIND=1  skip instruction counts
 set -euo pipefail
+# EPOCHREALTIME and awk must agree on the decimal point.
+export LC_ALL=C
 root=$(cd "$(dirname "$0")/.." && pwd)
 runs=${1:-7}
 shift || true
@@ -39,44 +41,61 @@ fi
 rss_file=$(mktemp)
 trap 'rm -f "$rss_file"' EXIT
 
-# Prints "median_seconds peak_rss_kb" of `runs` runs of the command.
-measure() {
-  local times=() rss=0 out t m
-  for _ in $(seq "$runs"); do
-    local start end
-    start=$(date +%s%N)
-    /usr/bin/time -o "$rss_file" -f "%M" "$@" >/dev/null 2>/dev/null || true
-    out=$(tail -1 "$rss_file")
-    end=$(date +%s%N)
-    t=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.4f", (b - a) / 1e9 }')
-    m=$out
-    times+=("$t")
-    [ "$m" -gt "$rss" ] && rss=$m
-  done
-  printf '%s\n' "${times[@]}" | sort -g | awk -v r="$rss" '{a[NR]=$1} END {print a[int((NR+1)/2)], r}'
+# The shell times each run itself (EPOCHREALTIME), so no helper process falls
+# inside the timed span: starting one costs a few milliseconds here, as much
+# as a tenth of a short run. The two programs take turns, run by run, so a
+# drift of the machine's speed touches both alike.
+timed_run() {
+  local -n into=$1
+  shift
+  local start=$EPOCHREALTIME
+  "$@" >/dev/null 2>/dev/null || true
+  into+=("$start $EPOCHREALTIME")
 }
+median_seconds() {
+  printf '%s\n' "$@" | awk '{print $2 - $1}' | sort -g | awk '{a[NR]=$1} END {printf "%.4f", a[int((NR+1)/2)]}'
+}
+peak_rss_kb() {
+  /usr/bin/time -o "$rss_file" -f "%M" "$@" >/dev/null 2>/dev/null || true
+  tail -1 "$rss_file"
+}
+
+# esbuild on one core; tolvik ignores the variable.
+export GOMAXPROCS=1
 
 printf '%-28s %9s %9s %9s %9s %9s %7s %9s\n' file MB tolvik_s MB/s RSS/in esbuild_s ratio instr/B
 for f in "${files[@]}"; do
   [ -f "$f" ] || { echo "missing $f"; continue; }
   bytes=$(stat -c %s "$f")
-  dir=$(dirname "$f")
-  read -r t rss < <(cd "$dir" && measure "$tolvik" --resolve disable "$(basename "$f")")
+  name=$(basename "$f")
+  pushd "$(dirname "$f")" >/dev/null
+  ours=(); peer=()
+  # One untimed run of each warms the page cache.
+  timed_run ours "$tolvik" --resolve disable "$name"
+  if [ -n "$esbuild" ]; then timed_run peer "$esbuild" "$name"; fi
+  ours=(); peer=()
+  for _ in $(seq "$runs"); do
+    timed_run ours "$tolvik" --resolve disable "$name"
+    if [ -n "$esbuild" ]; then timed_run peer "$esbuild" "$name"; fi
+  done
+  t=$(median_seconds "${ours[@]}")
+  rss=$(peak_rss_kb "$tolvik" --resolve disable "$name")
   mbs=$(awk -v b="$bytes" -v t="$t" 'BEGIN { if (t > 0) printf "%.1f", b / 1e6 / t; else print "inf" }')
   rss_ratio=$(awk -v r="$rss" -v b="$bytes" 'BEGIN { printf "%.2f", r * 1024 / b }')
   et="-"
   ratio="-"
   if [ -n "$esbuild" ]; then
-    read -r et _ < <(cd "$dir" && GOMAXPROCS=1 measure "$esbuild" "$(basename "$f")")
+    et=$(median_seconds "${peer[@]}")
     ratio=$(awk -v a="$et" -v b="$t" 'BEGIN { if (b > 0) printf "%.1f", a / b; else print "inf" }')
   fi
   ipb="-"
   if [ -z "${NO_CALLGRIND:-}" ] && command -v valgrind >/dev/null; then
-    instr=$(cd "$dir" && valgrind --tool=callgrind --callgrind-out-file=/dev/null "$tolvik" --resolve disable \
-      "$(basename "$f")" 2>&1 >/dev/null | sed -n 's/.*Collected : *\([0-9]*\).*/\1/p')
+    instr=$(valgrind --tool=callgrind --callgrind-out-file=/dev/null "$tolvik" --resolve disable "$name" 2>&1 \
+      >/dev/null | sed -n 's/.*Collected : *\([0-9]*\).*/\1/p')
     [ -n "$instr" ] && ipb=$(awk -v i="$instr" -v b="$bytes" 'BEGIN { printf "%.1f", i / b }')
   fi
-  printf '%-28s %9.2f %9s %9s %9s %9s %7s %9s\n' "$(basename "$f")" "$(awk -v b="$bytes" 'BEGIN{print b/1e6}')" \
+  popd >/dev/null
+  printf '%-28s %9.2f %9s %9s %9s %9s %7s %9s\n' "$name" "$(awk -v b="$bytes" 'BEGIN{print b/1e6}')" \
     "$t" "$mbs" "$rss_ratio" "$et" "$ratio" "$ipb"
 done
 echo "ratio = esbuild seconds / tolvik seconds (GOMAXPROCS=1); RSS/in = peak RSS / input size"
