@@ -310,6 +310,63 @@ TEST_F(HelpersTest, StrictModeKeepsTheFirstReasonOfEachSubtree) {
   EXPECT_EQ(nested.strict_mode, StrictModeKind::implicit_strict_mode_import);
 }
 
+// Entering the scopes parents first and letting each inherit on entry gives
+// every scope what the walk gives it, also under an explicit "use strict"
+// scope, a class inside an ES module and a class inside a class.
+TEST_F(HelpersTest, StrictModeTakenOnEntryMatchesTheWalk) {
+  using K = StrictModeKind;
+  struct Node {
+    int parent;         // an earlier node, -1 for the root
+    K parsed;           // as the parse pass left it
+    bool class_scope;   // the visit starts a class's strict mode here
+  };
+  struct Tree {
+    K file;  // sloppy_mode: not an ES module
+    std::vector<Node> nodes;
+  };
+  const Tree trees[] = {
+      {K::implicit_strict_mode_import,
+       {{-1, K::sloppy_mode, false}, {0, K::explicit_strict_mode, false}, {1, K::sloppy_mode, false},
+        {1, K::explicit_strict_mode, false}, {0, K::sloppy_mode, false}, {4, K::sloppy_mode, true},
+        {5, K::sloppy_mode, false}}},
+      {K::sloppy_mode,
+       {{-1, K::sloppy_mode, false}, {0, K::sloppy_mode, true}, {1, K::sloppy_mode, false},
+        {2, K::sloppy_mode, true}, {3, K::sloppy_mode, false}, {0, K::sloppy_mode, false},
+        {0, K::explicit_strict_mode, false}, {6, K::sloppy_mode, true}, {7, K::sloppy_mode, false},
+        {6, K::sloppy_mode, false}, {9, K::sloppy_mode, true}}},
+      {K::implicit_strict_mode_export,
+       {{-1, K::explicit_strict_mode, false}, {0, K::sloppy_mode, false}, {1, K::sloppy_mode, true},
+        {2, K::sloppy_mode, false}}},
+      {K::implicit_strict_mode_top_level_await,
+       {{-1, K::sloppy_mode, false}, {0, K::sloppy_mode, false}, {1, K::sloppy_mode, false},
+        {0, K::sloppy_mode, true}}},
+  };
+  for (size_t t = 0; t < std::size(trees); t++) {
+    const Tree& tree = trees[t];
+    const size_t n = tree.nodes.size();
+    std::vector<Scope> walked(n), entered(n);
+    for (std::vector<Scope>* scopes : {&walked, &entered}) {
+      for (size_t i = 0; i < n; i++) {
+        Scope& scope = (*scopes)[i];
+        scope.strict_mode = tree.nodes[i].parsed;
+        if (tree.nodes[i].parent < 0) continue;
+        scope.parent = &(*scopes)[tree.nodes[i].parent];
+        scope.parent->children.append(arena, &scope);
+      }
+    }
+    if (tree.file != K::sloppy_mode) walked[0].recursiveSetStrictMode(tree.file);
+    for (size_t i = 0; i < n; i++)
+      if (tree.nodes[i].class_scope) walked[i].recursiveSetStrictMode(K::implicit_strict_mode_class);
+
+    if (tree.file != K::sloppy_mode) entered[0].setStrictModeOfSubtree(tree.file);
+    for (size_t i = 0; i < n; i++) {
+      entered[i].inheritStrictMode();
+      if (tree.nodes[i].class_scope) entered[i].setStrictModeOfSubtree(K::implicit_strict_mode_class);
+      EXPECT_EQ(entered[i].strict_mode, walked[i].strict_mode) << "tree " << t << ", scope " << i;
+    }
+  }
+}
+
 // A string-keyed map that may remove (a scope's MemberMap never does).
 using RemovableNames = ArenaMap<std::string_view, Member, StringHash>;
 

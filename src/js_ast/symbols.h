@@ -168,6 +168,21 @@ struct Scope {
   // Makes this scope and its whole subtree strict, keeping the first reason
   // of every scope that is strict already (and its subtree as it is).
   void recursiveSetStrictMode(StrictModeKind kind);
+
+  // recursiveSetStrictMode without the walk, for a pass that enters the
+  // scopes parents first and reads only the scopes it has entered: the root
+  // takes the kind at once (setStrictModeOfSubtree) and every scope below
+  // takes its share as it is entered (inheritStrictMode). The implicit kinds
+  // are only ever set this way, so a parent holding one means it was reached
+  // and a still sloppy child is reached too; an explicit parent stops it.
+  void setStrictModeOfSubtree(StrictModeKind kind) {
+    if (strict_mode == StrictModeKind::sloppy_mode) strict_mode = kind;
+  }
+  void inheritStrictMode() {
+    if (strict_mode == StrictModeKind::sloppy_mode && parent != nullptr &&
+        parent->strict_mode >= StrictModeKind::implicit_strict_mode_import)
+      strict_mode = parent->strict_mode;
+  }
 };
 
 static_assert(sizeof(Scope) == 88);

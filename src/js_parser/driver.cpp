@@ -257,15 +257,16 @@ Result<Ast> VISIT_PARSER::runDriver() {
   current_scope = module_scope;
   fn_or_arrow_data_visit.is_outside_fn_or_arrow = true;
 
-  // Step 5: import, export or top-level await make an ES module.
+  // Step 5: import, export or top-level await make an ES module. The kind
+  // reaches the other scopes as the visit enters them.
   if (import_keyword.len > 0) {
-    module_scope->recursiveSetStrictMode(StrictModeKind::implicit_strict_mode_import);
+    module_scope->setStrictModeOfSubtree(StrictModeKind::implicit_strict_mode_import);
     esm = true;
   } else if (export_keyword.len > 0) {
-    module_scope->recursiveSetStrictMode(StrictModeKind::implicit_strict_mode_export);
+    module_scope->setStrictModeOfSubtree(StrictModeKind::implicit_strict_mode_export);
     esm = true;
   } else if (top_level_await_keyword.len > 0) {
-    module_scope->recursiveSetStrictMode(StrictModeKind::implicit_strict_mode_top_level_await);
+    module_scope->setStrictModeOfSubtree(StrictModeKind::implicit_strict_mode_top_level_await);
     esm = true;
   }
 

@@ -19,7 +19,7 @@ std::optional<Ref> VISIT_PARSER::visitClass(logger::Loc name_scope_loc, G::Class
   pushScopeForVisitPass(Scope::Kind::class_name, name_scope_loc);
   logger::Range saved_class_keyword = enclosing_class_keyword;
   enclosing_class_keyword = class_.class_keyword;
-  current_scope->recursiveSetStrictMode(StrictModeKind::implicit_strict_mode_class);
+  current_scope->setStrictModeOfSubtree(StrictModeKind::implicit_strict_mode_class);
 
   // The shadowing symbol stands for the class inside its own body. It is
   // not entered as a scope member: user code that names `_Foo` inside

@@ -29,6 +29,10 @@ void VISIT_PARSER::pushScopeForVisitPass(Scope::Kind kind, logger::Loc loc) {
                                           kindName(kind), loc.start, source.path.text, kindName(scope->kind),
                                           found_loc.start));
       scope = nullptr;
+    } else {
+      // The file's or an enclosing class's implicit strict mode reaches the
+      // scope here; its parent was entered before it.
+      scope->inheritStrictMode();
     }
   }
   if (scope == nullptr) {

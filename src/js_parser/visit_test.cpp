@@ -124,6 +124,55 @@ TEST(VisitMessages, ReportsWithLocations) {
   }
 }
 
+// The file's strict mode (from import, export or top-level await, wherever
+// they stand) and a class's reach every scope nested in them, and only those;
+// a "use strict" function keeps its own reason. Each row: the first message
+// and its note.
+TEST(VisitMessages, StrictModeReachesNestedScopes) {
+  const std::string import_note = "This file is implicitly in strict mode because of the \"import\" keyword here";
+  const std::string class_note = "All code inside a class is implicitly in strict mode";
+  const std::string duplicate = "\"a\" cannot be bound multiple times in the same parameter list";
+  struct Row {
+    const char* in;
+    std::string message;  // empty: no message
+    std::string note;     // empty: no note
+  };
+  const Row rows[] = {
+      {"import a from \"b\"; function f() { { if (x) { static; } } }",
+       "static is a reserved word and cannot be used in strict mode", import_note},
+      {"function f() { for (;;) { static; } } import a from \"b\";",
+       "static is a reserved word and cannot be used in strict mode", import_note},
+      {"function f() { return function (a, a) {}; } export {};", duplicate, ""},
+      {"function f() { { package; } } await x;", "package is a reserved word and cannot be used in strict mode",
+       "This file is implicitly in strict mode because of the \"await\" keyword here"},
+      {"import a from \"b\"; function f() { \"use strict\"; { private; } }",
+       "private is a reserved word and cannot be used in strict mode", ""},
+      {"import a from \"b\"; class A { m() { protected; } }",
+       "protected is a reserved word and cannot be used in strict mode", import_note},
+      {"import a from \"b\"; (function (a, a) {}, x);", duplicate, ""},
+      {"class A { m() { { interface; } } }", "interface is a reserved word and cannot be used in strict mode",
+       class_note},
+      {"class A { m() { class B { n() { function g(a, a) {} } } } }", duplicate, ""},
+      {"class A extends (function (a, a) {}) {}", duplicate, ""},
+      {"(function (b) { class C { m(eval) {} } });", "Declarations with the name eval cannot be used in strict mode",
+       class_note},
+      {"function f() { \"use strict\"; class A { m() { yield; } } }",
+       "yield is a reserved word and cannot be used in strict mode", ""},
+      {"class A {} function h(a, a) { static; }", "", ""},
+      {"x = class { m() {} }; { function g(a, a) { let static; } }", "", ""},
+  };
+  for (const Row& row : rows) {
+    auto parsed = parse(row.in);
+    std::string message, note;
+    if (!parsed->log.msgs.empty()) {
+      message = parsed->log.msgs[0].data.text;
+      if (!parsed->log.msgs[0].notes.empty()) note = parsed->log.msgs[0].notes[0].text;
+    }
+    EXPECT_EQ(message, row.message) << row.in;
+    EXPECT_EQ(note, row.note) << row.in;
+  }
+}
+
 TEST(VisitBinding, UseCountsFollowWhatIsPrinted) {
   auto parsed = parse("function f() {} function g() {} if (false) { f(); } g(); g();");
   ASSERT_TRUE(parsed->ok);
