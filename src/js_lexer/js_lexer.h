@@ -254,7 +254,9 @@ struct Lexer {
   [[gnu::noinline]] void finishAt(uint32_t pos);
   [[gnu::noinline]] Status scanOtherAt(uint32_t pos, bool newline);
   Status scanHashToken();
-  [[gnu::noinline]] Status scanIdentifierAt(uint32_t pos);
+  // A name at pos of the n bytes at s (the source).
+  [[gnu::noinline]] Status scanIdentifierAt(uint32_t pos, const unsigned char* s, uint32_t n);
+  [[gnu::noinline]] Status scanIdentifierTail(uint32_t pos, const unsigned char* s, uint32_t n);
   [[gnu::noinline]] Status scanNumberAt(uint32_t pos);
   Status legacyHTMLCommentError();
   // The fields the general scanners start from, for a token at pos.

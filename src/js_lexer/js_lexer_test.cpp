@@ -221,6 +221,64 @@ TEST(JsLexer, NamesOfEveryLengthAndWhatEndsThem) {
   }
 }
 
+TEST(JsLexer, LetterNamesAndKeywordsNearAndAwayFromTheEnd) {
+  // Names of letters only (after any first name byte) take a one-vector scan
+  // when sixteen bytes can be read: each length, first byte and kind of byte
+  // after the name, with and without sixteen readable bytes.
+  for (size_t len = 1; len <= 20; len++) {
+    for (char first : {'k', '_', '$', 'Q'}) {
+      std::string name(1, first);
+      for (size_t i = 1; i < len; i++) name += "abcXYZ"[i % 6];
+      struct After {
+        std::string_view text;
+        std::string_view joined;  // what the name takes of it
+      };
+      const After afters[] = {{"", ""},          {";", ""},          {" x", ""},
+                              {"9", "9"},        {"\\u0062", "b"},  {"\xC2\xA0y", ""},
+                              {"\xE2\x80\x8Cz", "\xE2\x80\x8Cz"}};
+      for (const After& a : afters) {
+        for (std::string_view tail : {"", "                "}) {
+          const std::string src = name + std::string(a.text) + std::string(tail);
+          Harness h(src);
+          Lexer lx = h.start();
+          ASSERT_TRUE(lx.next().ok()) << src;
+          EXPECT_EQ(lx.token, T::identifier) << src;
+          EXPECT_EQ(lx.identifier, name + std::string(a.joined)) << src;
+          EXPECT_EQ(lx.end, name.size() + (a.joined.empty() ? 0 : a.text.size())) << src;
+        }
+      }
+    }
+  }
+  // Every keyword, and the names one byte off it.
+  for (int v = static_cast<int>(T::break_); v < js_lexer_tables::token_count; v++) {
+    const T kw = static_cast<T>(v);
+    const std::string_view quoted = js_lexer_tables::tokenToString(kw);
+    const std::string word(quoted.substr(1, quoted.size() - 2));
+    struct Case {
+      std::string name;
+      T token;
+    };
+    const Case cases[] = {
+        {word, kw},
+        {word + "s", T::identifier},
+        {word.substr(0, word.size() - 1), T::identifier},
+        {"_" + word, T::identifier},
+        {std::string(1, static_cast<char>(word[0] - 32)) + word.substr(1), T::identifier},
+    };
+    for (const Case& c : cases) {
+      for (std::string_view tail : {"", "(", ".x                "}) {
+        const std::string src = c.name + std::string(tail);
+        Harness h(src);
+        Lexer lx = h.start();
+        ASSERT_TRUE(lx.next().ok()) << src;
+        EXPECT_EQ(lx.token, c.token) << src;
+        EXPECT_EQ(lx.identifier, c.name) << src;
+        EXPECT_EQ(lx.end, c.name.size()) << src;
+      }
+    }
+  }
+}
+
 TEST(JsLexer, MalformedIdentifiersAndCharacters) {
   struct Case {
     std::string_view src;

@@ -146,12 +146,35 @@ Status Lexer::scanHashToken() {
   return Error::None;
 }
 
-Status Lexer::scanIdentifierAt(uint32_t pos) {
+Status Lexer::scanIdentifierAt(uint32_t pos, const unsigned char* s, uint32_t n) {
   // Its own function, reached by a tail call with has_newline_before already
   // set: few values live here or in scanToken, so neither saves registers.
-  const std::string_view text = contents();
-  const auto* const s = reinterpret_cast<const unsigned char*>(text.data());
-  const uint32_t n = static_cast<uint32_t>(text.size());
+#if defined(__SSE2__)
+  // The common name: fewer than sixteen letters (after a first byte that is
+  // any name start) and then a plain ASCII byte that is not part of it, all
+  // in one vector test; the rest goes on in scanIdentifierTail.
+  if (pos + 16 <= n) [[likely]] {
+    const unsigned mask = scan::letterBits(s + pos) | 1u;
+    if (mask != 0xFFFF) {
+      const uint32_t len = static_cast<uint32_t>(__builtin_ctz(~mask));
+      const unsigned char stop = s[pos + len];
+      if (scan::name_byte_kind[stop] == scan::name_byte_ends) {
+        identifier = std::string_view(reinterpret_cast<const char*>(s) + pos, len);
+        token = js_lexer_tables::keywordOrIdentifierShort(s + pos, len);
+        start = pos;
+        end = pos + len;
+        code_point = stop;
+        current = pos + len + 1;
+        return Error::None;
+      }
+    }
+  }
+#endif
+  return scanIdentifierTail(pos, s, n);
+}
+
+Status Lexer::scanIdentifierTail(uint32_t pos, const unsigned char* s, uint32_t n) {
+  const std::string_view text(reinterpret_cast<const char*>(s), n);
   uint32_t after = pos + 1;
   unsigned char stop = 0;
 #if defined(__SSE2__)
@@ -280,7 +303,7 @@ Status Lexer::scanToken() {
         // A name is the commonest thing after a blank: go there without the switch.
         if (scan::is_identifier_start[c]) {
           has_newline_before = newline;
-          return scanIdentifierAt(pos);
+          return scanIdentifierAt(pos, s, n);
         }
         continue;
 
@@ -298,7 +321,7 @@ Status Lexer::scanToken() {
       case 'S': case 'T': case 'U': case 'V': case 'W': case 'X': case 'Y': case 'Z':
       case '_': case '$':
         has_newline_before = newline;
-        return scanIdentifierAt(pos);
+        return scanIdentifierAt(pos, s, n);
 
       case '0': case '1': case '2': case '3': case '4':
       case '5': case '6': case '7': case '8': case '9':

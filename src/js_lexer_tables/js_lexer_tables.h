@@ -217,6 +217,14 @@ inline T keywordForWord(uint64_t word) {
   return slot.word == word ? slot.token : T::identifier;
 }
 
+// By length: the mask that keeps a word's bytes of a little-endian load, or 0
+// for a length no packed keyword has (the zero word is in no slot).
+inline constexpr std::array<uint64_t, 16> keyword_load_masks = [] {
+  std::array<uint64_t, 16> masks{};
+  for (size_t len = 2; len <= 8; len++) masks[len] = ~uint64_t{0} >> (64 - 8 * len);
+  return masks;
+}();
+
 }  // namespace detail
 
 // The keyword spelled by the len bytes at p, or T::identifier. The caller
@@ -236,6 +244,23 @@ inline T keywordForWord(uint64_t word) {
     for (size_t i = 0; i < len; i++) w |= uint64_t{p[i]} << (8 * i);
   }
   return detail::keywordForWord(w);
+}
+
+// keywordOrIdentifier for a word shorter than 16 bytes with at least 8
+// readable bytes at p: no branch on the word's length or first byte.
+[[gnu::always_inline]] inline T keywordOrIdentifierShort(const unsigned char* p, size_t len) {
+  uint64_t w;
+  std::memcpy(&w, p, 8);
+  if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
+  if (len == 10) [[unlikely]] {
+    return std::string_view(reinterpret_cast<const char*>(p), 10) == "instanceof" ? T::instanceof : T::identifier;
+  }
+  w &= detail::keyword_load_masks[len & 15];
+  // A select, not a branch: whether a name is a keyword is hard to predict.
+  const detail::KeywordSlot& slot = detail::keyword_slots[detail::keywordSlot(w)];
+  const uint32_t keyword = static_cast<uint8_t>(slot.token), name = static_cast<uint8_t>(T::identifier);
+  const uint32_t miss = -static_cast<uint32_t>(slot.word != w);
+  return static_cast<T>(keyword ^ ((keyword ^ name) & miss));
 }
 
 // The keyword spelled exactly by text, or none.
