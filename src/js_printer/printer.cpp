@@ -32,6 +32,15 @@ std::u16string_view u16(UTF16 units) {
 
 int lv(Level l) { return static_cast<int>(l); }
 
+// The parser stores records, lists, symbols and names in about the order
+// they print in, but the printer walks the tree one dependent load after
+// another, and each record it reaches would wait for memory. A prefetch a
+// fixed distance past each record read keeps the next ones on their way.
+constexpr size_t kPrefetchAhead = 1024;
+[[gnu::always_inline]] inline void prefetchAhead(const void* p) {
+  __builtin_prefetch(static_cast<const char*>(p) + kPrefetchAhead);
+}
+
 // The fatal stop for a tree the printer cannot print. Out of line and free
 // of formatting templates, which would crowd the hot code of this file.
 [[noreturn, gnu::cold, gnu::noinline]] void internalError(std::string_view before, std::string_view detail,
@@ -234,6 +243,7 @@ bool isExportTag(Stmt::Tag t) {
 }
 
 void Printer::printBlock(std::span<const Stmt> stmts) {
+  prefetchAhead(stmts.data());
   print("{\n");
   indentMore();
   for (const Stmt& s : stmts) printStmt(s);
@@ -302,6 +312,7 @@ std::string_view keywordFor(S::Local::Kind kind) {
 }
 
 void Printer::printDecls(S::Local::Kind kind, std::span<const G::Decl> decls, uint8_t flags) {
+  prefetchAhead(decls.data());
   print(keywordFor(kind));
   print(' ');
   bool first = true;
@@ -591,6 +602,7 @@ void Printer::printExportDefault(const S::ExportDefault* s) {
 void Printer::printStmt(const Stmt& stmt) {
   Stmt::Tag prev = prev_stmt_tag_;
   Stmt::Tag tag = stmt.tag();
+  if (tag != Stmt::Tag::s_empty) prefetchAhead(stmt.data.ptr());
   if (tag == Stmt::Tag::s_class && prev != Stmt::Tag::s_empty) print('\n');
   if (isExportTag(tag) && !isExportTag(prev) && prev != Stmt::Tag::s_export_equals && prev != Stmt::Tag::s_empty)
     print('\n');
@@ -894,6 +906,7 @@ void Printer::printStmt(const Stmt& stmt) {
 // Functions and classes.
 
 void Printer::printFnArgs(std::span<const G::Arg> args, bool has_rest_arg) {
+  prefetchAhead(args.data());
   print('(');
   for (size_t i = 0; i < args.size(); i++) {
     if (i) print(", ");
@@ -1051,6 +1064,7 @@ void Printer::printDot(const E::Dot* e, uint8_t flags) {
   printExpr(e->target, lv(Level::postfix), target_flags);
   bool starts = e->optional_chain == OptionalChain::start;
   if (starts) print('?');
+  prefetchAhead(e->name.data());
   if (isIdentifierUTF8(e->name)) {
     if (!starts && prev_num_end_ == count()) print(' ');
     print('.');
@@ -1186,12 +1200,24 @@ void Printer::printTemplate(const E::Template* e) {
 void Printer::printExpr(const Expr& e, int level, uint8_t flags) {
   level &= 0x3F;
   switch (e.tag()) {
-    case Expr::Tag::e_identifier: return printIdentifier(e.as<E::Identifier>()->ref);
-    case Expr::Tag::e_dot: return printDot(e.as<E::Dot>(), flags);
-    case Expr::Tag::e_call: return printCall(e, e.as<E::Call>(), level, flags);
-    case Expr::Tag::e_binary: return printBinary(e.as<E::Binary>(), level, flags);
-    case Expr::Tag::e_index: return printIndex(e.as<E::Index>(), flags);
-    case Expr::Tag::e_number: return printNumber(e.as<E::Number>()->value, level);
+    case Expr::Tag::e_identifier:
+      prefetchAhead(e.data.ptr());
+      return printIdentifier(e.as<E::Identifier>()->ref);
+    case Expr::Tag::e_dot:
+      prefetchAhead(e.data.ptr());
+      return printDot(e.as<E::Dot>(), flags);
+    case Expr::Tag::e_call:
+      prefetchAhead(e.data.ptr());
+      return printCall(e, e.as<E::Call>(), level, flags);
+    case Expr::Tag::e_binary:
+      prefetchAhead(e.data.ptr());
+      return printBinary(e.as<E::Binary>(), level, flags);
+    case Expr::Tag::e_index:
+      prefetchAhead(e.data.ptr());
+      return printIndex(e.as<E::Index>(), flags);
+    case Expr::Tag::e_number:
+      prefetchAhead(e.data.ptr());
+      return printNumber(e.as<E::Number>()->value, level);
     default: return printOtherExpr(e, level, flags);
   }
 }
@@ -1222,7 +1248,20 @@ void Printer::printIdentifierInGeneral(Ref ref) {
   }
 }
 
+// The kinds whose data is a record address (the others keep a value there,
+// or nothing).
+constexpr uint64_t kExprKindsWithRecord = [] {
+  uint64_t mask = 0;
+  for (Expr::Tag t : {Expr::Tag::e_array, Expr::Tag::e_unary, Expr::Tag::e_new, Expr::Tag::e_function,
+                      Expr::Tag::e_arrow, Expr::Tag::e_import_identifier, Expr::Tag::e_big_int, Expr::Tag::e_object,
+                      Expr::Tag::e_spread, Expr::Tag::e_string, Expr::Tag::e_template, Expr::Tag::e_reg_exp,
+                      Expr::Tag::e_await, Expr::Tag::e_yield, Expr::Tag::e_if, Expr::Tag::e_import, Expr::Tag::e_class})
+    mask |= uint64_t{1} << static_cast<unsigned>(t);
+  return mask;
+}();
+
 void Printer::printOtherExpr(const Expr& e, int level, uint8_t flags) {
+  if ((kExprKindsWithRecord >> static_cast<unsigned>(e.tag())) & 1) prefetchAhead(e.data.ptr());
   switch (e.tag()) {
     case Expr::Tag::e_array: {
       const E::Array* a = e.as<E::Array>();
@@ -1504,9 +1543,23 @@ void Printer::printOtherExpr(const Expr& e, int level, uint8_t flags) {
 
 void Printer::printBinding(const Binding& b) {
   switch (b.tag()) {
-    case Binding::Tag::b_identifier: printSymbol(b.as<B::Identifier>()->ref); break;
+    case Binding::Tag::b_identifier: {
+      prefetchAhead(b.data.ptr());
+      Ref ref = b.as<B::Identifier>()->ref;
+      // Symbols are made as they are declared, and a declaration prints its
+      // name where the source has it: both come in print order.
+      if (const Symbol* symbol = renamer_.tableSymbol(ref)) {
+        prefetchAhead(symbol);
+        prefetchAhead(symbol->original_name.data());
+        print(symbol->original_name);
+      } else {
+        printSymbol(ref);
+      }
+      break;
+    }
     case Binding::Tag::b_array: {
       const B::Array* a = b.as<B::Array>();
+      prefetchAhead(a);
       print('[');
       if (!a->items.empty()) {
         bool single = a->is_single_line;
@@ -1536,6 +1589,7 @@ void Printer::printBinding(const Binding& b) {
     }
     case Binding::Tag::b_object: {
       const B::Object* o = b.as<B::Object>();
+      prefetchAhead(o);
       print('{');
       if (!o->properties.empty()) {
         bool single = o->is_single_line;
