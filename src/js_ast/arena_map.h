@@ -55,7 +55,7 @@ inline bool overlappingWordsEqual(const char* p, const char* q, size_t n) {
 }
 // Key equality for the probe loop. Short names compare inline as one or two
 // overlapping words; a call to memcmp per probe costs more than the compare.
-inline bool keysEqual(std::string_view a, std::string_view b) {
+[[gnu::always_inline]] inline bool keysEqual(std::string_view a, std::string_view b) {
   const size_t n = a.size();
   if (n != b.size()) return false;
   const char* p = a.data();

@@ -243,7 +243,12 @@ class NewParser {
   static_assert(sourceSliceRef(0x3ffffffe, 5) == ast::Ref::init(5, 0x3ffffffe, true));
   static_assert(sourceSliceRef(7, 0x3ffffffe) == ast::Ref::init(0x3ffffffe, 7, true));
   ast::Ref storeAllocatedName(std::string_view name);
-  std::string_view loadNameFromRef(ast::Ref ref) const;
+  // Inline: called for every identifier the visit binds.
+  std::string_view loadNameFromRef(ast::Ref ref) const {
+    if (ref.is_source_contents_slice) return std::string_view(source.contents.data() + ref.source_index, ref.inner_index);
+    if (ref.source_index == ast::Ref::max_index) return allocated_names[ref.inner_index];
+    return symbols[ref.inner_index].original_name;
+  }
   void markStrictModeFeature(StrictModeFeature feature, Range range, std::string_view detail);
 
   // ---- Expressions ----

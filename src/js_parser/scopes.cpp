@@ -200,13 +200,6 @@ ast::Ref NewParser<TS, JSX, SCAN>::storeAllocatedName(std::string_view name) {
 }
 
 template <bool TS, bool JSX, bool SCAN>
-std::string_view NewParser<TS, JSX, SCAN>::loadNameFromRef(ast::Ref ref) const {
-  if (ref.is_source_contents_slice) return source.contents.substr(ref.source_index, ref.inner_index);
-  if (ref.source_index == ast::Ref::max_index) return allocated_names[ref.inner_index];
-  return symbols[ref.inner_index].original_name;
-}
-
-template <bool TS, bool JSX, bool SCAN>
 void NewParser<TS, JSX, SCAN>::markStrictModeFeature(StrictModeFeature feature, logger::Range range,
                                                      std::string_view detail) {
   std::string text = feature == StrictModeFeature::reserved_word

@@ -49,12 +49,16 @@ SymbolUseMap VISIT_PARSER::takePartUses() {
 
 VISIT_TEMPLATE
 void VISIT_PARSER::addPartUse(Ref ref) {
-  if (PartUse* use = findPartUse(ref)) {
-    use->count++;
-    return;
+  // recordUsage has found no slot for a ref of this file's symbols.
+  const bool has_slot = ref == Ref::init(ref.inner_index, source.index, false);
+  if (!has_slot) {
+    if (PartUse* use = findPartUse(ref)) {
+      use->count++;
+      return;
+    }
   }
   part_uses.push_back(PartUse{ref, 1, false});
-  if (ref == Ref::init(ref.inner_index, source.index, false)) {
+  if (has_slot) {
     if (ref.inner_index >= part_use_slot.size()) part_use_slot.resize(symbols.size(), 0);
     part_use_slot[ref.inner_index] = static_cast<uint32_t>(part_uses.size());
   }
@@ -182,30 +186,15 @@ void VISIT_PARSER::nameGeneratedSymbols() {
 
 // ---- Symbol lookup -----------------------------------------------------------
 
+// The walk behind findSymbol, for a name not looked up from this scope
+// before (or whose cache slot another name took). The answer is kept in the
+// slot unless the walk passed a `with` body (rare, and its use also marks the
+// symbol) or the name is "arguments" (whose lookup may also report an error).
 VISIT_TEMPLATE
-typename VISIT_PARSER::FindSymbolResult VISIT_PARSER::findSymbol(logger::Loc loc, std::string_view name) {
+typename VISIT_PARSER::FindSymbolResult VISIT_PARSER::findSymbolUncached(logger::Loc loc, std::string_view name,
+                                                                         LookupCacheEntry& cached) {
   bool inside_with = false;
   bool reported_arguments = false;
-  Ref ref;
-  std::optional<logger::Loc> declare_loc;
-  bool found = false;
-  // Most names are looked up again from the same scope, and the answer
-  // stays the same: the visit adds members only to scopes it has just
-  // entered and, for names bound nowhere, to the module scope. "arguments"
-  // is left out, since its lookup may also report an error.
-  LookupCacheEntry* cached = nullptr;
-  if (!name.empty() && !(name.size() == 9 && name == "arguments")) {
-    uintptr_t scope_bits = reinterpret_cast<uintptr_t>(current_scope) >> 4;
-    size_t slot = (scope_bits * 0x9E3779B1u ^ name.size() * 0x85EBCA6Bu ^ static_cast<unsigned char>(name.front()) * 131u ^
-                   static_cast<unsigned char>(name.back())) &
-                  (lookup_cache.size() - 1);
-    cached = &lookup_cache[slot];
-    if (cached->scope == current_scope && js_ast::keysEqual(cached->name, name)) {
-      if (cached->inside_with) symbolOf(cached->ref).must_not_be_renamed = true;
-      recordUsage(cached->ref);
-      return FindSymbolResult{cached->ref, cached->declare_loc, cached->inside_with};
-    }
-  }
   const uint64_t hash = StringHash{}(name);
   for (Scope* scope = current_scope; scope != nullptr; scope = scope->parent) {
     if (scope->kind == Scope::Kind::with) inside_with = true;
@@ -215,21 +204,21 @@ typename VISIT_PARSER::FindSymbolResult VISIT_PARSER::findSymbol(logger::Loc loc
     }
     if (scope->members.empty()) continue;
     if (const Member* member = scope->members.getHashed(name, hash)) {
-      ref = member->ref;
-      declare_loc = member->loc;
-      found = true;
-      if (cached != nullptr) *cached = LookupCacheEntry{current_scope, name, ref, member->loc, inside_with};
-      break;
+      Ref ref = member->ref;
+      if (inside_with) {
+        symbolOf(ref).must_not_be_renamed = true;
+      } else if (!name.empty() && name != "arguments") {
+        cached = LookupCacheEntry{current_scope, name.data(), static_cast<uint32_t>(name.size()), member->loc, ref};
+      }
+      recordUsage(ref);
+      return FindSymbolResult{ref, member->loc, inside_with};
     }
   }
-  if (!found) {
-    ref = newSymbol(Symbol::Kind::unbound, name);
-    module_scope->members.put(allocator, name, Member{ref, logger::Loc::none()});
-    declare_loc = loc;
-  }
+  Ref ref = newSymbol(Symbol::Kind::unbound, name);
+  module_scope->members.put(allocator, name, Member{ref, logger::Loc::none()});
   if (inside_with) symbolOf(ref).must_not_be_renamed = true;
   recordUsage(ref);
-  return FindSymbolResult{ref, declare_loc, inside_with};
+  return FindSymbolResult{ref, loc, inside_with};
 }
 
 // ---- Functions -----------------------------------------------------------------

@@ -57,14 +57,16 @@ struct VisitArgsOptions {
 // The numeric members of one TypeScript enum.
 using EnumValueTable = std::unordered_map<std::string_view, double>;
 
-// A name lookup's answer for one scope (see findSymbol).
+// A name lookup's answer for one scope (see findSymbol). 32 bytes, so that
+// the table stays within the first-level data cache.
 struct LookupCacheEntry {
   const js_ast::Scope* scope = nullptr;
-  std::string_view name;
-  js_ast::Ref ref;
+  const char* name_data = nullptr;
+  uint32_t name_size = 0;
   logger::Loc declare_loc;
-  bool inside_with = false;
+  js_ast::Ref ref;
 };
+static_assert(sizeof(LookupCacheEntry) == 32);
 
 // ---- Visit-pass state ----------------------------------------------------
 
@@ -161,7 +163,7 @@ bool stmtCaresAboutScope(js_ast::Stmt stmt) const;
 // Counts a use of the symbol, in the symbol and in the current part. Every
 // bound identifier comes here: the common case, a symbol of this file seen
 // before in the part, takes no call.
-void recordUsage(js_ast::Ref ref) {
+[[gnu::always_inline]] void recordUsage(js_ast::Ref ref) {
   if (is_control_flow_dead) return;
   // A null ref's inner index is past every symbol.
   if (ref.is_source_contents_slice || ref.inner_index >= symbols.size()) return;
@@ -174,6 +176,7 @@ void recordUsage(js_ast::Ref ref) {
   }
   addPartUse(ref);
 }
+// The first use of the ref in the part (recordUsage found no slot for it).
 void addPartUse(js_ast::Ref ref);
 PartUse* findPartUse(js_ast::Ref ref);
 void dropPartUse(PartUse& use);
@@ -232,7 +235,27 @@ void bindPrivateName(js_ast::Expr private_name);
 
 // ---- Functions, bindings, symbol lookup, classes -------------------------
 
-FindSymbolResult findSymbol(logger::Loc loc, std::string_view name);
+// Most names are looked up again from the same scope, and the answer stays
+// the same: the visit adds members only to scopes it has just entered and,
+// for names bound nowhere, to the module scope. A repeated lookup is answered
+// here, inline; the walk over the scopes is findSymbolUncached.
+[[gnu::always_inline]] FindSymbolResult findSymbol(logger::Loc loc, std::string_view name) {
+  LookupCacheEntry& cached = lookup_cache[lookupCacheSlot(name)];
+  if (cached.scope == current_scope && js_ast::keysEqual(std::string_view(cached.name_data, cached.name_size), name)) {
+    recordUsage(cached.ref);
+    return FindSymbolResult{cached.ref, cached.declare_loc, false};
+  }
+  return findSymbolUncached(loc, name, cached);
+}
+size_t lookupCacheSlot(std::string_view name) const {
+  uintptr_t scope_bits = reinterpret_cast<uintptr_t>(current_scope) >> 4;
+  size_t hash = scope_bits * 0x9E3779B1u ^ name.size() * 0x85EBCA6Bu;
+  if (!name.empty()) {
+    hash ^= static_cast<unsigned char>(name.front()) * 131u ^ static_cast<unsigned char>(name.back());
+  }
+  return hash & (lookup_cache.size() - 1);
+}
+[[gnu::noinline]] FindSymbolResult findSymbolUncached(logger::Loc loc, std::string_view name, LookupCacheEntry& cached);
 void visitFunc(js_ast::G::Fn& func, logger::Loc scope_loc);
 void visitArgs(js_ast::List<js_ast::G::Arg>& args, const VisitArgsOptions& opts);
 void visitBinding(js_ast::Binding binding, hash_map::HashMap<std::string_view>* duplicate_names);

@@ -110,6 +110,9 @@ TEST(VisitMessages, ReportsWithLocations) {
       {"function f(a = 1) { \"use strict\" }",
        "error: Cannot use a \"use strict\" directive in a function with a non-simple parameter list\n"},
       {"class A { x = arguments }", "error: Cannot access \"arguments\" here\n"},
+      // Each lookup reports: the second one from the same scope too.
+      {"class A { x = [arguments, arguments] }",
+       "error: Cannot access \"arguments\" here\nerror: Cannot access \"arguments\" here\n"},
       {"const k = 1; k = 2;", "error: Cannot assign to k because it is a constant\n"},
       {"import a from \"a\"; a = 1;", "error: Cannot assign to import \"a\"\n"},
       {"class A { m() { return #x in this; } }", "error: Private name \"#x\" must be declared in an enclosing class\n"},
@@ -170,6 +173,22 @@ TEST(VisitMessages, StrictModeReachesNestedScopes) {
     }
     EXPECT_EQ(message, row.message) << row.in;
     EXPECT_EQ(note, row.note) << row.in;
+  }
+}
+
+TEST(VisitMessages, EveryStrictModeReservedWordIsReportedWhereItIsRead) {
+  for (const char* word : {"let", "yield", "public", "static", "package", "private", "interface", "protected",
+                           "implements"}) {
+    auto parsed = parse(std::string("\"use strict\"; x(") + word + ");");
+    EXPECT_EQ(parsed->messages(), std::string("error: ") + word + " is a reserved word and cannot be used in strict mode\n")
+        << word;
+    // Sloppy code may use them as names.
+    EXPECT_EQ(parse(std::string("x(") + word + ");")->messages(), "") << word;
+  }
+  // Names that share a length and first letter with one of them are not.
+  for (const char* name : {"lex", "yarns", "plural", "stable", "pickles", "printer", "instances", "protector",
+                           "implement"}) {
+    EXPECT_EQ(parse(std::string("\"use strict\"; x(") + name + ");")->messages(), "") << name;
   }
 }
 
