@@ -163,6 +163,9 @@ struct Scope {
   bool contains_direct_eval = false;
   bool forbid_arguments = false;
   StrictModeKind strict_mode = StrictModeKind::sloppy_mode;
+  // This block-like scope or one inside it declared a var or function name
+  // that hoisting moves up; hoisting visits only these scopes.
+  bool has_hoisted_names = false;
 
   bool isStrictMode() const { return strict_mode != StrictModeKind::sloppy_mode; }
   // Makes this scope and its whole subtree strict, keeping the first reason

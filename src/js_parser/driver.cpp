@@ -17,15 +17,18 @@ using STag = Stmt::Tag;
 #define VISIT_TEMPLATE template <bool typescript, bool jsx, bool scan_only>
 #define VISIT_PARSER NewParser<typescript, jsx, scan_only>
 
+// Only the scopes marked while parsing are visited, in the same order as a
+// walk of the whole tree: the others hold no hoisted name and hoist nothing.
 VISIT_TEMPLATE
 void VISIT_PARSER::hoistSymbols(Scope* scope) {
   if (scope->kind <= Scope::Kind::class_body) {
     scope->members.forEach([&](std::string_view name, Member& member) {
       Symbol& symbol = symbolOf(member.ref);
       if (!Symbol::isKindHoisted(symbol.kind)) return;
+      const uint64_t hash = StringHash{}(name);
       for (Scope* up = scope->parent; up != nullptr; up = up->parent) {
         if (up->kind == Scope::Kind::with) symbol.must_not_be_renamed = true;
-        if (Member* existing = up->members.get(name)) {
+        if (Member* existing = up->members.getHashed(name, hash)) {
           Symbol::Kind kind = symbolOf(existing->ref).kind;
           bool function_scope = up->kind == Scope::Kind::entry || up->kind == Scope::Kind::function_body;
           if (kind == Symbol::Kind::unbound || kind == Symbol::Kind::hoisted ||
@@ -42,7 +45,8 @@ void VISIT_PARSER::hoistSymbols(Scope* scope) {
       }
     });
   }
-  for (Scope* child : scope->children) hoistSymbols(child);
+  for (Scope* child : scope->children)
+    if (child->has_hoisted_names) hoistSymbols(child);
 }
 
 namespace {
@@ -271,7 +275,7 @@ Result<Ast> VISIT_PARSER::runDriver() {
   }
 
   // Step 6.
-  hoistSymbols(module_scope);
+  if (module_scope->has_hoisted_names) hoistSymbols(module_scope);
 
   // Step 7: `require`. The file's `require` names the environment's; a call
   // of it on a string is lowered to the runtime helper, imported under a

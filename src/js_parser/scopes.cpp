@@ -113,6 +113,10 @@ ast::Ref NewParser<TS, JSX, SCAN>::declareSymbol(SymbolKind kind, logger::Loc lo
     markStrictModeFeature(StrictModeFeature::reserved_word, rangeOfIdentifier(loc), name);
   }
 
+  if (js_ast::Symbol::isKindHoisted(kind) && current_scope->kind <= ScopeKind::class_body) {
+    for (Scope* s = current_scope; s != nullptr && !s->has_hoisted_names; s = s->parent) s->has_hoisted_names = true;
+  }
+
   ast::Ref ref = newSymbol(kind, name);
   auto entry = current_scope->members.getOrPut(allocator, name);
   if (!entry.found_existing) {

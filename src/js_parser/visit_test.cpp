@@ -1,5 +1,7 @@
 // The visit pass and the module assembly judged by what they print: each
 // table is one behaviour, source to exact output.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "defines/defines.h"
@@ -214,6 +216,52 @@ TEST(VisitBinding, ShadowingAndHoisting) {
   // The inner `var x` is the outer one; moved to the top it is declared again.
   EXPECT_EQ(parsed->print(), "var x = 1;\nfunction f(x) {\n  return x;\n}\n;\nf(x);\nvar x;\n");
   EXPECT_EQ(parsed->messages(), "");
+}
+
+// The symbols of one name, in the order they were made: each one's kind and,
+// when it is linked, the position of its target among them.
+std::string symbolsNamed(const testing::Parsed& parsed, std::string_view name) {
+  const std::vector<js_ast::Symbol>& symbols = parsed.ast.value().symbols;
+  std::vector<uint32_t> named;
+  for (uint32_t i = 0; i < symbols.size(); i++)
+    if (symbols[i].original_name == name) named.push_back(i);
+  std::string out;
+  for (uint32_t i : named) {
+    if (!out.empty()) out += " ";
+    out += js_ast::kindName(symbols[i].kind);
+    if (symbols[i].link.isNull()) continue;
+    auto at = std::find(named.begin(), named.end(), symbols[i].link.inner_index);
+    out += "->" + (at == named.end() ? std::string("?") : std::to_string(at - named.begin()));
+  }
+  return out;
+}
+
+// Names of blocks reach the nearest function or module scope from however
+// deep they are, in the order the blocks were opened: an outer block's
+// function is hoisted before the var of a block inside it, which then joins
+// it. A later use finds the hoisted name (no unbound symbol of it is made).
+TEST(VisitBinding, HoistingFromNestedBlocks) {
+  struct Row {
+    const char* in;
+    const char* name;
+    const char* symbols;
+  };
+  const Row rows[] = {
+      {"function f() { { { var x; } function x() {} } return x; }", "x", "hoisted->2 other hoisted_function"},
+      {"function f() { if (a) { for (;;) { { var d; } } } return d; }", "d", "hoisted"},
+      {"var d; function f() { { { var d; } } } d;", "d", "hoisted hoisted"},
+      {"var d; { if (a) { var d; } } d;", "d", "hoisted hoisted->0"},
+      {"x = (function () { { var z; } return z; }, 2);", "z", "hoisted"},
+      {"try {} catch (e) { { var e; } } e;", "e", "catch_identifier hoisted"},
+      {"l: { var w; } w;", "w", "hoisted"},
+      {"function f() { { function g() {} } { var g; } return g; }", "g", "other hoisted_function hoisted->1"},
+      {"let q; { let r; } { var q; } q;", "q", "other hoisted"},
+  };
+  for (const Row& row : rows) {
+    auto parsed = parse(row.in);
+    ASSERT_TRUE(parsed->ok) << row.in << "\n" << parsed->messages();
+    EXPECT_EQ(symbolsNamed(*parsed, row.name), row.symbols) << row.in;
+  }
 }
 
 TEST(Require, LoweredToOneNamespaceImportPerPath) {
