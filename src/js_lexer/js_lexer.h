@@ -256,7 +256,7 @@ struct Lexer {
   Status scanHashToken();
   // A name at pos of the n bytes at s (the source).
   [[gnu::noinline]] Status scanIdentifierAt(uint32_t pos, const unsigned char* s, uint32_t n);
-  [[gnu::noinline]] Status scanIdentifierTail(uint32_t pos, const unsigned char* s, uint32_t n);
+  [[gnu::noinline]] Status scanIdentifierTail(uint32_t pos, uint32_t after, const unsigned char* s, uint32_t n);
   [[gnu::noinline]] Status scanNumberAt(uint32_t pos);
   Status legacyHTMLCommentError();
   // The fields the general scanners start from, for a token at pos.

@@ -225,7 +225,7 @@ TEST(JsLexer, LetterNamesAndKeywordsNearAndAwayFromTheEnd) {
   // Names of letters only (after any first name byte) take a one-vector scan
   // when sixteen bytes can be read: each length, first byte and kind of byte
   // after the name, with and without sixteen readable bytes.
-  for (size_t len = 1; len <= 20; len++) {
+  for (size_t len = 1; len <= 40; len++) {
     for (char first : {'k', '_', '$', 'Q'}) {
       std::string name(1, first);
       for (size_t i = 1; i < len; i++) name += "abcXYZ"[i % 6];

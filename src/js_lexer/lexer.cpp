@@ -152,49 +152,42 @@ Status Lexer::scanIdentifierAt(uint32_t pos, const unsigned char* s, uint32_t n)
 #if defined(__SSE2__)
   // The common name: fewer than sixteen letters (after a first byte that is
   // any name start) and then a plain ASCII byte that is not part of it, all
-  // in one vector test; the rest goes on in scanIdentifierTail.
+  // in one vector test. Else scanIdentifierTail goes on from the first byte
+  // that is not a letter.
   if (pos + 16 <= n) [[likely]] {
     const unsigned mask = scan::letterBits(s + pos) | 1u;
-    if (mask != 0xFFFF) {
-      const uint32_t len = static_cast<uint32_t>(__builtin_ctz(~mask));
-      const unsigned char stop = s[pos + len];
-      if (scan::name_byte_kind[stop] == scan::name_byte_ends) {
-        identifier = std::string_view(reinterpret_cast<const char*>(s) + pos, len);
-        token = js_lexer_tables::keywordOrIdentifierShort(s + pos, len);
-        start = pos;
-        end = pos + len;
-        code_point = stop;
-        current = pos + len + 1;
-        return Error::None;
-      }
-    }
+    if (mask == 0xFFFF) return scanIdentifierTail(pos, pos + 16, s, n);
+    const uint32_t len = static_cast<uint32_t>(__builtin_ctz(~mask));
+    const unsigned char stop = s[pos + len];
+    if (scan::name_byte_kind[stop] != scan::name_byte_ends) return scanIdentifierTail(pos, pos + len, s, n);
+    identifier = std::string_view(reinterpret_cast<const char*>(s) + pos, len);
+    token = js_lexer_tables::keywordOrIdentifierShort(s + pos, len);
+    start = pos;
+    end = pos + len;
+    code_point = stop;
+    current = pos + len + 1;
+    return Error::None;
   }
 #endif
-  return scanIdentifierTail(pos, s, n);
+  return scanIdentifierTail(pos, pos + 1, s, n);
 }
 
-Status Lexer::scanIdentifierTail(uint32_t pos, const unsigned char* s, uint32_t n) {
+Status Lexer::scanIdentifierTail(uint32_t pos, uint32_t after, const unsigned char* s, uint32_t n) {
+  // s[pos, after) is part of the name.
   const std::string_view text(reinterpret_cast<const char*>(s), n);
-  uint32_t after = pos + 1;
   unsigned char stop = 0;
 #if defined(__SSE2__)
-  // The letters-only vector test of skipIdentifierBytes, with the byte it
-  // stops at classified once: a name byte goes on, a plain ASCII byte ends
-  // the name (and is the next code point), anything else takes the general path.
+  // Sixteen name bytes at a time; a plain ASCII byte after them ends the
+  // name (and is the next code point), anything else takes the general path.
   while (after + 16 <= n) {
-    const unsigned mask = scan::letterBits(s + after);
+    const unsigned mask = scan::nameBits(s + after);
     if (mask == 0xFFFF) {
       after += 16;
       continue;
     }
     after += static_cast<uint32_t>(__builtin_ctz(~mask));
     stop = s[after];
-    const uint8_t kind = scan::name_byte_kind[stop];
-    if (kind == scan::name_byte_continues) {
-      after++;
-      continue;
-    }
-    if (kind == scan::name_byte_ends) goto done;
+    if (scan::name_byte_kind[stop] == scan::name_byte_ends) goto done;
     break;
   }
 #endif
@@ -290,7 +283,7 @@ Status Lexer::scanToken() {
       case ' ':
       case '\t':
         // One blank between two tokens is the commonest run; longer runs
-        // (indentation) go sixteen bytes at a time.
+        // go eight (indentation) or sixteen bytes at a time.
         pos++;
         if (pos < n && s[pos] <= ' ' && scan::isBlankOrLineBreak(s[pos])) {
           pos = scan::skipWhitespace(s, pos, n, newline);

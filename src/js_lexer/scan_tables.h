@@ -1,6 +1,8 @@
 #pragma once
 // Byte classes for the lexer's scanning loops (internal to js_lexer).
 #include <array>
+#include <bit>
+#include <cstring>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -70,6 +72,18 @@ constexpr int hexValue(int c) {
   const __m128i x = _mm_add_epi8(_mm_or_si128(v, _mm_set1_epi8(0x20)), _mm_set1_epi8(static_cast<char>(-'a')));
   return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8(25)), x)));
 }
+
+// Bit i is set when byte i of the sixteen at p is an ASCII name byte
+// (letter, digit, "_" or "$").
+[[gnu::always_inline]] inline unsigned nameBits(const unsigned char* p) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i x = _mm_add_epi8(_mm_or_si128(v, _mm_set1_epi8(0x20)), _mm_set1_epi8(static_cast<char>(-'a')));
+  const __m128i letters = _mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8(25)), x);
+  const __m128i d = _mm_add_epi8(v, _mm_set1_epi8(static_cast<char>(-'0')));
+  const __m128i digits = _mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(9)), d);
+  const __m128i marks = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('_')), _mm_cmpeq_epi8(v, _mm_set1_epi8('$')));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(letters, digits), marks)));
+}
 #endif
 
 // Past the run of ASCII identifier bytes (letters, digits, "_", "$") that
@@ -100,6 +114,24 @@ constexpr bool isBlankOrLineBreak(unsigned char c) { return c == ' ' || c == '\t
 // set when the run holds an LF or CR.
 [[gnu::always_inline]] inline uint32_t skipWhitespace(const unsigned char* s, uint32_t pos, uint32_t n,
                                                       bool& line_break) {
+  // Indentation is mostly a short run of one blank byte: eight bytes at a
+  // time against that byte repeated, before the general vector test.
+  if (pos + 8 <= n && (s[pos] == ' ' || s[pos] == '\t')) {
+    const uint64_t repeated = uint64_t{0x0101010101010101} * s[pos];
+    for (;;) {
+      uint64_t word;
+      std::memcpy(&word, s + pos, 8);
+      if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+      word ^= repeated;
+      if (word != 0) {
+        pos += static_cast<uint32_t>(__builtin_ctzll(word)) >> 3;
+        break;
+      }
+      pos += 8;
+      if (pos + 8 > n) break;
+    }
+    if (pos >= n || !isBlankOrLineBreak(s[pos])) return pos;
+  }
 #if defined(__SSE2__)
   const __m128i space = _mm_set1_epi8(' '), tab = _mm_set1_epi8('\t');
   const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');

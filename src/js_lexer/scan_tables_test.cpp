@@ -99,7 +99,9 @@ TEST(ScanTables, BlockCommentEndAtEveryOffset) {
 }
 
 TEST(ScanTables, WhitespaceRunsAtEveryLength) {
-  for (std::string_view unit : {" ", "\t", "\n", "\r\n", " \t"}) {
+  // A run of one blank byte goes eight bytes at a time: also such runs that
+  // end in another blank or a line break.
+  for (std::string_view unit : {" ", "\t", "\n", "\r\n", " \t", "\t\t\t\t\t\t\t\t\t\n", "           \t"}) {
     for (size_t run = 0; run <= 40; run++) {
       for (char after : {'x', '\0'}) {
         std::string s;
