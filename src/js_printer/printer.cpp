@@ -37,8 +37,28 @@ int lv(Level l) { return static_cast<int>(l); }
 // another, and each record it reaches would wait for memory. A prefetch a
 // fixed distance past each record read keeps the next ones on their way.
 constexpr size_t kPrefetchAhead = 1024;
+[[gnu::always_inline]] inline void prefetchAt(const void* p) { __builtin_prefetch(p); }
 [[gnu::always_inline]] inline void prefetchAhead(const void* p) {
-  __builtin_prefetch(static_cast<const char*>(p) + kPrefetchAhead);
+  prefetchAt(static_cast<const char*>(p) + kPrefetchAhead);
+}
+
+// Lists are made when they end, so a statement's lists lie after its inner
+// ones and the prefetch ahead misses them. The next statement's record is
+// usually at hand by then (its store is read in order), so while one
+// statement prints, the first lists of the next one are fetched.
+void prefetchStmtLists(const Stmt& s) {
+  switch (s.tag()) {
+    case Stmt::Tag::s_local: prefetchAt(s.as<S::Local>()->decls.ptr); break;
+    case Stmt::Tag::s_function: {
+      const G::Fn& fn = s.as<S::Function>()->func;
+      prefetchAt(fn.args.ptr);
+      if (fn.body) prefetchAt(fn.body->stmts.ptr);
+      break;
+    }
+    case Stmt::Tag::s_class: prefetchAt(s.as<S::Class>()->class_.properties.ptr); break;
+    case Stmt::Tag::s_block: prefetchAt(s.as<S::Block>()->stmts.ptr); break;
+    default: break;
+  }
 }
 
 // The fatal stop for a tree the printer cannot print. Out of line and free
@@ -246,7 +266,10 @@ void Printer::printBlock(std::span<const Stmt> stmts) {
   prefetchAhead(stmts.data());
   print("{\n");
   indentMore();
-  for (const Stmt& s : stmts) printStmt(s);
+  for (size_t i = 0; i < stmts.size(); i++) {
+    if (i + 1 < stmts.size()) prefetchStmtLists(stmts[i + 1]);
+    printStmt(stmts[i]);
+  }
   indentLess();
   printIndent();
   print('}');
@@ -928,6 +951,8 @@ void Printer::printFnBody(const G::Fn& fn) {
 }
 
 void Printer::printFunc(const G::Fn& fn) {
+  // The body's list comes after the arguments' (see prefetchStmtLists).
+  if (fn.body) prefetchAt(fn.body->stmts.ptr);
   printFnArgs(fn.args.slice(), fn.flags.has_rest_arg);
   print(' ');
   printFnBody(fn);
@@ -940,6 +965,7 @@ void Printer::printClass(const G::Class& cls) {
   }
   print(" {\n");
   indentMore();
+  prefetchAhead(cls.properties.ptr);
   for (const G::Property& p : cls.properties) {
     printIndent();
     printProperty(p);
@@ -1119,6 +1145,7 @@ void Printer::printCall(const Expr& expr, const E::Call* e, int level, uint8_t f
     printExpr(e->target, lv(Level::postfix), in_chain ? 0 : kHasNonOptionalChainParent);
   }
   if (e->optional_chain == OptionalChain::start) print("?.");
+  prefetchAhead(e->args.ptr);
   print('(');
   for (size_t i = 0; i < e->args.size(); i++) {
     if (i) print(", ");
@@ -1267,6 +1294,7 @@ void Printer::printOtherExpr(const Expr& e, int level, uint8_t flags) {
       const E::Array* a = e.as<E::Array>();
       print('[');
       if (!a->items.empty()) {
+        prefetchAhead(a->items.ptr);
         bool single = a->is_single_line;
         if (!single) indentMore();
         for (size_t i = 0; i < a->items.size(); i++) {
@@ -1315,6 +1343,7 @@ void Printer::printOtherExpr(const Expr& e, int level, uint8_t flags) {
       // An optional chain cannot be the target of new without parentheses.
       printExpr(n->target, lv(Level::new_), kForbidCall | kHasNonOptionalChainParent);
       if (!n->args.empty() || level >= lv(Level::postfix)) {
+        prefetchAhead(n->args.ptr);
         print('(');
         for (size_t i = 0; i < n->args.size(); i++) {
           if (i) print(", ");
@@ -1388,6 +1417,7 @@ void Printer::printOtherExpr(const Expr& e, int level, uint8_t flags) {
       if (wrap) print('(');
       print('{');
       if (!o->properties.empty()) {
+        prefetchAhead(o->properties.ptr);
         bool single = o->is_single_line;
         if (!single) indentMore();
         for (size_t i = 0; i < o->properties.size(); i++) {
@@ -1674,6 +1704,7 @@ void Printer::printProperty(const G::Property& p) {
     print("set ");
   }
   const E::Function* method = p.value ? p.value->getIf<E::Function>() : nullptr;
+  if (method != nullptr) prefetchAhead(method);
   if (method != nullptr && p.flags.is_method) {
     if (method->func.flags.is_async) {
       printSpaceBeforeIdentifier();
@@ -1762,16 +1793,12 @@ void Printer::printProperty(const G::Property& p) {
     }
   }
   if (p.kind != G::Property::Kind::normal && method != nullptr) {
-    printFnArgs(method->func.args.slice(), method->func.flags.has_rest_arg);
-    print(' ');
-    printFnBody(method->func);
+    printFunc(method->func);
     return;
   }
   if (p.value) {
     if (method != nullptr && p.flags.is_method) {
-      printFnArgs(method->func.args.slice(), method->func.flags.has_rest_arg);
-      print(' ');
-      printFnBody(method->func);
+      printFunc(method->func);
       return;
     }
     print(": ");
@@ -1793,8 +1820,13 @@ Status printInto(Writer& writer, const Tree& tree, const Symbol::Map& symbols, c
   // compact), so one reservation usually serves the whole file.
   w.reserve(source.contents.size() + source.contents.size() / 8 + 64);
   Status status;
-  for (const Part& part : tree.parts) {
-    for (const Stmt& stmt : part.stmts) {
+  std::span<const Part> parts = tree.parts;
+  for (size_t i = 0; i < parts.size(); i++) {
+    // Parts are mostly one statement each, with a list of its own: two parts
+    // ahead the list is fetched, one part ahead the statement's lists.
+    if (i + 2 < parts.size()) prefetchAt(parts[i + 2].stmts.ptr);
+    if (i + 1 < parts.size() && !parts[i + 1].stmts.empty()) prefetchStmtLists(parts[i + 1].stmts[0]);
+    for (const Stmt& stmt : parts[i].stmts) {
       printer.printStmt(stmt);
       if (w.origErr() != Error::None || w.err() != Error::None) {
         status = w.origErr() != Error::None ? w.origErr() : w.err();
