@@ -271,6 +271,9 @@ struct Lexer {
                          T doubled_equals, T single_equals);
   bool gate(int32_t pos) const { return !lookahead && prev_error_loc != pos; }
   std::string_view foundText() const;
+  // The slow ends of expect() and expectOrInsertSemicolon(): report, then consume.
+  [[gnu::noinline]] Status expectMismatch(T kind);
+  [[gnu::noinline]] Status missingSemicolon();
   Status scanIdentifierWithEscapes(bool is_private);
   Status scanNumber();
   Status scanStringLiteral(uint8_t quote);

@@ -266,7 +266,7 @@ TEST(JsLexer, LetterNamesAndKeywordsNearAndAwayFromTheEnd) {
         {std::string(1, static_cast<char>(word[0] - 32)) + word.substr(1), T::identifier},
     };
     for (const Case& c : cases) {
-      for (std::string_view tail : {"", "(", ".x                "}) {
+      for (std::string_view tail : {"", "(", ".x                ", "\xC2\xA0x               "}) {
         const std::string src = c.name + std::string(tail);
         Harness h(src);
         Lexer lx = h.start();

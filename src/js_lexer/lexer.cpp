@@ -174,8 +174,6 @@ Status Lexer::scanIdentifierAt(uint32_t pos, const unsigned char* s, uint32_t n)
 
 Status Lexer::scanIdentifierTail(uint32_t pos, uint32_t after, const unsigned char* s, uint32_t n) {
   // s[pos, after) is part of the name.
-  const std::string_view text(reinterpret_cast<const char*>(s), n);
-  unsigned char stop = 0;
 #if defined(__SSE2__)
   // Sixteen name bytes at a time; a plain ASCII byte after them ends the
   // name (and is the next code point), anything else takes the general path.
@@ -186,19 +184,31 @@ Status Lexer::scanIdentifierTail(uint32_t pos, uint32_t after, const unsigned ch
       continue;
     }
     after += static_cast<uint32_t>(__builtin_ctz(~mask));
-    stop = s[after];
-    if (scan::name_byte_kind[stop] == scan::name_byte_ends) goto done;
-    break;
+    const unsigned char stop = s[after];
+    if (scan::name_byte_kind[stop] != scan::name_byte_ends) break;
+    // Only a name of sixteen letters or more, or one holding a digit, "_"
+    // or "$", gets here from scanIdentifierAt: never a keyword.
+    identifier = std::string_view(reinterpret_cast<const char*>(s) + pos, after - pos);
+    token = T::identifier;
+    start = pos;
+    end = after;
+    code_point = stop;
+    current = after + 1;
+    return Error::None;
   }
 #endif
+  return scanIdentifierRest(pos, after, s, n);
+}
+
+Status Lexer::scanIdentifierRest(uint32_t pos, uint32_t after, const unsigned char* s, uint32_t n) {
+  const std::string_view text(reinterpret_cast<const char*>(s), n);
   // Near the end of the input, U+200C/U+200D, escapes and non-ASCII after the name.
   after = skipIdentifierTail(s, after, n);
   if (after < n && s[after] == '\\') {
     beginAtASCII(pos, s[pos], has_newline_before);
     return scanIdentifierWithEscapes(false);
   }
-  stop = after < n ? s[after] : 0x80;  // 0x80: let moveTo decide
-done:
+  const unsigned char stop = after < n ? s[after] : 0x80;  // 0x80: let moveTo decide
   identifier = std::string_view(text.data() + pos, after - pos);
   // Every keyword starts with a lower-case letter from b to w.
   T t = T::identifier;

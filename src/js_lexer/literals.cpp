@@ -248,7 +248,7 @@ Status Lexer::scanStringLiteral(uint8_t quote) {
   uint32_t pos = start + 1;
 
   for (;;) {
-    while (pos < n && !scan::is_string_stop[s[pos]]) pos++;
+    pos = scan::skipStringBytes(s, pos, n);
     if (pos >= n) {
       setPos(pos);
       return addDefaultError("Unterminated string literal");

@@ -1,5 +1,6 @@
 #pragma once
 // Byte classes for the lexer's scanning loops (internal to js_lexer).
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
@@ -104,6 +105,25 @@ constexpr int hexValue(int c) {
   }
 #endif
   while (pos < n && is_identifier_continue[s[pos]]) pos++;
+  return pos;
+}
+
+// Past the bytes a string scan steps over (is_string_stop is false), from pos.
+[[gnu::always_inline]] inline uint32_t skipStringBytes(const unsigned char* s, uint32_t pos, uint32_t n) {
+#if defined(__SSE2__)
+  const __m128i dq = _mm_set1_epi8('"'), sq = _mm_set1_epi8('\''), bs = _mm_set1_epi8('\\');
+  const __m128i space = _mm_set1_epi8(' ');
+  while (pos + 16 <= n) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + pos));
+    // As signed bytes, control bytes and non-ASCII bytes are both below " ".
+    const __m128i stops = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, dq), _mm_cmpeq_epi8(v, sq)),
+                                       _mm_or_si128(_mm_cmpeq_epi8(v, bs), _mm_cmplt_epi8(v, space)));
+    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(stops));
+    if (mask != 0) return pos + static_cast<uint32_t>(__builtin_ctz(mask));
+    pos += 16;
+  }
+#endif
+  while (pos < n && !is_string_stop[s[pos]]) pos++;
   return pos;
 }
 
@@ -246,19 +266,26 @@ inline uint32_t countLineFeeds(const unsigned char* s, size_t n) {
   uint64_t count = 0;
 #if defined(__SSE2__)
   const __m128i lf = _mm_set1_epi8('\n'), zero = _mm_setzero_si128();
-  while (pos + 64 <= n) {
-    // Byte counters, summed before any of them can wrap (4 per round, at most 63 rounds).
-    __m128i acc = zero;
-    for (int round = 0; round < 63 && pos + 64 <= n; round++, pos += 64) {
+  while (pos + 128 <= n) {
+    // Byte counters in two sets, summed before any of them can wrap (4 per
+    // round each, at most 63 rounds); the round count is fixed up front.
+    __m128i acc0 = zero, acc1 = zero;
+    const size_t rounds = std::min<size_t>(63, (n - pos) / 128);
+    for (size_t round = 0; round < rounds; round++, pos += 128) {
       const auto* p = reinterpret_cast<const __m128i*>(s + pos);
-      acc = _mm_sub_epi8(acc, _mm_cmpeq_epi8(_mm_loadu_si128(p), lf));
-      acc = _mm_sub_epi8(acc, _mm_cmpeq_epi8(_mm_loadu_si128(p + 1), lf));
-      acc = _mm_sub_epi8(acc, _mm_cmpeq_epi8(_mm_loadu_si128(p + 2), lf));
-      acc = _mm_sub_epi8(acc, _mm_cmpeq_epi8(_mm_loadu_si128(p + 3), lf));
+      acc0 = _mm_sub_epi8(acc0, _mm_cmpeq_epi8(_mm_loadu_si128(p), lf));
+      acc1 = _mm_sub_epi8(acc1, _mm_cmpeq_epi8(_mm_loadu_si128(p + 1), lf));
+      acc0 = _mm_sub_epi8(acc0, _mm_cmpeq_epi8(_mm_loadu_si128(p + 2), lf));
+      acc1 = _mm_sub_epi8(acc1, _mm_cmpeq_epi8(_mm_loadu_si128(p + 3), lf));
+      acc0 = _mm_sub_epi8(acc0, _mm_cmpeq_epi8(_mm_loadu_si128(p + 4), lf));
+      acc1 = _mm_sub_epi8(acc1, _mm_cmpeq_epi8(_mm_loadu_si128(p + 5), lf));
+      acc0 = _mm_sub_epi8(acc0, _mm_cmpeq_epi8(_mm_loadu_si128(p + 6), lf));
+      acc1 = _mm_sub_epi8(acc1, _mm_cmpeq_epi8(_mm_loadu_si128(p + 7), lf));
     }
-    const __m128i sums = _mm_sad_epu8(acc, zero);
+    const __m128i sums = _mm_add_epi64(_mm_sad_epu8(acc0, zero), _mm_sad_epu8(acc1, zero));
     count += static_cast<uint64_t>(_mm_cvtsi128_si32(sums)) + static_cast<uint64_t>(_mm_extract_epi16(sums, 4));
   }
+
 #endif
   for (; pos < n; pos++) count += s[pos] == '\n';
   return static_cast<uint32_t>(count);

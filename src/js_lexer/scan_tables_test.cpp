@@ -65,6 +65,22 @@ TEST(ScanTables, IdentifierBytesAtEveryOffset) {
   }
 }
 
+TEST(ScanTables, StringStopsAtEveryOffset) {
+  // Every byte value once at every offset of plain string text (the vector
+  // test reads control and non-ASCII bytes as signed, below " ").
+  for (int b = 0; b < 256; b++) {
+    for (size_t len = 1; len <= 40; len++) {
+      for (size_t at = 0; at < len; at++) {
+        std::string s(len, 'q');
+        s[at] = static_cast<char>(b);
+        uint32_t want = 0;
+        while (want < s.size() && !is_string_stop[static_cast<unsigned char>(s[want])]) want++;
+        ASSERT_EQ(skipStringBytes(bytes(s), 0, size(s)), want) << b << " " << len << " " << at;
+      }
+    }
+  }
+}
+
 TEST(ScanTables, LineEndAtEveryOffset) {
   for (std::string_view piece : {"\n", "\r", "\xE2\x80\xA8", "\xE2\x80\xA9", "\xE2\x80\xAA", "\xE2\x80", "\xE2"}) {
     for (size_t len = 1; len <= 40; len++) {
@@ -125,7 +141,7 @@ TEST(ScanTables, WhitespaceRunsAtEveryLength) {
 
 TEST(ScanTables, LineFeedCount) {
   // Long enough for the byte counters to be folded more than once.
-  for (size_t len : {0u, 1u, 15u, 16u, 63u, 64u, 65u, 4031u, 4032u, 4033u, 20000u}) {
+  for (size_t len : {0u, 1u, 15u, 16u, 63u, 64u, 65u, 127u, 128u, 129u, 4031u, 4032u, 4033u, 8063u, 8064u, 8065u, 20000u}) {
     for (size_t every : {1u, 2u, 7u, 100u}) {
       std::string s(len, 'a');
       size_t want = 0;
