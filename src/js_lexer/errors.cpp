@@ -48,18 +48,14 @@ Status Lexer::expected(T kind) {
   return Error::None;
 }
 
-Status Lexer::expect(T kind) {
-  if (token != kind) {
-    if (lookahead) return Error::Backtrack;
-    expectedString(js_lexer_tables::tokenToString(kind));
-  }
+Status Lexer::expectMismatch(T kind) {
+  if (lookahead) return Error::Backtrack;
+  expectedString(js_lexer_tables::tokenToString(kind));
   // A wrong token is consumed as if it were the expected one.
   return next();
 }
 
-Status Lexer::expectOrInsertSemicolon() {
-  if (token == T::semicolon) return next();
-  if (has_newline_before || token == T::end_of_file || token == T::close_brace) return Error::None;
+Status Lexer::missingSemicolon() {
   if (lookahead) return Error::Backtrack;
   expectedString("\";\"");
   return next();

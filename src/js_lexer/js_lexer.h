@@ -168,14 +168,21 @@ struct Lexer {
 
   // The token is kind: move past it. Otherwise report "Expected ... but found
   // ..." and move past the wrong token anyway; Backtrack under lookahead.
-  Status expect(T kind);
+  Status expect(T kind) {
+    if (token == kind) [[likely]] return next();
+    return expectMismatch(kind);
+  }
   // Reports a missing kind without consuming; Backtrack under lookahead.
   Status expected(T kind);
   // Reports "Expected {text} but found ..."; nothing is consumed.
   void expectedString(std::string_view text);
   // Reports "Unexpected ..." for the current token; nothing is consumed.
   void unexpected();
-  Status expectOrInsertSemicolon();
+  Status expectOrInsertSemicolon() {
+    if (token == T::semicolon) return next();
+    if (has_newline_before || token == T::end_of_file || token == T::close_brace) return Error::None;
+    return missingSemicolon();
+  }
   // The token is an identifier spelled exactly word (no escapes).
   bool isContextualKeyword(std::string_view word) const {
     return token == T::identifier && raw() == word;
@@ -256,7 +263,9 @@ struct Lexer {
   Status scanHashToken();
   // A name at pos of the n bytes at s (the source).
   [[gnu::noinline]] Status scanIdentifierAt(uint32_t pos, const unsigned char* s, uint32_t n);
+  // The name's bytes from pos up to after are known; the scan goes on there.
   [[gnu::noinline]] Status scanIdentifierTail(uint32_t pos, uint32_t after, const unsigned char* s, uint32_t n);
+  [[gnu::noinline]] Status scanIdentifierRest(uint32_t pos, uint32_t after, const unsigned char* s, uint32_t n);
   [[gnu::noinline]] Status scanNumberAt(uint32_t pos);
   Status legacyHTMLCommentError();
   // The fields the general scanners start from, for a token at pos.

@@ -41,10 +41,6 @@ constexpr std::array<std::string_view, 11> modifier_words = {
     "abstract", "async", "declare", "get", "override", "private", "protected", "public", "readonly", "set", "static",
 };
 
-constexpr std::array<std::string_view, 9> strict_reserved_words = {
-    "let", "yield", "public", "static", "package", "private", "interface", "protected", "implements",
-};
-
 }  // namespace
 
 std::string_view tokenToString(T t) {
@@ -61,7 +57,24 @@ std::optional<PropertyModifierKeyword> propertyModifierKeyword(std::string_view 
 }
 
 bool isStrictModeReservedWord(std::string_view text) {
-  return findWord<size_t>(strict_reserved_words, text).has_value();
+  // Asked for names declared and used in strict code: the length picks the
+  // one or two words to compare.
+  switch (text.size()) {
+    case 3:
+      return text == "let";
+    case 5:
+      return text == "yield";
+    case 6:
+      return text == "public" || text == "static";
+    case 7:
+      return text == "package" || text == "private";
+    case 9:
+      return text == "interface" || text == "protected";
+    case 10:
+      return text == "implements";
+    default:
+      return false;
+  }
 }
 
 }  // namespace tolvik::js_lexer_tables

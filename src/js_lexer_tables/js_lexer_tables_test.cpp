@@ -88,7 +88,11 @@ TEST(JsLexerTables, WordTables) {
                              "implements"}) {
     EXPECT_TRUE(isStrictModeReservedWord(w)) << w;
   }
-  for (std::string_view w : {"await", "async", "Let", "implement", ""}) EXPECT_FALSE(isStrictModeReservedWord(w)) << w;
+  // Names of a reserved word's length are compared whole.
+  for (std::string_view w :
+       {"await", "async", "Let", "implement", "", "yielx", "statik", "privatf", "protectex", "implementz"}) {
+    EXPECT_FALSE(isStrictModeReservedWord(w)) << w;
+  }
 }
 
 }  // namespace
