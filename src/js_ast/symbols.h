@@ -1,5 +1,6 @@
 #pragma once
 // Symbols, scopes, parts and the small records of imports and exports.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -150,14 +151,13 @@ struct Scope {
     function_body = 7,
   };
 
-  // Files have tens of thousands of scopes: the one-byte fields sit
-  // together at the end, and the label (of label scopes only) is a plain
-  // ref, null when absent.
+  // Files have tens of thousands of scopes, scattered among the nodes. What
+  // the visit reads of each scope it enters or looks a name up in (parent,
+  // members, the one-byte fields) comes first, within 48 bytes, so that it
+  // mostly takes one cache line; the rest follows. The label (of label
+  // scopes only) is a plain ref, null when absent.
   Scope* parent = nullptr;  // null only for the module scope
-  List<Scope*> children{};    // in creation order
   MemberMap members{};        // names declared here
-  List<Ref> generated{};      // symbols the parser made for this scope
-  Ref label_ref{};
   Kind kind = Kind::block;
   bool label_stmt_is_loop = false;
   bool contains_direct_eval = false;
@@ -166,6 +166,9 @@ struct Scope {
   // This block-like scope or one inside it declared a var or function name
   // that hoisting moves up; hoisting visits only these scopes.
   bool has_hoisted_names = false;
+  List<Scope*> children{};    // in creation order
+  List<Ref> generated{};      // symbols the parser made for this scope
+  Ref label_ref{};
 
   bool isStrictMode() const { return strict_mode != StrictModeKind::sloppy_mode; }
   // Makes this scope and its whole subtree strict, keeping the first reason
@@ -189,6 +192,7 @@ struct Scope {
 };
 
 static_assert(sizeof(Scope) == 88);
+static_assert(offsetof(Scope, children) <= 48, "the fields the visit reads come first");
 
 std::string_view kindName(Scope::Kind kind);
 
