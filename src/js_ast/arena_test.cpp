@@ -105,5 +105,33 @@ TEST(List, GrowsInArenaMemoryAndKeepsOrder) {
   EXPECT_EQ(zeros[3], 0);
 }
 
+// A short list takes the room of its items in arena blocks, and the block it
+// outgrows serves the next list; mixed with plain appends and removals it
+// keeps its items in order.
+TEST(List, ShortListsGrowByBlocksThatServeTheNextList) {
+  Arena arena;
+  List<uint64_t> one;
+  one.appendShort(arena, 1);
+  EXPECT_EQ(one.cap, 1u);
+  uint64_t* outgrown = one.ptr;
+  one.appendShort(arena, 2);
+  EXPECT_EQ(one.cap, 2u);
+  List<uint64_t> next;
+  next.appendShort(arena, 7);
+  EXPECT_EQ(next.ptr, outgrown);
+  EXPECT_EQ(next[0], 7u);
+
+  List<uint64_t> mixed;
+  for (uint64_t i = 0; i < 5; i++) mixed.append(arena, i);
+  for (uint64_t i = 5; i < 40; i++) mixed.appendShort(arena, i);
+  mixed.orderedRemove(0);
+  mixed.shrink(mixed.size() - 1);
+  mixed.appendShort(arena, 100);
+  ASSERT_EQ(mixed.size(), 39u);
+  for (uint64_t i = 0; i < 38; i++) ASSERT_EQ(mixed[i], i + 1);
+  EXPECT_EQ(mixed.last(), 100u);
+  EXPECT_EQ(one[0] + one[1], 3u);
+}
+
 }  // namespace
 }  // namespace tolvik::js_ast

@@ -2,6 +2,7 @@
 // List<T>: the counted sequence that syntax-tree records hold. It is a plain
 // view (pointer, length, capacity) of arena memory, so records stay trivially
 // copyable and destructible; copies of a List share its items.
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -59,6 +60,15 @@ struct List {
     new (ptr + len) T(item);
     len++;
   }
+  // append() for the many lists that stay short (a scope's children, most
+  // of them one or none): room for 1, 2, 4, ... items in arena blocks, and
+  // the block a list outgrows serves the next list of that size. The list
+  // must not share its items with another list.
+  void appendShort(Arena& arena, const T& item) {
+    if (len == cap) growShort(arena);
+    new (ptr + len) T(item);
+    len++;
+  }
   void appendSlice(Arena& arena, std::span<const T> items) {
     if (items.empty()) return;
     if (len + items.size() > cap) grow(arena, len + items.size());
@@ -95,6 +105,22 @@ struct List {
   std::span<const T> slice() const { return {ptr, len}; }
 
  private:
+  [[gnu::noinline]] void growShort(Arena& arena) {
+    static_assert(sizeof(T) >= sizeof(void*) && std::has_single_bit(sizeof(T)), "blocks are powers of two");
+    static_assert(std::is_trivially_copyable_v<T>, "items are copied as they are");
+    if (cap == 0) {
+      ptr = static_cast<T*>(arena.allocBlock(sizeof(T)));
+      cap = 1;
+      return;
+    }
+    const size_t new_cap = std::bit_ceil(size_t(cap) + 1);
+    T* items = static_cast<T*>(arena.allocBlock(sizeof(T) * new_cap));
+    // A few items, mostly: a loop beats a call of memcpy.
+    for (uint32_t i = 0; i < len; i++) items[i] = ptr[i];
+    arena.freeBlock(ptr, sizeof(T) * cap);
+    ptr = items;
+    cap = static_cast<uint32_t>(new_cap);
+  }
   void grow(Arena& arena, size_t min_cap) {
     size_t new_cap = cap < 4 ? 4 : size_t(cap) * 2;
     if (new_cap < min_cap) new_cap = min_cap;

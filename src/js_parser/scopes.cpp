@@ -25,7 +25,7 @@ Result<size_t> NewParser<TS, JSX, SCAN>::pushScopeForParsePass(ScopeKind kind, l
   scope->kind = kind;
   scope->parent = parent;
   scope->strict_mode = parent ? parent->strict_mode : StrictModeKind::sloppy_mode;
-  if (parent) parent->children.append(allocator, scope);
+  if (parent) parent->children.appendShort(allocator, scope);
   current_scope = scope;
 
   // A body declaration that repeats a parameter name must meet the
@@ -76,7 +76,7 @@ void NewParser<TS, JSX, SCAN>::popAndFlattenScope(size_t index) {
   parent->children.shrink(parent->children.size() - 1);
   for (Scope* child : scope->children) {
     child->parent = parent;
-    parent->children.append(allocator, child);
+    parent->children.appendShort(allocator, child);
   }
 }
 
