@@ -42,10 +42,29 @@ constexpr size_t kPrefetchAhead = 1024;
   prefetchAt(static_cast<const char*>(p) + kPrefetchAhead);
 }
 
-// Lists are made when they end, so a statement's lists lie after its inner
-// ones and the prefetch ahead misses them. The next statement's record is
-// usually at hand by then (its store is read in order), so while one
-// statement prints, the first lists of the next one are fetched.
+// The kinds whose data is a record address (the others keep a value there,
+// or nothing).
+constexpr uint64_t kExprKindsWithRecord = [] {
+  uint64_t mask = 0;
+  for (Expr::Tag t :
+       {Expr::Tag::e_array, Expr::Tag::e_unary, Expr::Tag::e_binary, Expr::Tag::e_new, Expr::Tag::e_function,
+        Expr::Tag::e_call, Expr::Tag::e_dot, Expr::Tag::e_index, Expr::Tag::e_arrow, Expr::Tag::e_identifier,
+        Expr::Tag::e_import_identifier, Expr::Tag::e_number, Expr::Tag::e_big_int, Expr::Tag::e_object,
+        Expr::Tag::e_spread, Expr::Tag::e_string, Expr::Tag::e_template, Expr::Tag::e_reg_exp, Expr::Tag::e_await,
+        Expr::Tag::e_yield, Expr::Tag::e_if, Expr::Tag::e_import, Expr::Tag::e_class})
+    mask |= uint64_t{1} << static_cast<unsigned>(t);
+  return mask;
+}();
+[[gnu::always_inline]] inline void prefetchRecord(const Expr& e) {
+  if ((kExprKindsWithRecord >> static_cast<unsigned>(e.tag())) & 1) prefetchAt(e.data.ptr());
+}
+
+// Lookahead over statement and member lists. Lists are made when they end,
+// so a statement's lists lie after its inner ones and the prefetch ahead
+// misses them, while the statements' own records are at hand (their stores
+// are read in order). So while one statement prints, the lists of the one
+// two places on are fetched, and the first records in the lists of the next
+// one (whose lists were fetched a statement ago).
 void prefetchStmtLists(const Stmt& s) {
   switch (s.tag()) {
     case Stmt::Tag::s_local: prefetchAt(s.as<S::Local>()->decls.ptr); break;
@@ -59,6 +78,38 @@ void prefetchStmtLists(const Stmt& s) {
     case Stmt::Tag::s_block: prefetchAt(s.as<S::Block>()->stmts.ptr); break;
     default: break;
   }
+}
+void prefetchStmtFirsts(const Stmt& s) {
+  switch (s.tag()) {
+    case Stmt::Tag::s_local: {
+      const List<G::Decl>& decls = s.as<S::Local>()->decls;
+      if (decls.empty()) break;
+      prefetchAt(decls[0].binding.data.ptr());
+      if (decls[0].value) prefetchRecord(*decls[0].value);
+      break;
+    }
+    case Stmt::Tag::s_function: {
+      const G::Fn& fn = s.as<S::Function>()->func;
+      if (!fn.args.empty()) prefetchAt(fn.args[0].binding.data.ptr());
+      if (fn.body && !fn.body->stmts.empty()) prefetchAt(fn.body->stmts[0].data.ptr());
+      break;
+    }
+    case Stmt::Tag::s_block: {
+      const List<Stmt>& stmts = s.as<S::Block>()->stmts;
+      if (!stmts.empty()) prefetchAt(stmts[0].data.ptr());
+      break;
+    }
+    default: break;
+  }
+}
+void prefetchMethod(const G::Property& p) {
+  if (p.value && p.value->is<E::Function>()) prefetchAt(p.value->data.ptr());
+}
+void prefetchMethodLists(const G::Property& p) {
+  if (!p.value || !p.value->is<E::Function>()) return;
+  const G::Fn& fn = p.value->as<E::Function>()->func;
+  prefetchAt(fn.args.ptr);
+  if (fn.body) prefetchAt(fn.body->stmts.ptr);
 }
 
 // The fatal stop for a tree the printer cannot print. Out of line and free
@@ -80,10 +131,17 @@ class Printer {
         symbols_(symbols),
         options_(options),
         renamer_(&symbols, source.contents),
+        source_(source.contents),
         strip_imports_(strip_imports) {}
 
   void printStmt(const Stmt& stmt);
   Writer& writer() { return w_; }
+  // The statement after the one printing now: the first records of its
+  // lists and its source text.
+  void prefetchNext(const Stmt& next) {
+    prefetchStmtFirsts(next);
+    prefetchSourceAt(next.loc);
+  }
 
  private:
   // Writing.
@@ -107,6 +165,15 @@ class Printer {
   void printSpaceBeforeOperator(Code next);
   void maybePrintSpace();
   [[gnu::always_inline]] void printSymbol(Ref ref) { print(renamer_.nameForSymbol(ref)); }
+  // The names, keys and strings a statement prints are mostly slices of the
+  // source after its location; comments between statements break the
+  // stream that the other prefetches follow.
+  void prefetchSourceAt(Loc loc) {
+    if (loc.start < 0 || static_cast<size_t>(loc.start) >= source_.size()) return;
+    const char* at = source_.data() + loc.start;
+    prefetchAt(at);
+    prefetchAt(at + 64);
+  }
   void printNonNegativeFloat(double value);
   bool isUnboundEvalIdentifier(const Expr& e) const;
   void printRequireOrImportExpr(uint32_t record_index, std::span<const G::Comment> comments, int level, uint8_t flags);
@@ -163,6 +230,7 @@ class Printer {
   const Symbol::Map& symbols_;
   Options options_;
   renamer::Renamer renamer_;
+  std::string_view source_;
   bool strip_imports_;
 
   int32_t stmt_start_ = -1;
@@ -266,8 +334,12 @@ void Printer::printBlock(std::span<const Stmt> stmts) {
   prefetchAhead(stmts.data());
   print("{\n");
   indentMore();
-  for (size_t i = 0; i < stmts.size(); i++) {
-    if (i + 1 < stmts.size()) prefetchStmtLists(stmts[i + 1]);
+  size_t n = stmts.size();
+  if (n > 0) prefetchStmtLists(stmts[0]);
+  if (n > 1) prefetchStmtLists(stmts[1]);
+  for (size_t i = 0; i < n; i++) {
+    if (i + 2 < n) prefetchStmtLists(stmts[i + 2]);
+    if (i + 1 < n) prefetchNext(stmts[i + 1]);
     printStmt(stmts[i]);
   }
   indentLess();
@@ -965,8 +1037,14 @@ void Printer::printClass(const G::Class& cls) {
   }
   print(" {\n");
   indentMore();
-  prefetchAhead(cls.properties.ptr);
-  for (const G::Property& p : cls.properties) {
+  std::span<const G::Property> members = cls.properties.slice();
+  prefetchAhead(members.data());
+  for (size_t i = 0; i < members.size(); i++) {
+    // Two members ahead the method's record is fetched, one ahead (the
+    // record at hand by then) its argument and body lists.
+    if (i + 2 < members.size()) prefetchMethod(members[i + 2]);
+    if (i + 1 < members.size()) prefetchMethodLists(members[i + 1]);
+    const G::Property& p = members[i];
     printIndent();
     printProperty(p);
     print(p.value ? "\n" : ";\n");
@@ -1125,6 +1203,8 @@ void Printer::printIndex(const E::Index* e, uint8_t flags) {
 
 void Printer::printCall(const Expr& expr, const E::Call* e, int level, uint8_t flags) {
   (void)expr;
+  // The arguments print after the target.
+  prefetchAt(e->args.ptr);
   bool in_chain = e->optional_chain.has_value();
   bool wrap = level >= lv(Level::new_) || (flags & kForbidCall) ||
               ((flags & kHasNonOptionalChainParent) && in_chain);
@@ -1274,18 +1354,6 @@ void Printer::printIdentifierInGeneral(Ref ref) {
     print(name);
   }
 }
-
-// The kinds whose data is a record address (the others keep a value there,
-// or nothing).
-constexpr uint64_t kExprKindsWithRecord = [] {
-  uint64_t mask = 0;
-  for (Expr::Tag t : {Expr::Tag::e_array, Expr::Tag::e_unary, Expr::Tag::e_new, Expr::Tag::e_function,
-                      Expr::Tag::e_arrow, Expr::Tag::e_import_identifier, Expr::Tag::e_big_int, Expr::Tag::e_object,
-                      Expr::Tag::e_spread, Expr::Tag::e_string, Expr::Tag::e_template, Expr::Tag::e_reg_exp,
-                      Expr::Tag::e_await, Expr::Tag::e_yield, Expr::Tag::e_if, Expr::Tag::e_import, Expr::Tag::e_class})
-    mask |= uint64_t{1} << static_cast<unsigned>(t);
-  return mask;
-}();
 
 void Printer::printOtherExpr(const Expr& e, int level, uint8_t flags) {
   if ((kExprKindsWithRecord >> static_cast<unsigned>(e.tag())) & 1) prefetchAhead(e.data.ptr());
@@ -1822,10 +1890,11 @@ Status printInto(Writer& writer, const Tree& tree, const Symbol::Map& symbols, c
   Status status;
   std::span<const Part> parts = tree.parts;
   for (size_t i = 0; i < parts.size(); i++) {
-    // Parts are mostly one statement each, with a list of its own: two parts
-    // ahead the list is fetched, one part ahead the statement's lists.
-    if (i + 2 < parts.size()) prefetchAt(parts[i + 2].stmts.ptr);
-    if (i + 1 < parts.size() && !parts[i + 1].stmts.empty()) prefetchStmtLists(parts[i + 1].stmts[0]);
+    // Parts are mostly one statement each, with a list of its own, fetched
+    // three parts ahead; then the statement lookahead of printBlock.
+    if (i + 3 < parts.size()) prefetchAt(parts[i + 3].stmts.ptr);
+    if (i + 2 < parts.size() && !parts[i + 2].stmts.empty()) prefetchStmtLists(parts[i + 2].stmts[0]);
+    if (i + 1 < parts.size() && !parts[i + 1].stmts.empty()) printer.prefetchNext(parts[i + 1].stmts[0]);
     for (const Stmt& stmt : parts[i].stmts) {
       printer.printStmt(stmt);
       if (w.origErr() != Error::None || w.err() != Error::None) {
