@@ -477,6 +477,7 @@ Expr VISIT_PARSER::visitDot(Expr expr, ExprIn in) {
 
   e->target = visitExprInOut(e->target, ExprIn{.has_chain_parent = e->optional_chain == OptionalChain::continuation});
   if (e->optional_chain) return expr;
+  if (!mayRewritePropertyAccess(e->target, is_call_target)) return expr;
   if (auto rewritten = maybeRewritePropertyAccess(expr.loc, in.assign_target, is_delete_target, e->target, e->name,
                                                   e->name_loc, is_call_target)) {
     return *rewritten;
@@ -498,7 +499,7 @@ Expr VISIT_PARSER::visitIndex(Expr expr, ExprIn in) {
     e->index = visitExpr(e->index);
   }
 
-  if (!e->optional_chain && e->index.tag() == ETag::e_string) {
+  if (!e->optional_chain && e->index.tag() == ETag::e_string && mayRewritePropertyAccess(e->target, is_call_target)) {
     std::string_view name = e->index.as<E::String>()->string(allocator);
     if (auto rewritten = maybeRewritePropertyAccess(expr.loc, in.assign_target, is_delete_target, e->target, name,
                                                     e->index.loc, is_call_target)) {

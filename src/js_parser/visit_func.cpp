@@ -207,7 +207,7 @@ typename VISIT_PARSER::FindSymbolResult VISIT_PARSER::findSymbolUncached(logger:
       Ref ref = member->ref;
       if (inside_with) {
         symbolOf(ref).must_not_be_renamed = true;
-      } else if (!name.empty() && name != "arguments") {
+      } else if (!name.empty() && !(name.size() == 9 && name == "arguments")) {
         cached = LookupCacheEntry{current_scope, name.data(), static_cast<uint32_t>(name.size()), member->loc, ref};
       }
       recordUsage(ref);

@@ -227,6 +227,15 @@ js_ast::Expr handleIdentifier(logger::Loc loc, js_ast::E::Identifier* ident, std
 js_ast::Expr valueForDefine(logger::Loc loc, AssignTarget assign_target, bool is_delete_target,
                             const defines::DefineData& data);
 bool isDotDefineMatch(js_ast::Expr expr, std::span<const std::string_view> parts);
+// Whether maybeRewritePropertyAccess may have anything to do: most targets
+// are no identifier, and most files have no namespace import, no enum and no
+// `module.require` to rewrite.
+bool mayRewritePropertyAccess(js_ast::Expr target, bool is_call_target) const {
+  if (target.tag() != js_ast::Expr::Tag::e_identifier) return false;
+  if (!import_items_for_namespace.empty() || (is_call_target && module_ref && env_require_ref)) return true;
+  if constexpr (typescript) return !known_enum_values.empty();
+  return false;
+}
 std::optional<js_ast::Expr> maybeRewritePropertyAccess(logger::Loc loc, AssignTarget assign_target,
                                                        bool is_delete_target, js_ast::Expr target,
                                                        std::string_view name, logger::Loc name_loc,

@@ -385,6 +385,22 @@ TEST(Module, StarImportsBecomeNamedImportsOnlyWhenSafe) {
   });
 }
 
+// A property of a namespace import or an enum is rewritten alike whether it
+// is read through a dot or a string index, and only on those targets.
+TEST(Module, PropertyAccessRewritesThroughDotAndStringIndex) {
+  expectOutputs({
+      {"import * as ns from \"x\"; ns.b(); ns[\"a\"];", "import {a, b} from \"x\";\nb();\na;\n"},
+      {"import * as ns from \"x\"; o.b; o[\"a\"];", "import * as ns from \"x\";\no.b;\no[\"a\"];\n"},
+  });
+  expectOutputs(
+      {
+          {"enum E { A = 1, B = 2 } x = [E.B, E[\"A\"], F.B, f().B];",
+           "var E;\n(function(E) {\n  E[E[\"A\"] = 1] = \"A\";\n  E[E[\"B\"] = 2] = \"B\";\n})(E || (E = {}));\n"
+           "x = [2, 1, F.B, f().B];\n"},
+      },
+      Lang::ts);
+}
+
 TEST(Module, ThisAtTheTopLevel) {
   expectOutputs({
       {"this.a = 1;", "export default __commonJS(function(module, exports) {\n  exports.a = 1;\n}, \"/p/input.js\");\n"},
