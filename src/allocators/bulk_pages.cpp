@@ -13,10 +13,13 @@ namespace tolvik::allocators::bulk {
 namespace {
 
 constexpr size_t kHugePage = size_t{2} << 20;
+constexpr size_t kSmallPage = 4096;
 // Address space only: nothing is committed until it is touched. Smaller
 // sizes are tried where the system refuses a large reservation.
 constexpr size_t kReserveSizes[] = {size_t{64} << 30, size_t{8} << 30, size_t{1} << 30};
 constexpr size_t kHeaderBytes = 64;
+// The least that is worth splitting off a given-back block.
+constexpr size_t kSplitBytes = size_t{16} << 10;
 
 // Sits in front of every block.
 struct Header {
@@ -71,6 +74,16 @@ void* take(size_t bytes) {
   if (best != nullptr) {
     block = *best;
     *best = block->next_free;
+    // A much bigger block is split: its pages are in memory already, and the
+    // rest serves the next requests instead of lying unused.
+    if (block->capacity - need >= kHeaderBytes + kSplitBytes) {
+      auto* rest = reinterpret_cast<Header*>(reinterpret_cast<char*>(block) + kHeaderBytes + need);
+      unpoison(rest, kHeaderBytes);
+      rest->capacity = block->capacity - need - kHeaderBytes;
+      rest->next_free = r.free_blocks;
+      r.free_blocks = rest;
+      block->capacity = need;
+    }
   } else {
     if (r.begin == nullptr || static_cast<size_t>(r.end - r.next) < kHeaderBytes + need) return nullptr;
     block = reinterpret_cast<Header*>(r.next);
@@ -114,6 +127,21 @@ void give(void* p) {
   poison(p, block->capacity);
   block->next_free = r.free_blocks;
   r.free_blocks = block;
+}
+
+void release(void* p) {
+  Range& r = range();
+  auto* block = reinterpret_cast<Header*>(static_cast<char*>(p) - kHeaderBytes);
+  {
+    std::lock_guard<std::mutex> guard(r.lock);
+    // Pages of a large page stay: returning part of one would split it.
+    if (static_cast<char*>(p) >= r.begin + r.large_pages_until) {
+      const uintptr_t from = (reinterpret_cast<uintptr_t>(p) + kSmallPage - 1) & ~(uintptr_t{kSmallPage} - 1);
+      const uintptr_t to = (reinterpret_cast<uintptr_t>(p) + block->capacity) & ~(uintptr_t{kSmallPage} - 1);
+      if (to > from) (void)::madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+    }
+  }
+  give(p);
 }
 
 bool owns(const void* p) {

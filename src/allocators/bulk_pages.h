@@ -25,6 +25,11 @@ void expect(size_t bytes);
 // Gives back a block from take(); its memory must not be used afterwards.
 void give(void* block);
 
+// give(), for a block that dies while the file's work goes on: where it lies
+// in small pages, they go back to the system first, so that it does not
+// count in the file's peak memory (a later request refaults them).
+void release(void* block);
+
 // Whether the pointer lies in a block from take(), so that the owner knows
 // which of the two ways to free it.
 bool owns(const void* p);

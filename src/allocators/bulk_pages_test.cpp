@@ -39,6 +39,29 @@ TEST(BulkPages, GivenBackBlocksServeTheNextRequestsBySmallestFit) {
   give(small);
 }
 
+TEST(BulkPages, AMuchBiggerBlockGivenBackIsSplitAndItsRestServesTheNextRequest) {
+  // Sizes far above the other tests' blocks, so the given-back block is the
+  // only one that fits; its pages are never touched but where written here.
+  constexpr size_t kBig = size_t{48} << 20;
+  constexpr size_t kFirst = size_t{20} << 20;
+  constexpr size_t kSecond = size_t{10} << 20;
+  auto* big = static_cast<char*>(take(kBig));
+  ASSERT_NE(big, nullptr);
+  give(big);
+  auto* first = static_cast<char*>(take(kFirst));
+  auto* second = static_cast<char*>(take(kSecond));
+  EXPECT_EQ(first, big);
+  // The rest starts behind the first part and its own header.
+  EXPECT_EQ(second, big + kFirst + 64);
+  // Both parts are writable at their ends, the second's header included.
+  for (char* end : {first, first + kFirst - 1, second, second + kSecond - 1}) *end = 1;
+  give(first);
+  give(second);
+  // A request that fits with little to spare takes the whole block.
+  EXPECT_EQ(take(kFirst - 1000), first);
+  give(first);
+}
+
 TEST(BulkPages, ExpectedWorkStartsOnAFreshLargePage) {
   constexpr uintptr_t kLargePage = uintptr_t{2} << 20;
   void* before = take(1000);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <memory>
 #include <span>
 #include <type_traits>
 #include <vector>
@@ -43,7 +44,10 @@ struct List {
     for (const T& item : items) new (list.ptr + list.len++) T(item);
     return list;
   }
-  static List fromVector(Arena& arena, const std::vector<T>& items) { return fromSpan(arena, std::span<const T>(items)); }
+  template <class Alloc = std::allocator<T>>
+  static List fromVector(Arena& arena, const std::vector<T, Alloc>& items) {
+    return fromSpan(arena, std::span<const T>(items));
+  }
   static List fromList(Arena& arena, std::initializer_list<T> items) {
     return fromSpan(arena, std::span<const T>(items.begin(), items.size()));
   }

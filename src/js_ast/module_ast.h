@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "allocators/bulk_allocator.h"
 #include "import_record/import_record.h"
 #include "js_ast/symbols.h"
 #include "js_parser/runtime_imports.h"
@@ -93,7 +94,7 @@ struct Ast {
   std::optional<logger::Range> export_keyword;
   std::vector<import_record::ImportRecord> import_records;
   std::vector<Part> parts;
-  std::vector<Symbol> symbols;
+  allocators::BulkVector<Symbol> symbols;
   Symbol::NamespaceAliasMap namespace_aliases;  // in the parser's arena
   std::optional<Scope> module_scope;
   std::optional<Ref> exports_ref;

@@ -244,6 +244,8 @@ Result<Ast> VISIT_PARSER::runDriver() {
   // Step 4: the scopes the visit re-enters, in the order the parse opened them.
   visit_scopes.clear();
   visit_scope_locs.clear();
+  visit_scopes.reserve(scope_order.size());
+  visit_scope_locs.reserve(scope_order.size());
   for (const ScopeOrder& slot : scope_order) {
     if (slot.scope == nullptr) continue;
     visit_scopes.push_back(slot.scope);
@@ -251,7 +253,7 @@ Result<Ast> VISIT_PARSER::runDriver() {
   }
   // The parse pass's order list is not read again: its memory goes back
   // before the visit, when the file's memory use peaks.
-  std::vector<ScopeOrder>().swap(scope_order);
+  decltype(scope_order)().swap(scope_order);
   if (visit_scopes.empty() || visit_scopes[0] != module_scope || visit_scope_locs[0].start != -100) {
     panic(fmt::format("Expected scope ({}, {}) in {}, found scope ({}, {})", kindName(Scope::Kind::entry), -100, source.path.text,
           visit_scopes.empty() ? std::string_view("none") : kindName(visit_scopes[0]->kind),
@@ -319,6 +321,11 @@ Result<Ast> VISIT_PARSER::runDriver() {
   declared_symbols.clear();
   import_records_for_current_part.clear();
   scopes_for_current_part.clear();
+  // The main part visits every scope and declares and uses most symbols:
+  // room for all of them, so that the lists never copy themselves.
+  scopes_for_current_part.reserve(visit_scopes.size());
+  declared_symbols.reserve(symbols.size());
+  part_uses.reserve(symbols.size());
   visitStmts(stmts);
   if (visit_scopes_lost) return Error::ParserError;
   nameGeneratedSymbols();

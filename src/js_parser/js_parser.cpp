@@ -63,12 +63,13 @@ void NewParser<TS, JSX, SCAN>::prepareForParse() {
   module_scope = allocator.template make<Scope>();
   module_scope->kind = ScopeKind::entry;
   current_scope = module_scope;
-  // Room for every symbol of ordinary code up front (one per 100-150 bytes;
-  // one per 32 is dense, minified code): growing by doubling copies the list
-  // and keeps the old and new buffers at once, while capacity never written
-  // takes no memory.
-  symbols.reserve(source.contents.size() / 32 + 64);
+  // Room for the symbols and scopes of ordinary code up front (a symbol per
+  // 100-230 bytes, a scope per 120-380): the lists sit in bulk pages, where
+  // capacity never written can still take memory on a large page. Denser
+  // code grows them, and the buffers they outgrow serve later blocks.
+  symbols.reserve(source.contents.size() / 96 + 64);
   scope_order.clear();
+  scope_order.reserve(source.contents.size() / 128 + 16);
   scope_order.push_back(ScopeOrder{Loc{-100}, module_scope});
   // The top level of a module reads await as an expression.
   fn_ctx = FunctionParseContext{};

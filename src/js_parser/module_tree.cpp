@@ -59,7 +59,7 @@ bool VISIT_PARSER::canConvertStarImport(Ref namespace_ref, const std::vector<std
 }
 
 VISIT_TEMPLATE
-void VISIT_PARSER::convertStarImport(S::Import* import_stmt, std::vector<DeclaredSymbol>& declared) {
+void VISIT_PARSER::convertStarImport(S::Import* import_stmt, allocators::BulkVector<DeclaredSymbol>& declared) {
   ImportItemsMap* found = import_items_for_namespace.get(import_stmt->namespace_ref);
   if (found == nullptr || found->empty()) return;
   std::vector<std::pair<std::string_view, LocRef>> names;
@@ -175,8 +175,8 @@ Result<Ast> VISIT_PARSER::toAST(std::vector<Part>& parts, uint8_t module_kind, s
     for (size_t part_index = 0; part_index < parts.size(); part_index++) {
       Part& part = parts[part_index];
       bool is_main = main_index && part_index == *main_index;
-      std::vector<DeclaredSymbol> declared(part.declared_symbols.begin(), part.declared_symbols.end());
-      std::vector<Stmt> kept;
+      allocators::BulkVector<DeclaredSymbol> declared(part.declared_symbols.begin(), part.declared_symbols.end());
+      allocators::BulkVector<Stmt> kept;
       kept.reserve(part.stmts.size());
       for (Stmt stmt : part.stmts) {
         switch (stmt.tag()) {

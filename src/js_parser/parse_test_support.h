@@ -38,7 +38,7 @@ struct Parsed {
                          "<RUNTIME";
       if (!runtime) parts.push_back(part);
     }
-    std::vector<js_ast::Symbol> symbols = tree.symbols;
+    std::vector<js_ast::Symbol> symbols(tree.symbols.begin(), tree.symbols.end());
     js_ast::Symbol::Map map = js_ast::Symbol::Map::initList(std::span<js_ast::Symbol>(symbols), tree.namespace_aliases);
     js_printer::Tree t{std::span<const js_ast::Part>(parts), tree.import_records};
     js_printer::Buffer buffer;

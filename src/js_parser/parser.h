@@ -11,6 +11,7 @@
 
 #include "ast/base.h"
 #include "global/result.h"
+#include "allocators/bulk_allocator.h"
 #include "import_record/import_record.h"
 #include "js_ast/js_ast.h"
 #include "js_lexer/js_lexer.h"
@@ -413,8 +414,8 @@ class NewParser {
 
   Scope* module_scope = nullptr;
   Scope* current_scope = nullptr;
-  std::vector<ScopeOrder> scope_order;
-  std::vector<js_ast::Symbol> symbols;
+  allocators::BulkVector<ScopeOrder> scope_order;
+  allocators::BulkVector<js_ast::Symbol> symbols;
   js_ast::Symbol::NamespaceAliasMap namespace_aliases;
   std::vector<std::string_view> allocated_names;
 
@@ -439,8 +440,8 @@ class NewParser {
 
   // Current-part lists.
   std::vector<uint32_t> import_records_for_current_part;
-  std::vector<js_ast::DeclaredSymbol> declared_symbols;
-  std::vector<Scope*> scopes_for_current_part;
+  allocators::BulkVector<js_ast::DeclaredSymbol> declared_symbols;
+  allocators::BulkVector<Scope*> scopes_for_current_part;
 
   js_ast::ArenaMap<ast::Ref, js_ast::NamedImport, js_ast::RefKeyHash> named_imports;
   js_ast::ArenaMap<std::string_view, js_ast::NamedExport, js_ast::StringHash> named_exports;

@@ -103,6 +103,9 @@ ast::Ref NewParser<TS, JSX, SCAN>::newSymbol(SymbolKind kind, std::string_view n
   js_ast::Symbol symbol;
   symbol.original_name = name;
   symbol.kind = kind;
+  // A quarter more at a time: the list's unwritten end still takes memory
+  // on a large page.
+  if (symbols.size() == symbols.capacity()) symbols.reserve(symbols.capacity() + symbols.capacity() / 4 + 64);
   symbols.push_back(symbol);
   return ast::Ref::init(inner, source.index, false);
 }

@@ -9,14 +9,20 @@
 #include <span>
 #include <vector>
 
+#include "allocators/bulk_allocator.h"
 #include "js_ast/js_ast.h"
 
 namespace tolvik::js_parser {
 
+// A big file's longest lists (a table of thousands of properties) make big
+// stacks: those buffers come from the bulk pages.
+template <class T>
+using ScratchStack = allocators::BulkVector<T>;
+
 template <class T>
 class ScratchList {
  public:
-  explicit ScratchList(std::vector<T>& stack) : stack_(stack), start_(stack.size()) {}
+  explicit ScratchList(ScratchStack<T>& stack) : stack_(stack), start_(stack.size()) {}
   // Drops the segment on every way out, errors included.
   ~ScratchList() { stack_.erase(stack_.begin() + static_cast<std::ptrdiff_t>(start_), stack_.end()); }
   ScratchList(const ScratchList&) = delete;
@@ -32,22 +38,22 @@ class ScratchList {
   js_ast::List<T> toList(js_ast::Arena& arena) const { return js_ast::List<T>::fromSpan(arena, items()); }
 
  private:
-  std::vector<T>& stack_;
+  ScratchStack<T>& stack_;
   size_t start_;
 };
 
 // One stack per item type.
 struct ScratchStacks {
-  std::vector<js_ast::Stmt> stmts;
-  std::vector<js_ast::Expr> exprs;
-  std::vector<js_ast::G::Property> properties;
-  std::vector<js_ast::G::Decl> decls;
-  std::vector<js_ast::G::Arg> args;
-  std::vector<js_ast::G::Case> cases;
-  std::vector<js_ast::B::Property> binding_properties;
-  std::vector<js_ast::ArrayBinding> array_bindings;
-  std::vector<js_ast::ClauseItem> clause_items;
-  std::vector<js_ast::EnumValue> enum_values;
+  ScratchStack<js_ast::Stmt> stmts;
+  ScratchStack<js_ast::Expr> exprs;
+  ScratchStack<js_ast::G::Property> properties;
+  ScratchStack<js_ast::G::Decl> decls;
+  ScratchStack<js_ast::G::Arg> args;
+  ScratchStack<js_ast::G::Case> cases;
+  ScratchStack<js_ast::B::Property> binding_properties;
+  ScratchStack<js_ast::ArrayBinding> array_bindings;
+  ScratchStack<js_ast::ClauseItem> clause_items;
+  ScratchStack<js_ast::EnumValue> enum_values;
 
   bool empty() const {
     return stmts.empty() && exprs.empty() && properties.empty() && decls.empty() && args.empty() &&

@@ -17,7 +17,7 @@ std::vector<int32_t> starts(js_ast::List<Expr> list) {
 
 TEST(ScratchList, NestedListsOnOneStackKeepTheirOwnItems) {
   js_ast::Arena arena;
-  std::vector<Expr> stack;
+  ScratchStack<Expr> stack;
   js_ast::List<Expr> outer_list, inner_list, second_inner;
   {
     ScratchList<Expr> outer(stack);
@@ -48,7 +48,7 @@ TEST(ScratchList, NestedListsOnOneStackKeepTheirOwnItems) {
 }
 
 TEST(ScratchList, ListLeftWithoutTakingItDropsItsItems) {
-  std::vector<Expr> stack;
+  ScratchStack<Expr> stack;
   ScratchList<Expr> outer(stack);
   outer.push_back(at(1));
   {

@@ -80,12 +80,12 @@ NameFilter define_dot_names;
 NameFilter define_identifier_names;
 
 // The present slots of the parse pass's scope order, consumed from the front.
-std::vector<js_ast::Scope*> visit_scopes;
+allocators::BulkVector<js_ast::Scope*> visit_scopes;
 // The statements kept by the visitStmts calls in progress, each call's on
 // top of its caller's: one buffer for all of them instead of lists per call.
 std::vector<js_ast::Stmt> kept_stmts;
 std::array<LookupCacheEntry, 1024> lookup_cache{};
-std::vector<logger::Loc> visit_scope_locs;
+allocators::BulkVector<logger::Loc> visit_scope_locs;
 size_t visit_scope_cursor = 0;
 bool visit_scopes_lost = false;
 
@@ -100,8 +100,8 @@ struct PartUse {
   uint32_t count = 0;
   bool removed = false;
 };
-std::vector<PartUse> part_uses;
-std::vector<uint32_t> part_use_slot;
+allocators::BulkVector<PartUse> part_uses;
+allocators::BulkVector<uint32_t> part_use_slot;
 // After the main part took the use lists over: where a late ignoreUsage goes.
 js_ast::SymbolUseMap* taken_symbol_uses = nullptr;
 
@@ -305,7 +305,7 @@ js_ast::Part runtimeImportPart(std::string_view name, js_ast::Ref ref);
 bool mainPartCanBeRemovedIfUnused(std::span<const js_ast::Stmt> stmts) const;
 Result<js_ast::Ast> toAST(std::vector<js_ast::Part>& parts, uint8_t module_kind,
                           std::optional<js_ast::Expr> commonjs_call, std::optional<size_t> main_index);
-void convertStarImport(js_ast::S::Import* import_stmt, std::vector<js_ast::DeclaredSymbol>& declared);
+void convertStarImport(js_ast::S::Import* import_stmt, allocators::BulkVector<js_ast::DeclaredSymbol>& declared);
 bool canConvertStarImport(js_ast::Ref namespace_ref,
                           const std::vector<std::pair<std::string_view, js_ast::LocRef>>& names) const;
 bool elideUnusedImportItems(js_ast::S::Import* import_stmt);

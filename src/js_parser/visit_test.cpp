@@ -221,7 +221,7 @@ TEST(VisitBinding, ShadowingAndHoisting) {
 // The symbols of one name, in the order they were made: each one's kind and,
 // when it is linked, the position of its target among them.
 std::string symbolsNamed(const testing::Parsed& parsed, std::string_view name) {
-  const std::vector<js_ast::Symbol>& symbols = parsed.ast.value().symbols;
+  const auto& symbols = parsed.ast.value().symbols;
   std::vector<uint32_t> named;
   for (uint32_t i = 0; i < symbols.size(); i++)
     if (symbols[i].original_name == name) named.push_back(i);
