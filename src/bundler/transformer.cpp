@@ -65,9 +65,9 @@ Status Transformer::processEntryPoint(std::string_view entry, std::vector<option
   (void)close_input;
   struct stat input_stat;
   if (::fstat(input_fd, &input_stat) != 0) return errorFromErrno(errno);
-  // The text and the tree made from it take about six times the file's size
-  // in bulk pages (measured on real packages).
-  allocators::bulk::expect(static_cast<size_t>(input_stat.st_size > 0 ? input_stat.st_size : 0) * 6);
+  // The text, the tree made from it and the parser's lists take six to seven
+  // times the file's size in bulk pages (measured on real packages).
+  allocators::bulk::expect(static_cast<size_t>(input_stat.st_size > 0 ? input_stat.st_size : 0) * 13 / 2);
   // The file system's reader fills a buffer it has not zeroed first, reads
   // pipes to their end and refuses a file too big for source offsets.
   std::shared_ptr<const char[]> storage;
