@@ -753,11 +753,13 @@ void VISIT_PARSER::visitAndAppendStmt(std::vector<Stmt>& out, Stmt stmt) {
     }
 
     case STag::s_with: {
-      // The parse pass never builds one; should it ever, its parts are still
-      // bound like any other code.
+      // The body sits in the with scope the parse pass opened at its start:
+      // names looked up through it are never renamed.
       auto* s = stmt.as<S::With>();
       s->value = visitExpr(s->value);
+      pushScopeForVisitPass(Scope::Kind::with, s->body_loc);
       s->body = visitSingleStmt(s->body);
+      popScope();
       out.push_back(stmt);
       return;
     }

@@ -85,6 +85,27 @@ TEST(VisitStmts, DoWhileVisitsItsBodyFirst) {
   });
 }
 
+// A with statement's body is visited inside the with scope the parse pass
+// opened for it: blocks and functions after it keep their own scopes, and a
+// name read through it is never renamed.
+TEST(VisitStmts, WithBodiesAreVisitedInTheirScope) {
+  expectOutputs({
+      {"with (o) { x(); }", "with (o)\n  x();\n"},
+      {"function f() { with (o) { { var y = 1; } } }", "function f() {\n  with (o)\n    var y = 1;\n}\n"},
+      {"with (a) with (b) { c(); } function g() {}", "with (a)\n  with (b)\n    c();\nfunction g() {\n}\n"},
+  });
+  auto parsed = parse("var x, z; with (o) { x(); } z();");
+  ASSERT_TRUE(parsed->ok) << parsed->messages();
+  for (const js_ast::Symbol& symbol : parsed->ast.value().symbols) {
+    if (symbol.original_name == "x") {
+      EXPECT_TRUE(symbol.must_not_be_renamed);
+    }
+    if (symbol.original_name == "z") {
+      EXPECT_FALSE(symbol.must_not_be_renamed);
+    }
+  }
+}
+
 TEST(VisitStmts, NestedTopLevelVarsMoveToTheTop) {
   expectOutputs({
       {"if (a) { var x = 1; }", "if (a)\n  x = 1;\nvar x;\n"},
