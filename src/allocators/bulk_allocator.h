@@ -47,10 +47,6 @@ struct BulkAllocator {
   }
 };
 
-}  // namespace tolvik::allocators
-
-namespace tolvik::allocators {
-
 template <class T>
 using BulkVector = std::vector<T, BulkAllocator<T>>;
 
