@@ -66,20 +66,23 @@ constexpr int hexValue(int c) {
 }
 
 #if defined(__SSE2__)
-// Bit i is set when byte i of the sixteen at p is an ASCII letter.
-[[gnu::always_inline]] inline unsigned letterBits(const unsigned char* p) {
-  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+// All ones in the bytes of v that are ASCII letters.
+[[gnu::always_inline]] inline __m128i letterMask(__m128i v) {
   // Lower-cased and moved so that "a".."z" are 0..25 (unsigned); every other byte lands above.
   const __m128i x = _mm_add_epi8(_mm_or_si128(v, _mm_set1_epi8(0x20)), _mm_set1_epi8(static_cast<char>(-'a')));
-  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8(25)), x)));
+  return _mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8(25)), x);
+}
+
+// Bit i is set when byte i of the sixteen at p is an ASCII letter.
+[[gnu::always_inline]] inline unsigned letterBits(const unsigned char* p) {
+  return static_cast<unsigned>(_mm_movemask_epi8(letterMask(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)))));
 }
 
 // Bit i is set when byte i of the sixteen at p is an ASCII name byte
 // (letter, digit, "_" or "$").
 [[gnu::always_inline]] inline unsigned nameBits(const unsigned char* p) {
   const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  const __m128i x = _mm_add_epi8(_mm_or_si128(v, _mm_set1_epi8(0x20)), _mm_set1_epi8(static_cast<char>(-'a')));
-  const __m128i letters = _mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8(25)), x);
+  const __m128i letters = letterMask(v);
   const __m128i d = _mm_add_epi8(v, _mm_set1_epi8(static_cast<char>(-'0')));
   const __m128i digits = _mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(9)), d);
   const __m128i marks = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('_')), _mm_cmpeq_epi8(v, _mm_set1_epi8('$')));
@@ -285,7 +288,6 @@ inline uint32_t countLineFeeds(const unsigned char* s, size_t n) {
     const __m128i sums = _mm_add_epi64(_mm_sad_epu8(acc0, zero), _mm_sad_epu8(acc1, zero));
     count += static_cast<uint64_t>(_mm_cvtsi128_si32(sums)) + static_cast<uint64_t>(_mm_extract_epi16(sums, 4));
   }
-
 #endif
   for (; pos < n; pos++) count += s[pos] == '\n';
   return static_cast<uint32_t>(count);
