@@ -509,6 +509,9 @@ Expr VISIT_PARSER::visitIdentifier(Expr expr, ExprIn in) {
   }
   FindSymbolResult found = findSymbol(expr.loc, name);
   e->ref = found.ref;
+  // Through `with` the name may read a property of the object, whose getter
+  // must still run when the value is unused.
+  if (found.is_inside_with_scope) e->keep_if_unused = true;
   const Symbol& symbol = symbolOf(found.ref);
 
   if (in.assign_target != AssignTarget::none && symbol.kind == Symbol::Kind::constant) {

@@ -106,6 +106,16 @@ TEST(VisitStmts, WithBodiesAreVisitedInTheirScope) {
   }
 }
 
+// A name read through `with` may be a property with a getter, so an unused
+// read stays; outside the with body the same reads are dropped as before.
+TEST(VisitStmts, UnusedReadsThroughWithAreKept) {
+  expectOutputs({
+      {"with (o) { x; }", "with (o)\n  x;\n"},
+      {"function f(y) { with (o) y; y; }", "function f(y) {\n  with (o)\n    y;\n  ;\n}\n"},
+      {"let z; with (o) { z, w; } z;", "let z;\nwith (o)\n  z , w;\n;\n"},
+  });
+}
+
 TEST(VisitStmts, NestedTopLevelVarsMoveToTheTop) {
   expectOutputs({
       {"if (a) { var x = 1; }", "if (a)\n  x = 1;\nvar x;\n"},
