@@ -12,6 +12,7 @@
 #include <variant>
 
 #include "ast/base.h"
+#include "global/result.h"
 #include "js_ast/arena.h"
 #include "js_ast/list.h"
 #include "js_ast/op.h"
@@ -236,6 +237,18 @@ struct Binding {
 static_assert(sizeof(Binding) == 16);
 
 std::string_view tagName(Binding::Tag tag);
+
+// A Result of a node keeps its error in a kind byte that no node has, so it
+// is no bigger than the node and returns in registers.
+template <class Node>
+struct NodeErrorNiche {
+  static constexpr bool available = true;
+  static constexpr auto error_tag = static_cast<typename Node::Tag>(0xff);
+  static_assert(Node::tag_count < 0xff);
+  static Node make(Error e) { return Node{Loc{static_cast<int32_t>(e)}, typename Node::Data(error_tag, nullptr)}; }
+  static bool isError(const Node& node) { return node.data.tag() == error_tag; }
+  static Error error(const Node& node) { return static_cast<Error>(node.loc.start); }
+};
 
 // The constant node data: a node is one of these plus a location.
 inline constexpr Stmt::Data SEmpty{Stmt::Tag::s_empty, nullptr};
@@ -846,3 +859,12 @@ struct With {
 }  // namespace tolvik::js_ast
 
 #undef TOLVIK_NODE_ACCESSORS
+
+namespace tolvik {
+template <>
+struct ErrorNiche<js_ast::Expr> : js_ast::NodeErrorNiche<js_ast::Expr> {};
+template <>
+struct ErrorNiche<js_ast::Stmt> : js_ast::NodeErrorNiche<js_ast::Stmt> {};
+template <>
+struct ErrorNiche<js_ast::Binding> : js_ast::NodeErrorNiche<js_ast::Binding> {};
+}  // namespace tolvik
