@@ -7,6 +7,7 @@
 #include "defines/defines.h"
 #include "js_lexer/js_lexer.h"
 #include "js_parser/parser.h"
+#include "js_parser/visit_prefetch.h"
 
 namespace tolvik::js_parser {
 
@@ -53,6 +54,7 @@ double jsRemainder(double a, double b) { return std::fmod(a, b); }
 // function, so that this one, entered for every expression, stays small.
 VISIT_TEMPLATE
 Expr VISIT_PARSER::visitExprInOut(Expr expr, ExprIn in) {
+  visit_prefetch::recordAhead(expr);
   switch (expr.tag()) {
     case ETag::e_boolean:
     case ETag::e_super:

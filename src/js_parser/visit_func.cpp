@@ -2,6 +2,7 @@
 // lookup that binds a name to its symbol, and the use-count bookkeeping.
 #include "js_lexer/js_lexer.h"
 #include "js_parser/parser.h"
+#include "js_parser/visit_prefetch.h"
 
 namespace tolvik::js_parser {
 
@@ -327,7 +328,10 @@ VISIT_TEMPLATE
 void VISIT_PARSER::visitBinding(Binding binding, hash_map::HashMap<std::string_view>* duplicate_names) {
   switch (binding.tag()) {
     case Binding::Tag::b_identifier: {
+      visit_prefetch::ahead(binding.data.ptr());
       Ref ref = binding.as<B::Identifier>()->ref;
+      // Declared symbols are listed in declaration order.
+      if (ref.inner_index < symbols.size()) visit_prefetch::ahead(&symbols[ref.inner_index]);
       recordDeclaredSymbol(ref);
       std::string_view name = symbolOf(ref).original_name;
       if (name == "eval" || name == "arguments") {

@@ -3,6 +3,7 @@
 // that can never run and moves nested top-level `var`s to the top.
 #include "js_lexer/js_lexer.h"
 #include "js_parser/parser.h"
+#include "js_parser/visit_prefetch.h"
 
 namespace tolvik::js_parser {
 
@@ -18,6 +19,8 @@ void VISIT_PARSER::pushScopeForVisitPass(Scope::Kind kind, logger::Loc loc) {
   Scope* scope = nullptr;
   if (!visit_scopes_lost && visit_scope_cursor < visit_scopes.size()) {
     scope = visit_scopes[visit_scope_cursor];
+    // The scopes to come, in the order the visit enters them.
+    if (visit_scope_cursor + 2 < visit_scopes.size()) visit_prefetch::at(visit_scopes[visit_scope_cursor + 2]);
     logger::Loc found_loc = visit_scope_locs[visit_scope_cursor];
     visit_scope_cursor++;
     if (found_loc.start != loc.start || scope->kind != kind) {
@@ -123,8 +126,11 @@ void VISIT_PARSER::visitStmts(List<Stmt>& stmts) {
   const Stmt* input = stmts.begin();
   const size_t count = stmts.size();
   bool in_prologue = true;
+  if (count > 0) visit_prefetch::ahead(input);
   for (size_t i = 0; i < count; i++) {
     Stmt stmt = input[i];
+    if (i + 2 < count) visit_prefetch::stmtLists(input[i + 2]);
+    if (i + 1 < count) visit_prefetch::stmtFirsts(input[i + 1]);
     // Directives ("use strict", "use client") are string statements at the
     // start of the list; they change what the code means and stay as written.
     if (in_prologue && isDirective(stmt)) {
@@ -365,6 +371,7 @@ void VISIT_PARSER::visitLocal(std::vector<Stmt>& out, Stmt stmt) {
 
 VISIT_TEMPLATE
 void VISIT_PARSER::visitAndAppendStmt(std::vector<Stmt>& out, Stmt stmt) {
+  if (stmt.tag() != STag::s_empty) visit_prefetch::ahead(stmt.data.ptr());
   switch (stmt.tag()) {
     case STag::s_block: {
       auto* s = stmt.as<S::Block>();
