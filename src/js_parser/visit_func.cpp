@@ -141,15 +141,19 @@ void VISIT_PARSER::nameGeneratedSymbols() {
     taken_names_ready = true;
   }
   hash_map::HashMap<std::string_view> new_wanted;
-  // Most names fail on their first byte or their length.
-  std::array<bool, 256> may_start{};
+  // Most names fail on their length, the rest mostly on their first byte
+  // and length together: per first byte, a bit for each wanted length (63
+  // stands for 63 and longer).
+  std::array<uint64_t, 256> lengths_after{};
   uint64_t lengths = 0;
   auto lengthBit = [](size_t size) { return uint64_t{1} << (size < 63 ? size : 63); };
+  size_t shortest = SIZE_MAX;
   for (Ref ref : unnamed_generated_symbols) {
     std::string_view wanted = symbolOf(ref).original_name;
     if (scanned_wanted.contains(wanted) || addName(new_wanted, wanted)) continue;
-    may_start[wanted.empty() ? '_' : static_cast<unsigned char>(wanted[0])] = true;
+    if (!wanted.empty()) lengths_after[static_cast<unsigned char>(wanted[0])] |= lengthBit(wanted.size());
     lengths |= lengthBit(wanted.size());
+    shortest = std::min(shortest, wanted.size());
   }
   if (new_wanted.count() > 0) {
     // At the first naming the generated symbols still carry their wanted
@@ -160,15 +164,32 @@ void VISIT_PARSER::nameGeneratedSymbols() {
       for (Ref ref : unnamed_generated_symbols)
         if (ref.inner_index < names_scanned_end) skip[ref.inner_index] = true;
     }
+    // A name in the way is W itself or W, "_" and digits, so W's first
+    // byte and W's length or a digit at the end, with a length of W's plus
+    // two or more. Nearly every name fails that test, and which ones pass is
+    // not predictable, so it is worked out without branches.
+    const uint64_t empty_wanted = lengths & 1;
+    const size_t numbered_from = shortest + 2;
+    static constexpr char kNoName = 0;
+    // The names lie all over the source text: their bytes are fetched some
+    // symbols ahead, or each would wait for memory.
+    constexpr uint32_t kAhead = 64;
     for (uint32_t i = 0; i < names_scanned_end; i++) {
+      if (i + kAhead < names_scanned_end) __builtin_prefetch(symbols[i + kAhead].original_name.data());
       if (first && skip[i]) continue;
       std::string_view name = symbols[i].original_name;
-      if (!name.empty() && !may_start[static_cast<unsigned char>(name[0])]) continue;
-      std::string_view base = withoutNumberSuffix(name);
-      bool same = (lengths & lengthBit(name.size())) && new_wanted.contains(name);
-      if (same || (base.size() != name.size() && (lengths & lengthBit(base.size())) && new_wanted.contains(base))) {
-        (void)addName(taken_names, name);
+      const size_t size = name.size();
+      const char* text = size != 0 ? name.data() : &kNoName;
+      const uint64_t fits = lengths_after[static_cast<unsigned char>(text[0])];
+      const unsigned last_digit = static_cast<unsigned char>(text[size != 0 ? size - 1 : 0]) - unsigned{'0'};
+      const uint64_t numbered = static_cast<uint64_t>(last_digit <= 9) & static_cast<uint64_t>(size >= numbered_from);
+      const uint64_t may = (fits & lengthBit(size)) | (numbered & (fits != 0)) | (empty_wanted & (size == 0));
+      if (may == 0) continue;
+      if (!new_wanted.contains(name)) {
+        std::string_view base = withoutNumberSuffix(name);
+        if (base.size() == size || !new_wanted.contains(base)) continue;
       }
+      (void)addName(taken_names, name);
     }
     for (const auto& entry : new_wanted) (void)addName(scanned_wanted, entry.key);
   }

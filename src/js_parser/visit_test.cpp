@@ -317,7 +317,31 @@ TEST(Require, LoweredToOneNamespaceImportPerPath) {
        "var a_module_1 = 1, a_module_01 = 2, a_module_3 = 3;\n__require_2(a_module);\n"},
       {"var a_module = 1, a_module_1 = 2, a_module_3 = 3; require(\"a\");",
        "import * as a_module_2 from \"a\";\nvar a_module = 1, a_module_1 = 2, a_module_3 = 3;\n__require(a_module_2);\n"},
+      // Near misses take nothing: a digit without the underscore, another
+      // ending, the same first byte and length.
+      {"var p_module2 = 1, p_module_x1 = 2, pmodule_1 = 3, p_modulf = 4; require(\"p\");",
+       "import * as p_module from \"p\";\nvar p_module2 = 1, p_module_x1 = 2, pmodule_1 = 3, p_modulf = 4;\n"
+       "__require(p_module);\n"},
+      // Names of 63 bytes and more.
+      {"var abcdefghijabcdefghijabcdefghijabcdefghijabcdefghijabcdefghij_module = 1,\n"
+       "    abcdefghijabcdefghijabcdefghijabcdefghijabcdefghijabcdefghij_module_1 = 2;\n"
+       "require(\"./abcdefghijabcdefghijabcdefghijabcdefghijabcdefghijabcdefghij\");",
+       "import * as abcdefghijabcdefghijabcdefghijabcdefghijabcdefghijabcdefghij_module_2 from \"./abcdefghijabcdefghijabcdefghijabcdefghijabcdefghijabcdefghij\";\n"
+       "var abcdefghijabcdefghijabcdefghijabcdefghijabcdefghijabcdefghij_module = 1, abcdefghijabcdefghijabcdefghijabcdefghijabcdefghijabcdefghij_module_1 = 2;\n"
+       "__require(abcdefghijabcdefghijabcdefghijabcdefghijabcdefghijabcdefghij_module_2);\n"},
   });
+}
+
+// The wrapper's helper is named after the visit, when the tree is made.
+TEST(Module, WrapperHelperStepsPastTheFilesNames) {
+  auto parsed = parse("var __commonJS = 1, __commonJS_1 = 2, __commonJQ = 3; module.exports = 1;");
+  ASSERT_TRUE(parsed->ok);
+  EXPECT_EQ(parsed->print(false),
+            "import {\n  __commonJS as __commonJS_2\n} from \"<RUNTIME\";\n"
+            "export default __commonJS_2(function(module, exports) {\n"
+            "  var __commonJS = 1, __commonJS_1 = 2, __commonJQ = 3;\n"
+            "  module.exports = 1;\n"
+            "}, \"/p/input.js\");\n");
 }
 
 TEST(Require, ComputedPathsStayCallsOfTheEnvironmentsRequire) {
