@@ -55,6 +55,7 @@ double jsRemainder(double a, double b) { return std::fmod(a, b); }
 VISIT_TEMPLATE
 Expr VISIT_PARSER::visitExprInOut(Expr expr, ExprIn in) {
   visit_prefetch::recordAhead(expr);
+  visit_prefetch::sourceAhead(source.contents, expr.loc.start);
   switch (expr.tag()) {
     case ETag::e_boolean:
     case ETag::e_super:

@@ -6,6 +6,7 @@
 // ones of its kind on their way.
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "js_ast/js_ast.h"
 
@@ -38,6 +39,12 @@ constexpr uint64_t kExprKindsWithRecord = [] {
 
 [[gnu::always_inline]] inline void recordAhead(js_ast::Expr e) {
   if ((kExprKindsWithRecord >> static_cast<unsigned>(e.tag())) & 1) ahead(e.data.ptr());
+}
+
+// Names and property names are mostly slices of the source, which the
+// visit reads in order, long after the lexer did.
+[[gnu::always_inline]] inline void sourceAhead(std::string_view contents, int32_t start) {
+  if (static_cast<uint32_t>(start) < contents.size()) ahead(contents.data() + start);
 }
 
 // Lists are made when they end, so a statement's lists lie after its inner
