@@ -289,11 +289,11 @@ class ArenaMap {
   [[gnu::always_inline]] Entry* append(Arena& arena, const K& key) {
     if (entry_count_ == entry_cap_) growEntries(arena, entry_cap_ ? entry_cap_ * 2 : 2);
     Entry* entry = &entries_[entry_count_++];
-    if constexpr (kRemovable) {
-      *entry = Entry{key, V{}, false};
-    } else {
-      *entry = Entry{key, V{}};
-    }
+    // Field by field: a whole-entry copy of a temporary reloads it in wide
+    // words that span its separate field stores, which stalls.
+    entry->key = key;
+    entry->value = V{};
+    if constexpr (kRemovable) entry->removed = false;
     live_++;
     return entry;
   }

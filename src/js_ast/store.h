@@ -21,6 +21,23 @@ namespace store_detail {
 [[noreturn]] void outOfMemory(size_t bytes);
 }  // namespace store_detail
 
+// A record is built field by field just before it is stored, so a copy in
+// words wider than its fields waits for those stores to reach the cache.
+// The most frequent records copy field by field.
+template <class T>
+[[gnu::always_inline]] inline T* copyRecord(void* slot, const T& record) {
+  return new (slot) T(record);
+}
+template <>
+[[gnu::always_inline]] inline E::Identifier* copyRecord(void* slot, const E::Identifier& record) {
+  auto* copy = static_cast<E::Identifier*>(slot);
+  copy->ref = record.ref;
+  copy->keep_if_unused = record.keep_if_unused;
+  copy->removable_if_unused = record.removable_if_unused;
+  copy->call_unwrappable_if_unused = record.call_unwrappable_if_unused;
+  return std::launder(copy);
+}
+
 // One store of fixed-size slots; SlotSize and SlotAlign fit its largest
 // record type.
 template <size_t SlotSize, size_t SlotAlign, size_t N>
@@ -35,7 +52,7 @@ class NewBaseStore {
     template <class T>
     T* append(const T& record) {
       static_assert(sizeof(T) <= SlotSize && alignof(T) <= SlotAlign);
-      T* slot = new (items[used]) T(record);
+      T* slot = copyRecord(items[used], record);
       used++;
       return slot;
     }

@@ -39,7 +39,9 @@ Result<size_t> NewParser<TS, JSX, SCAN>::pushScopeForParsePass(ScopeKind kind, l
   }
 
   size_t index = scope_order.size();
-  scope_order.push_back(ScopeOrder{loc, scope});
+  // Built in place: a copy of a temporary reloads its two fields as one
+  // wide word, which waits for both stores.
+  scope_order.emplace_back(loc, scope);
   return index;
 }
 
@@ -100,13 +102,13 @@ void NewParser<TS, JSX, SCAN>::discardScopesUpTo(size_t index) {
 template <bool TS, bool JSX, bool SCAN>
 ast::Ref NewParser<TS, JSX, SCAN>::newSymbol(SymbolKind kind, std::string_view name) {
   uint32_t inner = static_cast<uint32_t>(symbols.size());
-  js_ast::Symbol symbol;
-  symbol.original_name = name;
-  symbol.kind = kind;
   // A quarter more at a time: the list's unwritten end still takes memory
   // on a large page.
   if (symbols.size() == symbols.capacity()) symbols.reserve(symbols.capacity() + symbols.capacity() / 4 + 64);
-  symbols.push_back(symbol);
+  // Filled in place, like the scope order above.
+  js_ast::Symbol& symbol = symbols.emplace_back();
+  symbol.original_name = name;
+  symbol.kind = kind;
   return ast::Ref::init(inner, source.index, false);
 }
 
