@@ -129,6 +129,15 @@ class ArenaMap {
     return slots_[at] ? &entries_[slots_[at] - 1].value : nullptr;
   }
   bool contains(const K& key) const { return get(key) != nullptr; }
+  // Starts the fetch of what getHashed(key, hash) reads first past the map
+  // itself: the probe slot of a large map, the entries of a small one.
+  void prefetchHashed(uint64_t hash) const {
+    if (slot_count_ != 0) {
+      __builtin_prefetch(&slots_[static_cast<uint32_t>(hash) & (slot_count_ - 1)]);
+    } else if (entry_count_ != 0) {
+      __builtin_prefetch(entries_);
+    }
+  }
 
   struct GetOrPut {
     V* value;

@@ -218,6 +218,9 @@ typename VISIT_PARSER::FindSymbolResult VISIT_PARSER::findSymbolUncached(logger:
   bool inside_with = false;
   bool reported_arguments = false;
   const uint64_t hash = StringHash{}(name);
+  // Most walks end in the module scope's large map: its probe slot is on its
+  // way while the inner scopes are searched.
+  if (current_scope != module_scope) module_scope->members.prefetchHashed(hash);
   for (Scope* scope = current_scope; scope != nullptr; scope = scope->parent) {
     if (scope->kind == Scope::Kind::with) inside_with = true;
     if (scope->forbid_arguments && name == "arguments" && !reported_arguments) {
