@@ -175,10 +175,18 @@ Result<Ast> VISIT_PARSER::toAST(std::vector<Part>& parts, uint8_t module_kind, s
     for (size_t part_index = 0; part_index < parts.size(); part_index++) {
       Part& part = parts[part_index];
       bool is_main = main_index && part_index == *main_index;
-      allocators::BulkVector<DeclaredSymbol> declared(part.declared_symbols.begin(), part.declared_symbols.end());
-      allocators::BulkVector<Stmt> kept;
-      kept.reserve(part.stmts.size());
-      for (Stmt stmt : part.stmts) {
+      // The part keeps its lists unless this pass changes them: they are
+      // copied only once a statement is dropped or a declaration added (the
+      // main part of a big file declares hundreds of thousands of names).
+      std::optional<allocators::BulkVector<DeclaredSymbol>> declared;
+      std::optional<allocators::BulkVector<Stmt>> kept;
+      const size_t stmt_count = part.stmts.size();
+      for (size_t stmt_index = 0; stmt_index < stmt_count; stmt_index++) {
+        const Stmt stmt = part.stmts[stmt_index];
+        // The statements before this one are all kept.
+        auto drop = [&] {
+          if (!kept) kept.emplace(part.stmts.begin(), part.stmts.begin() + stmt_index);
+        };
         switch (stmt.tag()) {
           case STag::s_class: {
             auto* s = stmt.as<S::Class>();
@@ -250,8 +258,14 @@ Result<Ast> VISIT_PARSER::toAST(std::vector<Part>& parts, uint8_t module_kind, s
           case STag::s_import: {
             auto* s = stmt.as<S::Import>();
             if (first_pass && is_main) {
-              if (elide_imports && !elideUnusedImportItems(s)) continue;
-              if (options.convert_star_imports && s->star_name_loc) convertStarImport(s, declared);
+              if (elide_imports && !elideUnusedImportItems(s)) {
+                drop();
+                continue;
+              }
+              if (options.convert_star_imports && s->star_name_loc) {
+                if (!declared) declared.emplace(part.declared_symbols.begin(), part.declared_symbols.end());
+                convertStarImport(s, *declared);
+              }
               recordNamedImports(s);
             }
             break;
@@ -275,6 +289,7 @@ Result<Ast> VISIT_PARSER::toAST(std::vector<Part>& parts, uint8_t module_kind, s
                   symbolOf(binding.as<B::Identifier>()->ref).use_count_estimate == 0) {
                 ignoreUsage(value.as<E::Identifier>()->ref);
                 dropped_import_equals = true;
+                drop();
                 continue;
               }
             }
@@ -283,11 +298,15 @@ Result<Ast> VISIT_PARSER::toAST(std::vector<Part>& parts, uint8_t module_kind, s
           default:
             break;
         }
-        kept.push_back(stmt);
+        if (kept) kept->push_back(stmt);
       }
-      if (kept.empty()) continue;
-      part.stmts = List<Stmt>::fromVector(allocator, kept);
-      part.declared_symbols = List<DeclaredSymbol>::fromVector(allocator, declared);
+      if (kept) {
+        if (kept->empty()) continue;
+        part.stmts = List<Stmt>::fromVector(allocator, *kept);
+      } else if (stmt_count == 0) {
+        continue;
+      }
+      if (declared) part.declared_symbols = List<DeclaredSymbol>::fromVector(allocator, *declared);
       if (!part.declared_symbols.empty() && module_scope->contains_direct_eval) part.can_be_removed_if_unused = false;
       if (is_main) kept_main = kept_parts;
       if (kept_parts != part_index) parts[kept_parts] = part;

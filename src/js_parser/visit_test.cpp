@@ -510,6 +510,9 @@ TEST(TypeScript, TypeOnlyImportsAreElided) {
           // Dropping `a` leaves `b` unused, and a second pass drops it too.
           {"import b = d; import a = b; x();", "x();\n"},
           {"import b = d; import a = b; x(a);", "const b = d;\nconst a = b;\nx(a);\n"},
+          // Statements around the dropped ones keep their order.
+          {"x(); import { T } from \"./t\"; y(); import a = b; z(); import * as ns from \"./n\"; let p: T = ns.f;",
+           "x();\ny();\nz();\nimport {f} from \"./n\";\nlet p = f;\n"},
       },
       Lang::ts);
 }
