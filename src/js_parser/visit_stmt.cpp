@@ -36,6 +36,8 @@ void VISIT_PARSER::pushScopeForVisitPass(Scope::Kind kind, logger::Loc loc) {
       // The file's or an enclosing class's implicit strict mode reaches the
       // scope here; its parent was entered before it.
       scope->inheritStrictMode();
+      // Lookups from inside start with the scope's own names.
+      if (!scope->members.empty()) visit_prefetch::at(scope->members.entries());
     }
   }
   if (scope == nullptr) {
