@@ -626,9 +626,12 @@ bool VISIT_PARSER::isDotDefineMatch(Expr expr, std::span<const std::string_view>
         std::string_view name = loadNameFromRef(expr.as<E::Identifier>()->ref);
         if (name != parts[0]) return false;
         // Only a global of that name matches: a local `process` is the
-        // user's own. The lookup's use is taken back; the target is visited
-        // (and counted) on its own when the define does not apply.
-        FindSymbolResult found = findSymbol(expr.loc, name);
+        // user's own. The lookup counts no use: the target is visited (and
+        // counted) on its own when the define does not apply. A cached
+        // answer is read as it is; a walk's count is taken back.
+        LookupCacheEntry& cached = lookup_cache[lookupCacheSlot(name)];
+        if (isLookupCacheHit(cached, name)) return symbolOf(cachedRef(cached)).kind == Symbol::Kind::unbound;
+        FindSymbolResult found = findSymbolUncached(expr.loc, name, cached);
         ignoreUsage(found.ref);
         return !found.is_inside_with_scope && symbolOf(found.ref).kind == Symbol::Kind::unbound;
       }

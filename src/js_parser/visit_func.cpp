@@ -232,18 +232,20 @@ typename VISIT_PARSER::FindSymbolResult VISIT_PARSER::findSymbolUncached(logger:
       Ref ref = member->ref;
       if (inside_with) {
         symbolOf(ref).must_not_be_renamed = true;
-      } else if (!name.empty() && !(name.size() == 9 && name == "arguments")) {
-        cached = LookupCacheEntry{current_scope, name.data(), static_cast<uint32_t>(name.size()), member->loc, ref};
+      } else if (!name.empty() && !(name.size() == 9 && name == "arguments") &&
+                 ref == Ref::init(ref.inner_index, source.index, false)) {
+        cached = LookupCacheEntry{current_scope, name.data(), static_cast<uint32_t>(name.size()),
+                                  static_cast<uint32_t>(ref.inner_index)};
       }
       recordUsage(ref);
-      return FindSymbolResult{ref, member->loc, inside_with};
+      return FindSymbolResult{ref, inside_with};
     }
   }
   Ref ref = newSymbol(Symbol::Kind::unbound, name);
   module_scope->members.put(allocator, name, Member{ref, logger::Loc::none()});
   if (inside_with) symbolOf(ref).must_not_be_renamed = true;
   recordUsage(ref);
-  return FindSymbolResult{ref, loc, inside_with};
+  return FindSymbolResult{ref, inside_with};
 }
 
 // ---- Functions -----------------------------------------------------------------

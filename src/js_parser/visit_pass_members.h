@@ -44,7 +44,6 @@ struct ThenCatchChain {
 
 struct FindSymbolResult {
   js_ast::Ref ref;
-  std::optional<logger::Loc> declare_loc;
   bool is_inside_with_scope = false;
 };
 
@@ -57,16 +56,16 @@ struct VisitArgsOptions {
 // The numeric members of one TypeScript enum.
 using EnumValueTable = std::unordered_map<std::string_view, double>;
 
-// A name lookup's answer for one scope (see findSymbol). 32 bytes, so that
-// the table stays within the first-level data cache.
+// A name lookup's answer for one scope (see findSymbol): a symbol of this
+// file, by its index. 24 bytes, so that the table takes half of the
+// first-level data cache.
 struct LookupCacheEntry {
   const js_ast::Scope* scope = nullptr;
   const char* name_data = nullptr;
   uint32_t name_size = 0;
-  logger::Loc declare_loc;
-  js_ast::Ref ref;
+  uint32_t symbol = 0;
 };
-static_assert(sizeof(LookupCacheEntry) == 32);
+static_assert(sizeof(LookupCacheEntry) == 24);
 
 // ---- Visit-pass state ----------------------------------------------------
 
@@ -250,11 +249,18 @@ void bindPrivateName(js_ast::Expr private_name);
 // here, inline; the walk over the scopes is findSymbolUncached.
 [[gnu::always_inline]] FindSymbolResult findSymbol(logger::Loc loc, std::string_view name) {
   LookupCacheEntry& cached = lookup_cache[lookupCacheSlot(name)];
-  if (cached.scope == current_scope && js_ast::keysEqual(std::string_view(cached.name_data, cached.name_size), name)) {
-    recordUsage(cached.ref);
-    return FindSymbolResult{cached.ref, cached.declare_loc, false};
+  if (isLookupCacheHit(cached, name)) {
+    js_ast::Ref ref = cachedRef(cached);
+    recordUsage(ref);
+    return FindSymbolResult{ref, false};
   }
   return findSymbolUncached(loc, name, cached);
+}
+[[gnu::always_inline]] bool isLookupCacheHit(const LookupCacheEntry& cached, std::string_view name) const {
+  return cached.scope == current_scope && js_ast::keysEqual(std::string_view(cached.name_data, cached.name_size), name);
+}
+js_ast::Ref cachedRef(const LookupCacheEntry& cached) const {
+  return js_ast::Ref::init(cached.symbol, source.index, false);
 }
 size_t lookupCacheSlot(std::string_view name) const {
   uintptr_t scope_bits = reinterpret_cast<uintptr_t>(current_scope) >> 4;
