@@ -21,7 +21,9 @@ bool isHoistedOrFunction(SymbolKind k) {
 template <bool TS, bool JSX, bool SCAN>
 Result<size_t> NewParser<TS, JSX, SCAN>::pushScopeForParsePass(ScopeKind kind, logger::Loc loc) {
   Scope* parent = current_scope;
-  Scope* scope = allocator.template make<Scope>();
+  // Default-initialized, not value-initialized: the fields are set one by
+  // one, where clearing the whole record first took a string store.
+  Scope* scope = new (allocator.alloc(sizeof(Scope), alignof(Scope))) Scope;
   scope->kind = kind;
   scope->parent = parent;
   scope->strict_mode = parent ? parent->strict_mode : StrictModeKind::sloppy_mode;

@@ -7,6 +7,7 @@
 // the file's deepest nesting no list costs a heap allocation.
 #include <cstddef>
 #include <span>
+#include <type_traits>
 #include <vector>
 
 #include "allocators/bulk_allocator.h"
@@ -28,7 +29,15 @@ class ScratchList {
   ScratchList(const ScratchList&) = delete;
   ScratchList& operator=(const ScratchList&) = delete;
 
-  void push_back(const T& item) { stack_.push_back(item); }
+  void push_back(const T& item) {
+    if constexpr (std::is_same_v<T, js_ast::Expr> || std::is_same_v<T, js_ast::Stmt>) {
+      // Built from its two words: a node returned in registers is stored as
+      // two words, and a wide copy of those waits for both stores.
+      stack_.emplace_back(item.loc, item.data);
+    } else {
+      stack_.push_back(item);
+    }
+  }
   size_t size() const { return stack_.size() - start_; }
   bool empty() const { return stack_.size() == start_; }
   // References stay valid only until the next push onto the same stack.
