@@ -164,6 +164,27 @@ class ArenaMap {
     return {&entry->value, false};
   }
   void put(Arena& arena, const K& key, const V& value) { *getOrPut(arena, key).value = value; }
+  // put() of a key known to be absent: its probe looks for a free slot only,
+  // without reading the entries it passes (a map filled from a list of
+  // distinct keys).
+  void putNew(Arena& arena, const K& key, const V& value) {
+    const uint64_t hash = Hash{}(key);
+    if (slot_count_ == 0) {
+      if (entry_count_ < kSmallMax) {
+        tags_ |= tagOf(hash) << (8 * entry_count_);
+        append(arena, key)->value = value;
+        return;
+      }
+      rehash(arena, 16);
+    } else if ((live_ + 1) * 5 > slot_count_ * 4) {
+      rehash(arena, slot_count_ * 2);
+    }
+    const uint32_t mask = slot_count_ - 1;
+    uint32_t at = static_cast<uint32_t>(hash) & mask;
+    while (slots_[at]) at = (at + 1) & mask;
+    append(arena, key)->value = value;
+    slots_[at] = entry_count_;
+  }
   // Room for n entries in all, so that a map filled from a list of known
   // length is sized once instead of growing step by step.
   void reserve(Arena& arena, uint32_t n) {

@@ -33,17 +33,23 @@ void expectOrder(const Map& map, const std::vector<int>& want) {
   EXPECT_EQ(iterated, want);
 }
 
+// Filled by getOrPut, or by putNew (keys known to be absent).
 template <class Hash, bool kRemovable>
-void checkFillAndLookUp(int n) {
+void checkFillAndLookUp(int n, bool put_new) {
   SCOPED_TRACE(n);
+  SCOPED_TRACE(put_new);
   Arena arena;
   ArenaMap<std::string_view, Member, Hash, kRemovable> map;
   std::vector<std::string> keys = names(n);
   std::vector<int> order;
   for (int i = 0; i < n; i++) {
-    auto put = map.getOrPut(arena, keys[i]);
-    ASSERT_FALSE(put.found_existing) << i;
-    *put.value = Member{Ref::init(i, 0, false), Loc{i}};
+    if (put_new) {
+      map.putNew(arena, keys[i], Member{Ref::init(i, 0, false), Loc{i}});
+    } else {
+      auto put = map.getOrPut(arena, keys[i]);
+      ASSERT_FALSE(put.found_existing) << i;
+      *put.value = Member{Ref::init(i, 0, false), Loc{i}};
+    }
     order.push_back(i);
     // Earlier keys stay reachable after every step, across the switch to
     // the probe table.
@@ -63,10 +69,12 @@ void checkFillAndLookUp(int n) {
 
 TEST(ArenaMap, FindsEveryKeyAcrossTheSwitchFromSmallToLargeForm) {
   for (int n : {0, 1, 2, 7, 8, 9, 12, 13, 40, 300}) {
-    checkFillAndLookUp<StringHash, false>(n);
-    checkFillAndLookUp<SameHash, false>(n);
-    checkFillAndLookUp<StringHash, true>(n);
-    checkFillAndLookUp<SameHash, true>(n);
+    for (bool put_new : {false, true}) {
+      checkFillAndLookUp<StringHash, false>(n, put_new);
+      checkFillAndLookUp<SameHash, false>(n, put_new);
+      checkFillAndLookUp<StringHash, true>(n, put_new);
+      checkFillAndLookUp<SameHash, true>(n, put_new);
+    }
   }
 }
 

@@ -39,10 +39,17 @@ SymbolUseMap VISIT_PARSER::takePartUses() {
   uint32_t live = 0;
   for (const PartUse& use : part_uses) live += use.removed ? 0 : 1;
   if (live > 0) map.reserve(allocator, live);
-  for (PartUse& use : part_uses) {
-    if (use.removed) continue;
-    map.put(allocator, use.ref, Use{use.count});
-    dropPartUse(use);
+  // A ref has one live entry at most.
+  for (const PartUse& use : part_uses) {
+    if (!use.removed) map.putNew(allocator, use.ref, Use{use.count});
+  }
+  // Only live entries hold a slot: once most symbols have one, clearing
+  // the whole table is cheaper than a scattered store for each.
+  if (live > part_use_slot.size() / 8) {
+    std::fill(part_use_slot.begin(), part_use_slot.end(), 0);
+  } else {
+    for (PartUse& use : part_uses)
+      if (!use.removed) dropPartUse(use);
   }
   part_uses.clear();
   return map;
