@@ -12,6 +12,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "global/result.h"
 #include "js_ast/arena.h"
 
 namespace tolvik::js_ast {
@@ -136,3 +137,21 @@ struct List {
 };
 
 }  // namespace tolvik::js_ast
+
+namespace tolvik {
+// A Result of a list keeps its error where no list can be: a capacity of
+// 2^32 - 1 items. It is then two words and returns in registers.
+template <class T>
+struct ErrorNiche<js_ast::List<T>> {
+  static constexpr bool available = true;
+  static constexpr uint32_t error_cap = UINT32_MAX;
+  static js_ast::List<T> make(Error e) {
+    js_ast::List<T> list;
+    list.len = static_cast<uint32_t>(e);
+    list.cap = error_cap;
+    return list;
+  }
+  static bool isError(const js_ast::List<T>& list) { return list.cap == error_cap; }
+  static Error error(const js_ast::List<T>& list) { return static_cast<Error>(list.len); }
+};
+}  // namespace tolvik
