@@ -122,6 +122,10 @@ Status Transformer::processEntryPoint(std::string_view entry, std::vector<option
   js_parser::Parser::Options popts = parser_options;
   popts.jsx.parse = *loader == options::Loader::jsx || *loader == options::Loader::tsx;
   popts.typescript = *loader == options::Loader::ts || *loader == options::Loader::tsx;
+  // The previous file's records go now rather than right after its print:
+  // the last file's are left to the process exit (emptying the stores
+  // touches every block they filled).
+  js_ast::resetStores();
   js_ast::Arena arena;
   js_parser::Parser parser = js_parser::Parser::init(popts, *log, source, define, arena);
   if (parser.error != Error::None) {
@@ -140,7 +144,6 @@ Status Transformer::processEntryPoint(std::string_view entry, std::vector<option
   print_options.runtime_imports = ast->runtime_imports;
   Result<size_t> printed =
       js_printer::printAst(js_printer::FileWriterInternal::init(out_fd), tree, symbols, source, print_options);
-  js_ast::resetStores();
   if (!printed.ok()) return printed.error();
 
   options::OutputFile out;
