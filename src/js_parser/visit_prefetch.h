@@ -52,17 +52,23 @@ constexpr uint64_t kExprKindsWithRecord = [] {
 // records are at hand. So while one statement is visited, the lists of the
 // one two places on are fetched, and the first records in the lists of the
 // next one (whose lists were fetched a statement ago).
+// An empty list has no items (and may have no address): a fetch of the
+// null page would cost a page walk for nothing.
+template <class Item>
+[[gnu::always_inline]] inline void items(const js_ast::List<Item>& list) {
+  if (!list.empty()) at(list.ptr);
+}
 inline void fnLists(const js_ast::G::Fn& fn) {
-  at(fn.args.ptr);
-  if (fn.body) at(fn.body->stmts.ptr);
+  items(fn.args);
+  if (fn.body) items(fn.body->stmts);
 }
 inline void stmtLists(js_ast::Stmt s) {
   using T = js_ast::Stmt::Tag;
   switch (s.tag()) {
-    case T::s_local: at(s.as<js_ast::S::Local>()->decls.ptr); break;
+    case T::s_local: items(s.as<js_ast::S::Local>()->decls); break;
     case T::s_function: fnLists(s.as<js_ast::S::Function>()->func); break;
-    case T::s_class: at(s.as<js_ast::S::Class>()->class_.properties.ptr); break;
-    case T::s_block: at(s.as<js_ast::S::Block>()->stmts.ptr); break;
+    case T::s_class: items(s.as<js_ast::S::Class>()->class_.properties); break;
+    case T::s_block: items(s.as<js_ast::S::Block>()->stmts); break;
     default: break;
   }
 }
