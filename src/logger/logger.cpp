@@ -1,5 +1,7 @@
 #include "logger/logger.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -73,6 +75,22 @@ std::optional<Location> Location::initOrNil(const Source* source, Loc loc) {
   size_t line_start = 0;
   unsigned char prev = 0;
   while (p < end) {
+    // Plain ASCII moves only the column: such runs are skipped 16 bytes at a
+    // time, since a message far into a big file would otherwise cost a
+    // branchy step per byte before it.
+    if (end - p >= 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      const unsigned special = static_cast<unsigned>(
+          _mm_movemask_epi8(v) | _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))) |
+          _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))));
+      const unsigned plain = special == 0 ? 16 : static_cast<unsigned>(__builtin_ctz(special));
+      if (plain != 0) {
+        column += static_cast<int32_t>(plain);
+        prev = p[plain - 1];
+        p += plain;
+        continue;
+      }
+    }
     unsigned char b = *p;
     if (b == '\n') {
       if (prev != '\r') line++;

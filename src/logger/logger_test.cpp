@@ -35,6 +35,14 @@ TEST(LoggerLocation, Table) {
       {"\xE2\nxy", 3, 2, 2, "xy", 3},
       {"\xF0\x9F\x98\x80x", 4, 1, 2, "\xF0\x9F\x98\x80x", 4},
       {"", 0, 1, 1, "", 0},
+      // Long runs of plain bytes, with the line breaks and wide characters
+      // just before, on and after 16-byte steps.
+      {std::string(15, 'a') + "\r\n" + std::string(20, 'b'), 37, 2, 20, std::string(20, 'b'), 37},
+      {std::string(16, 'a') + "\n" + std::string(40, 'b'), 50, 2, 34, std::string(40, 'b'), 50},
+      {std::string(17, 'a') + "\r" + std::string(3, 'b'), 20, 2, 3, "bbb", 20},
+      {std::string(14, 'a') + "\xC3\xA9" + std::string(30, 'c'), 40, 1, 40, std::string(14, 'a') + "\xC3\xA9" + std::string(30, 'c'), 40},
+      {std::string(20, 'a') + "\xE2\x80\xA9" + std::string(20, 'd') + "\nz", 38, 2, 16, std::string(20, 'd'), 38},
+      {std::string(33, 'a') + "\n\n" + std::string(16, 'e'), 51, 3, 16, std::string(16, 'e'), 51},
   };
   for (const auto& c : cases) {
     Source s = makeSource(c.contents);
