@@ -6,6 +6,7 @@
 
 #include "global/output.h"
 #include "import_record/import_record.h"
+#include "js_ast/prefetch.h"
 #include "js_printer/js_printer.h"
 #include "js_printer/numbers.h"
 #include "js_printer/strings.h"
@@ -32,16 +33,6 @@ std::u16string_view u16(UTF16 units) {
 
 int lv(Level l) { return static_cast<int>(l); }
 
-// The parser stores records, lists, symbols and names in about the order
-// they print in, but the printer walks the tree one dependent load after
-// another, and each record it reaches would wait for memory. A prefetch a
-// fixed distance past each record read keeps the next ones on their way.
-constexpr size_t kPrefetchAhead = 1024;
-[[gnu::always_inline]] inline void prefetchAt(const void* p) { __builtin_prefetch(p); }
-[[gnu::always_inline]] inline void prefetchAhead(const void* p) {
-  prefetchAt(static_cast<const char*>(p) + kPrefetchAhead);
-}
-
 // The kinds whose data is a record address (the others keep a value there,
 // or nothing).
 constexpr uint64_t kExprKindsWithRecord = [] {
@@ -56,60 +47,41 @@ constexpr uint64_t kExprKindsWithRecord = [] {
   return mask;
 }();
 [[gnu::always_inline]] inline void prefetchRecord(const Expr& e) {
-  if ((kExprKindsWithRecord >> static_cast<unsigned>(e.tag())) & 1) prefetchAt(e.data.ptr());
+  if ((kExprKindsWithRecord >> static_cast<unsigned>(e.tag())) & 1) prefetch::at(e.data.ptr());
 }
 
-// Lookahead over statement and member lists. Lists are made when they end,
-// so a statement's lists lie after its inner ones and the prefetch ahead
-// misses them, while the statements' own records are at hand (their stores
-// are read in order). So while one statement prints, the lists of the one
-// two places on are fetched, and the first records in the lists of the next
-// one (whose lists were fetched a statement ago).
-void prefetchStmtLists(const Stmt& s) {
-  switch (s.tag()) {
-    case Stmt::Tag::s_local: prefetchAt(s.as<S::Local>()->decls.ptr); break;
-    case Stmt::Tag::s_function: {
-      const G::Fn& fn = s.as<S::Function>()->func;
-      prefetchAt(fn.args.ptr);
-      if (fn.body) prefetchAt(fn.body->stmts.ptr);
-      break;
-    }
-    case Stmt::Tag::s_class: prefetchAt(s.as<S::Class>()->class_.properties.ptr); break;
-    case Stmt::Tag::s_block: prefetchAt(s.as<S::Block>()->stmts.ptr); break;
-    default: break;
-  }
-}
+// Lookahead over statement and member lists: while one statement prints,
+// the lists of the one two places on are fetched (prefetch::stmtLists), and
+// the first records in the lists of the next one (whose lists were fetched
+// a statement ago).
 void prefetchStmtFirsts(const Stmt& s) {
   switch (s.tag()) {
     case Stmt::Tag::s_local: {
       const List<G::Decl>& decls = s.as<S::Local>()->decls;
       if (decls.empty()) break;
-      prefetchAt(decls[0].binding.data.ptr());
+      prefetch::at(decls[0].binding.data.ptr());
       if (decls[0].value) prefetchRecord(*decls[0].value);
       break;
     }
     case Stmt::Tag::s_function: {
       const G::Fn& fn = s.as<S::Function>()->func;
-      if (!fn.args.empty()) prefetchAt(fn.args[0].binding.data.ptr());
-      if (fn.body && !fn.body->stmts.empty()) prefetchAt(fn.body->stmts[0].data.ptr());
+      if (!fn.args.empty()) prefetch::at(fn.args[0].binding.data.ptr());
+      if (fn.body && !fn.body->stmts.empty()) prefetch::at(fn.body->stmts[0].data.ptr());
       break;
     }
     case Stmt::Tag::s_block: {
       const List<Stmt>& stmts = s.as<S::Block>()->stmts;
-      if (!stmts.empty()) prefetchAt(stmts[0].data.ptr());
+      if (!stmts.empty()) prefetch::at(stmts[0].data.ptr());
       break;
     }
     default: break;
   }
 }
 void prefetchMethod(const G::Property& p) {
-  if (p.value && p.value->is<E::Function>()) prefetchAt(p.value->data.ptr());
+  if (p.value && p.value->is<E::Function>()) prefetch::at(p.value->data.ptr());
 }
 void prefetchMethodLists(const G::Property& p) {
-  if (!p.value || !p.value->is<E::Function>()) return;
-  const G::Fn& fn = p.value->as<E::Function>()->func;
-  prefetchAt(fn.args.ptr);
-  if (fn.body) prefetchAt(fn.body->stmts.ptr);
+  if (p.value && p.value->is<E::Function>()) prefetch::fnLists(p.value->as<E::Function>()->func);
 }
 
 // The fatal stop for a tree the printer cannot print. Out of line and free
@@ -171,8 +143,8 @@ class Printer {
   void prefetchSourceAt(Loc loc) {
     if (loc.start < 0 || static_cast<size_t>(loc.start) >= source_.size()) return;
     const char* at = source_.data() + loc.start;
-    prefetchAt(at);
-    prefetchAt(at + 64);
+    prefetch::at(at);
+    prefetch::at(at + 64);
   }
   void printNonNegativeFloat(double value);
   bool isUnboundEvalIdentifier(const Expr& e) const;
@@ -331,14 +303,14 @@ bool isExportTag(Stmt::Tag t) {
 }
 
 void Printer::printBlock(std::span<const Stmt> stmts) {
-  prefetchAhead(stmts.data());
+  prefetch::ahead(stmts.data());
   print("{\n");
   indentMore();
   size_t n = stmts.size();
-  if (n > 0) prefetchStmtLists(stmts[0]);
-  if (n > 1) prefetchStmtLists(stmts[1]);
+  if (n > 0) prefetch::stmtLists(stmts[0]);
+  if (n > 1) prefetch::stmtLists(stmts[1]);
   for (size_t i = 0; i < n; i++) {
-    if (i + 2 < n) prefetchStmtLists(stmts[i + 2]);
+    if (i + 2 < n) prefetch::stmtLists(stmts[i + 2]);
     if (i + 1 < n) prefetchNext(stmts[i + 1]);
     printStmt(stmts[i]);
   }
@@ -407,7 +379,7 @@ std::string_view keywordFor(S::Local::Kind kind) {
 }
 
 void Printer::printDecls(S::Local::Kind kind, std::span<const G::Decl> decls, uint8_t flags) {
-  prefetchAhead(decls.data());
+  prefetch::ahead(decls.data());
   print(keywordFor(kind));
   print(' ');
   bool first = true;
@@ -697,7 +669,7 @@ void Printer::printExportDefault(const S::ExportDefault* s) {
 void Printer::printStmt(const Stmt& stmt) {
   Stmt::Tag prev = prev_stmt_tag_;
   Stmt::Tag tag = stmt.tag();
-  if (tag != Stmt::Tag::s_empty) prefetchAhead(stmt.data.ptr());
+  if (tag != Stmt::Tag::s_empty) prefetch::ahead(stmt.data.ptr());
   if (tag == Stmt::Tag::s_class && prev != Stmt::Tag::s_empty) print('\n');
   if (isExportTag(tag) && !isExportTag(prev) && prev != Stmt::Tag::s_export_equals && prev != Stmt::Tag::s_empty)
     print('\n');
@@ -1001,7 +973,7 @@ void Printer::printStmt(const Stmt& stmt) {
 // Functions and classes.
 
 void Printer::printFnArgs(std::span<const G::Arg> args, bool has_rest_arg) {
-  prefetchAhead(args.data());
+  prefetch::ahead(args.data());
   print('(');
   for (size_t i = 0; i < args.size(); i++) {
     if (i) print(", ");
@@ -1024,7 +996,7 @@ void Printer::printFnBody(const G::Fn& fn) {
 
 void Printer::printFunc(const G::Fn& fn) {
   // The body's list comes after the arguments' (see prefetchStmtLists).
-  if (fn.body) prefetchAt(fn.body->stmts.ptr);
+  if (fn.body) prefetch::at(fn.body->stmts.ptr);
   printFnArgs(fn.args.slice(), fn.flags.has_rest_arg);
   print(' ');
   printFnBody(fn);
@@ -1038,7 +1010,7 @@ void Printer::printClass(const G::Class& cls) {
   print(" {\n");
   indentMore();
   std::span<const G::Property> members = cls.properties.slice();
-  prefetchAhead(members.data());
+  prefetch::ahead(members.data());
   for (size_t i = 0; i < members.size(); i++) {
     // Two members ahead the method's record is fetched, one ahead (the
     // record at hand by then) its argument and body lists.
@@ -1168,7 +1140,7 @@ void Printer::printDot(const E::Dot* e, uint8_t flags) {
   printExpr(e->target, lv(Level::postfix), target_flags);
   bool starts = e->optional_chain == OptionalChain::start;
   if (starts) print('?');
-  prefetchAhead(e->name.data());
+  prefetch::ahead(e->name.data());
   if (isIdentifierUTF8(e->name)) {
     if (!starts && prev_num_end_ == count()) print(' ');
     print('.');
@@ -1204,7 +1176,7 @@ void Printer::printIndex(const E::Index* e, uint8_t flags) {
 void Printer::printCall(const Expr& expr, const E::Call* e, int level, uint8_t flags) {
   (void)expr;
   // The arguments print after the target.
-  prefetchAt(e->args.ptr);
+  prefetch::at(e->args.ptr);
   bool in_chain = e->optional_chain.has_value();
   bool wrap = level >= lv(Level::new_) || (flags & kForbidCall) ||
               ((flags & kHasNonOptionalChainParent) && in_chain);
@@ -1225,7 +1197,7 @@ void Printer::printCall(const Expr& expr, const E::Call* e, int level, uint8_t f
     printExpr(e->target, lv(Level::postfix), in_chain ? 0 : kHasNonOptionalChainParent);
   }
   if (e->optional_chain == OptionalChain::start) print("?.");
-  prefetchAhead(e->args.ptr);
+  prefetch::ahead(e->args.ptr);
   print('(');
   for (size_t i = 0; i < e->args.size(); i++) {
     if (i) print(", ");
@@ -1308,22 +1280,22 @@ void Printer::printExpr(const Expr& e, int level, uint8_t flags) {
   level &= 0x3F;
   switch (e.tag()) {
     case Expr::Tag::e_identifier:
-      prefetchAhead(e.data.ptr());
+      prefetch::ahead(e.data.ptr());
       return printIdentifier(e.as<E::Identifier>()->ref);
     case Expr::Tag::e_dot:
-      prefetchAhead(e.data.ptr());
+      prefetch::ahead(e.data.ptr());
       return printDot(e.as<E::Dot>(), flags);
     case Expr::Tag::e_call:
-      prefetchAhead(e.data.ptr());
+      prefetch::ahead(e.data.ptr());
       return printCall(e, e.as<E::Call>(), level, flags);
     case Expr::Tag::e_binary:
-      prefetchAhead(e.data.ptr());
+      prefetch::ahead(e.data.ptr());
       return printBinary(e.as<E::Binary>(), level, flags);
     case Expr::Tag::e_index:
-      prefetchAhead(e.data.ptr());
+      prefetch::ahead(e.data.ptr());
       return printIndex(e.as<E::Index>(), flags);
     case Expr::Tag::e_number:
-      prefetchAhead(e.data.ptr());
+      prefetch::ahead(e.data.ptr());
       return printNumber(e.as<E::Number>()->value, level);
     default: return printOtherExpr(e, level, flags);
   }
@@ -1356,13 +1328,13 @@ void Printer::printIdentifierInGeneral(Ref ref) {
 }
 
 void Printer::printOtherExpr(const Expr& e, int level, uint8_t flags) {
-  if ((kExprKindsWithRecord >> static_cast<unsigned>(e.tag())) & 1) prefetchAhead(e.data.ptr());
+  if ((kExprKindsWithRecord >> static_cast<unsigned>(e.tag())) & 1) prefetch::ahead(e.data.ptr());
   switch (e.tag()) {
     case Expr::Tag::e_array: {
       const E::Array* a = e.as<E::Array>();
       print('[');
       if (!a->items.empty()) {
-        prefetchAhead(a->items.ptr);
+        prefetch::ahead(a->items.ptr);
         bool single = a->is_single_line;
         if (!single) indentMore();
         for (size_t i = 0; i < a->items.size(); i++) {
@@ -1411,7 +1383,7 @@ void Printer::printOtherExpr(const Expr& e, int level, uint8_t flags) {
       // An optional chain cannot be the target of new without parentheses.
       printExpr(n->target, lv(Level::new_), kForbidCall | kHasNonOptionalChainParent);
       if (!n->args.empty() || level >= lv(Level::postfix)) {
-        prefetchAhead(n->args.ptr);
+        prefetch::ahead(n->args.ptr);
         print('(');
         for (size_t i = 0; i < n->args.size(); i++) {
           if (i) print(", ");
@@ -1485,7 +1457,7 @@ void Printer::printOtherExpr(const Expr& e, int level, uint8_t flags) {
       if (wrap) print('(');
       print('{');
       if (!o->properties.empty()) {
-        prefetchAhead(o->properties.ptr);
+        prefetch::ahead(o->properties.ptr);
         bool single = o->is_single_line;
         if (!single) indentMore();
         for (size_t i = 0; i < o->properties.size(); i++) {
@@ -1642,13 +1614,13 @@ void Printer::printOtherExpr(const Expr& e, int level, uint8_t flags) {
 void Printer::printBinding(const Binding& b) {
   switch (b.tag()) {
     case Binding::Tag::b_identifier: {
-      prefetchAhead(b.data.ptr());
+      prefetch::ahead(b.data.ptr());
       Ref ref = b.as<B::Identifier>()->ref;
       // Symbols are made as they are declared, and a declaration prints its
       // name where the source has it: both come in print order.
       if (const Symbol* symbol = renamer_.tableSymbol(ref)) {
-        prefetchAhead(symbol);
-        prefetchAhead(symbol->original_name.data());
+        prefetch::ahead(symbol);
+        prefetch::ahead(symbol->original_name.data());
         print(symbol->original_name);
       } else {
         printSymbol(ref);
@@ -1657,7 +1629,7 @@ void Printer::printBinding(const Binding& b) {
     }
     case Binding::Tag::b_array: {
       const B::Array* a = b.as<B::Array>();
-      prefetchAhead(a);
+      prefetch::ahead(a);
       print('[');
       if (!a->items.empty()) {
         bool single = a->is_single_line;
@@ -1687,7 +1659,7 @@ void Printer::printBinding(const Binding& b) {
     }
     case Binding::Tag::b_object: {
       const B::Object* o = b.as<B::Object>();
-      prefetchAhead(o);
+      prefetch::ahead(o);
       print('{');
       if (!o->properties.empty()) {
         bool single = o->is_single_line;
@@ -1772,7 +1744,7 @@ void Printer::printProperty(const G::Property& p) {
     print("set ");
   }
   const E::Function* method = p.value ? p.value->getIf<E::Function>() : nullptr;
-  if (method != nullptr) prefetchAhead(method);
+  if (method != nullptr) prefetch::ahead(method);
   if (method != nullptr && p.flags.is_method) {
     if (method->func.flags.is_async) {
       printSpaceBeforeIdentifier();
@@ -1892,8 +1864,8 @@ Status printInto(Writer& writer, const Tree& tree, const Symbol::Map& symbols, c
   for (size_t i = 0; i < parts.size(); i++) {
     // Parts are mostly one statement each, with a list of its own, fetched
     // three parts ahead; then the statement lookahead of printBlock.
-    if (i + 3 < parts.size()) prefetchAt(parts[i + 3].stmts.ptr);
-    if (i + 2 < parts.size() && !parts[i + 2].stmts.empty()) prefetchStmtLists(parts[i + 2].stmts[0]);
+    if (i + 3 < parts.size()) prefetch::at(parts[i + 3].stmts.ptr);
+    if (i + 2 < parts.size() && !parts[i + 2].stmts.empty()) prefetch::stmtLists(parts[i + 2].stmts[0]);
     if (i + 1 < parts.size() && !parts[i + 1].stmts.empty()) printer.prefetchNext(parts[i + 1].stmts[0]);
     for (const Stmt& stmt : parts[i].stmts) {
       printer.printStmt(stmt);
