@@ -14,17 +14,32 @@ std::unique_ptr<WrappedImports> WrappedImports::collect(std::span<const Part> pa
   if (!any) return nullptr;
 
   auto wrapped = std::make_unique<WrappedImports>();
-  for (std::span<Symbol> list : symbols.symbols_for_source) {
-    for (const Symbol& symbol : list) wrapped->taken_.insert(symbol.original_name);
+  auto wrappedImport = [&](const Stmt& stmt) -> const S::Import* {
+    const S::Import* s = stmt.getIf<S::Import>();
+    if (s == nullptr || s->import_record_index >= records.size()) return nullptr;
+    return records[s->import_record_index].wrap_with_to_module ? s : nullptr;
+  };
+  // The namespaces the parser made for imports without `* as x` were never
+  // printed before, so another name of the file may be theirs: they are
+  // named here, after every other name.
+  std::unordered_set<uint64_t> generated;
+  for (const Part& part : parts) {
+    for (const Stmt& stmt : part.stmts) {
+      if (const S::Import* s = wrappedImport(stmt); s != nullptr && !s->star_name_loc)
+        generated.insert(s->namespace_ref.bits());
+    }
+  }
+  for (size_t source = 0; source < symbols.symbols_for_source.size(); source++) {
+    std::span<Symbol> list = symbols.symbols_for_source[source];
+    for (size_t i = 0; i < list.size(); i++) {
+      if (!generated.count(Ref::init(static_cast<uint32_t>(i), static_cast<uint32_t>(source), false).bits()))
+        wrapped->taken_.insert(list[i].original_name);
+    }
   }
   std::vector<Ref> exported;
   for (const Part& part : parts) {
     for (const Stmt& stmt : part.stmts) {
-      if (const S::Import* s = stmt.getIf<S::Import>()) {
-        if (s->import_record_index >= records.size() || !records[s->import_record_index].wrap_with_to_module) continue;
-        // The namespace of `import * as x` is the user's own name; the one
-        // the parser made for the other forms was never printed before and
-        // may be taken.
+      if (const S::Import* s = wrappedImport(stmt)) {
         const Symbol* ns = symbols.get(s->namespace_ref);
         if (ns != nullptr && !s->star_name_loc && !wrapped->namespace_names_.count(s->namespace_ref.bits()))
           wrapped->namespace_names_.emplace(s->namespace_ref.bits(), wrapped->unique(std::string(ns->original_name)));
