@@ -235,7 +235,8 @@ Status Server::start(const api::TransformOptions& opts) {
   startup_log->level = 1;
   Result<std::unique_ptr<bundler::NewBundler>> made = bundler::NewBundler::init(*startup_log, opts, false);
   if (!made.ok()) return made.error();
-  bundler::NewBundler& b = *made->release();  // lives until the process ends
+  // Serving never returns, so the Bundler lives until the process ends.
+  bundler::NewBundler& b = **made;
   b.configureLinker();
   // Rewritten imports must be paths a browser can follow from any page:
   // without a public URL they start at the server's root.
