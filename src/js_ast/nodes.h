@@ -679,6 +679,10 @@ struct Debugger {
 struct Directive {
   static constexpr Stmt::Tag node_tag = Stmt::Tag::s_directive;
   UTF16 value{};
+  // The literal as the source wrote it, quotes included (a directive read
+  // by the parser): escapes stay as written, so that 'use\x20strict' stays
+  // a directive without effect.
+  std::string_view raw{};
 };
 
 struct DoWhile {

@@ -31,7 +31,11 @@ std::vector<CorpusFile> corpusFiles() {
   std::vector<CorpusFile> files;
   fsys::path root(TOLVIK_CORPUS_DIR);
   if (!fsys::exists(root)) return files;
-  for (const auto& entry : fsys::recursive_directory_iterator(root)) {
+  for (auto it = fsys::recursive_directory_iterator(root); it != fsys::recursive_directory_iterator(); ++it) {
+    const auto& entry = *it;
+    // The test262 parser suite holds invalid programs on purpose; its own
+    // test judges it.
+    if (entry.is_directory() && entry.path().filename() == "test262-parser-public") it.disable_recursion_pending();
     if (!entry.is_regular_file()) continue;
     std::string ext = entry.path().extension().string();
     // .js files take the JSX loader, as the build does.

@@ -46,19 +46,20 @@ Result<List<Stmt>> NewParser<TS, JSX, SCAN>::parseStmtsUpTo(tk::T end, const Par
     if (in_prologue) {
       bool is_directive = false;
       if (auto* expr = stmt.getIf<S::SExpr>()) {
-        if (auto* str = expr->value.template getIf<E::String>(); str && !str->prefer_template) {
-          is_directive = true;
-          // Only the exact source form counts: escapes make it a plain string.
-          std::string_view text;
-          Loc at = expr->value.loc;
-          if (at.start >= 0 && static_cast<size_t>(at.start) + 2 <= source.contents.size()) {
-            Range r = logger::Source::rangeOfString(source.contents, at);
-            if (r.len >= 2) text = source.contents.substr(at.start + 1, r.len - 2);
-          }
-          if (text == "use strict") {
-            current_scope->strict_mode = StrictModeKind::explicit_strict_mode;
-          } else if (text == "use asm") {
-            stmt = Stmt::empty(stmt.loc);
+        // A directive is a statement of one string literal: a parenthesised
+        // string (the statement starts before the literal) is an expression.
+        Loc at = expr->value.loc;
+        auto* str = expr->value.template getIf<E::String>();
+        if (str && !str->prefer_template && at.start == stmt.loc.start && at.start >= 0 &&
+            static_cast<size_t>(at.start) + 2 <= source.contents.size()) {
+          Range r = logger::Source::rangeOfString(source.contents, at);
+          if (r.len >= 2) {
+            is_directive = true;
+            std::string_view raw = source.contents.substr(at.start, r.len);
+            // Only the exact source form counts: escapes make it a plain string.
+            std::string_view text = raw.substr(1, raw.size() - 2);
+            if (text == "use strict") current_scope->strict_mode = StrictModeKind::explicit_strict_mode;
+            stmt = text == "use asm" ? Stmt::empty(stmt.loc) : s(S::Directive{str->value, raw}, stmt.loc);
           }
         }
       }

@@ -225,6 +225,8 @@ class NewParser {
   ast::Ref declareSymbol(SymbolKind kind, Loc loc, std::string_view name);
   void declareBinding(SymbolKind kind, Binding binding, const ParseStatementOptions& opts);
   FindLabelSymbolResult findLabelSymbol(Loc loc, std::string_view name);
+  // A label of this name encloses the current statement (same function).
+  bool labelIsOpen(std::string_view name) const;
   // Inline: called for every identifier read. A name inside the source text
   // is kept as its offset and length; others go to allocated_names.
   ast::Ref storeNameInRef(std::string_view name) {
