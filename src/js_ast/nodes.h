@@ -413,6 +413,8 @@ struct Binary {
   Expr left{};
   Expr right{};
   Op::Code op{};
+  // Written in parentheses: `[(a = 1)] = b` is not a pattern with a default.
+  bool is_parenthesized = false;
 };
 
 // e_boolean keeps its value in the node; Expr::alloc(E::Boolean{v}, loc) is

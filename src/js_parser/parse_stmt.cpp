@@ -473,6 +473,7 @@ Result<Stmt> NewParser<TS, JSX, SCAN>::parseForStmt(Loc loc) {
       lexer.expectedString("\"of\"");
     }
     if (has_decls) forbidInitializers(decls, "of");
+    if (init && init->tag() == StmtTag::s_expr) checkAssignTarget(init->as<S::SExpr>()->value, true);
     TOLVIK_TRY(lexer.next());
     auto value = parseExpr(Level::comma);
     TOLVIK_TRY(value);
@@ -490,6 +491,7 @@ Result<Stmt> NewParser<TS, JSX, SCAN>::parseForStmt(Loc loc) {
 
   if (lexer.token == tk::kw_in) {
     if (has_decls) forbidInitializers(decls, "in");
+    if (init && init->tag() == StmtTag::s_expr) checkAssignTarget(init->as<S::SExpr>()->value, true);
     TOLVIK_TRY(lexer.next());
     auto value = parseExpr(Level::lowest);
     TOLVIK_TRY(value);
