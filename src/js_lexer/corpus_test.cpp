@@ -20,11 +20,9 @@ TEST(JsLexerCorpus, EveryFileLexesCleanly) {
   size_t files = 0;
   for (auto it = fsys::recursive_directory_iterator(root); it != fsys::recursive_directory_iterator(); ++it) {
     const auto& entry = *it;
-    // The parser test suite holds programs that must fail; its own test reads it.
-    if (entry.is_directory() && entry.path().filename() == "test262-parser-public") {
-      it.disable_recursion_pending();
-      continue;
-    }
+    // The test262 parser suite holds invalid programs on purpose; its own
+    // test judges it.
+    if (entry.is_directory() && entry.path().filename() == "test262-parser-public") it.disable_recursion_pending();
     if (!entry.is_regular_file()) continue;
     const std::string ext = entry.path().extension().string();
     // JSX text needs the parser to tell it from code.

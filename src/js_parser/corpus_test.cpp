@@ -33,11 +33,9 @@ std::vector<CorpusFile> corpusFiles() {
   if (!fsys::exists(root)) return files;
   for (auto it = fsys::recursive_directory_iterator(root); it != fsys::recursive_directory_iterator(); ++it) {
     const auto& entry = *it;
-    // The parser test suite holds programs that must fail; its own test reads it.
-    if (entry.is_directory() && entry.path().filename() == "test262-parser-public") {
-      it.disable_recursion_pending();
-      continue;
-    }
+    // The test262 parser suite holds invalid programs on purpose; its own
+    // test judges it.
+    if (entry.is_directory() && entry.path().filename() == "test262-parser-public") it.disable_recursion_pending();
     if (!entry.is_regular_file()) continue;
     std::string ext = entry.path().extension().string();
     // .js files take the JSX loader, as the build does.

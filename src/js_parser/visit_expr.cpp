@@ -413,6 +413,16 @@ Expr VISIT_PARSER::visitCall(Expr expr, ExprIn) {
   e->target = visitExprInOut(e->target, ExprIn{.has_chain_parent = chain_continues || e->optional_chain.has_value()});
   for (Expr& arg : e->args) arg = visitExpr(arg);
 
+  // `eval(...)` as written is a direct eval: it sees the local scope, so it
+  // must print as written, and the names it may reach stay as they are.
+  if (!e->optional_chain && e->target.tag() == ETag::e_identifier) {
+    Ref ref = e->target.as<E::Identifier>()->ref;
+    if (!ref.is_source_contents_slice && ref.source_index != Ref::max_index && symbolOf(ref).original_name == "eval") {
+      e->is_direct_eval = true;
+      for (Scope* scope = current_scope; scope != nullptr; scope = scope->parent) scope->contains_direct_eval = true;
+    }
+  }
+
   if (!e->optional_chain && e->target.tag() == ETag::e_identifier &&
       env_require_ref && e->target.as<E::Identifier>()->ref.eql(*env_require_ref)) {
     if (e->args.size() == 1) return transposeRequire(e->args[0], expr.loc);

@@ -113,8 +113,13 @@ std::set<std::pair<const js_ast::Scope*, std::string_view>> emitted_closure_vars
 std::map<std::pair<const js_ast::Scope*, std::string_view>, EnumValueTable*> enum_tables_by_name;
 std::map<std::pair<const js_ast::Scope*, std::string_view>, std::vector<std::pair<std::string_view, js_ast::Ref>>>
     enum_members_by_name;
-std::map<std::pair<const js_ast::Scope*, std::string_view>, std::vector<std::pair<std::string_view, js_ast::Ref>>>
-    namespace_members_by_name;
+// What the blocks of a namespace exported so far, by the scope that holds
+// the outermost namespace and the dotted path of names from it (`B.C` for
+// the inner block of `namespace B.C {}` and of `namespace B { namespace C {} }`).
+using NamespaceKey = std::pair<const js_ast::Scope*, std::string>;
+std::map<NamespaceKey, std::vector<std::pair<std::string_view, js_ast::Ref>>> namespace_members_by_name;
+// The key of each namespace body scope being visited.
+std::unordered_map<const js_ast::Scope*, NamespaceKey> namespace_key_of_scope;
 
 // require_ref is the runtime's require helper, imported under a name of its
 // own; env_require_ref is the environment's `require`, what the file's own
