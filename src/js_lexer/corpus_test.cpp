@@ -18,7 +18,13 @@ TEST(JsLexerCorpus, EveryFileLexesCleanly) {
   const fsys::path root = TOLVIK_CORPUS_DIR;
   if (!fsys::exists(root)) GTEST_SKIP() << "no corpus";
   size_t files = 0;
-  for (const auto& entry : fsys::recursive_directory_iterator(root)) {
+  for (auto it = fsys::recursive_directory_iterator(root); it != fsys::recursive_directory_iterator(); ++it) {
+    const auto& entry = *it;
+    // The parser test suite holds programs that must fail; its own test reads it.
+    if (entry.is_directory() && entry.path().filename() == "test262-parser-public") {
+      it.disable_recursion_pending();
+      continue;
+    }
     if (!entry.is_regular_file()) continue;
     const std::string ext = entry.path().extension().string();
     // JSX text needs the parser to tell it from code.

@@ -31,7 +31,13 @@ std::vector<CorpusFile> corpusFiles() {
   std::vector<CorpusFile> files;
   fsys::path root(TOLVIK_CORPUS_DIR);
   if (!fsys::exists(root)) return files;
-  for (const auto& entry : fsys::recursive_directory_iterator(root)) {
+  for (auto it = fsys::recursive_directory_iterator(root); it != fsys::recursive_directory_iterator(); ++it) {
+    const auto& entry = *it;
+    // The parser test suite holds programs that must fail; its own test reads it.
+    if (entry.is_directory() && entry.path().filename() == "test262-parser-public") {
+      it.disable_recursion_pending();
+      continue;
+    }
     if (!entry.is_regular_file()) continue;
     std::string ext = entry.path().extension().string();
     // .js files take the JSX loader, as the build does.
