@@ -438,7 +438,7 @@ Expr VISIT_PARSER::visitDot(Expr expr, ExprIn in) {
   bool is_call_target = call_target == expr.data.ptr();
   bool is_delete_target = delete_target == expr.data.ptr();
 
-  if (const auto* list = define && define_dot_names.mayContain(e->name) ? define->dots.get(e->name) : nullptr) {
+  if (const auto* list = define && define_dot_names->mayContain(e->name) ? define->dots.get(e->name) : nullptr) {
     for (const defines::DotDefine& entry : *list) {
       if (!isDotDefineMatch(expr, entry.parts)) continue;
       if (!entry.data.valueless) {
@@ -535,7 +535,7 @@ Expr VISIT_PARSER::visitIdentifier(Expr expr, ExprIn in) {
   std::optional<std::string_view> binding_name;
   if (symbol.kind == Symbol::Kind::unbound && !found.is_inside_with_scope && !is_delete_target) {
     if (const defines::DefineData* data =
-            define && define_identifier_names.mayContain(name) ? define->identifiers.get(name) : nullptr) {
+            define && define_identifier_names->mayContain(name) ? define->identifiers.get(name) : nullptr) {
       if (!data->valueless) {
         bool value_is_identifier = data->value.tag() == ETag::e_identifier;
         if (in.assign_target == AssignTarget::none || value_is_identifier) {
