@@ -153,6 +153,7 @@ class Printer {
   }
   void printNonNegativeFloat(double value);
   bool isUnboundEvalIdentifier(const Expr& e) const;
+  bool startsWithLetIndex(Expr e);
   void printRequireOrImportExpr(uint32_t record_index, std::span<const G::Comment> comments, int level, uint8_t flags);
   void printStringContent(const String& s, char quote);
 
@@ -276,6 +277,41 @@ bool Printer::isUnboundEvalIdentifier(const Expr& e) const {
   if (id == nullptr || id->ref.is_source_contents_slice || id->ref.source_index == Ref::max_index) return false;
   const Symbol* symbol = symbols_.get(id->ref);
   return symbol != nullptr && symbol->kind == Symbol::Kind::unbound && symbol->original_name == "eval";
+}
+
+// An expression statement may not begin with `let [`: it would read back as
+// a declaration. Follows the leftmost operand down to the first token.
+bool Printer::startsWithLetIndex(Expr e) {
+  for (;;) {
+    switch (e.tag()) {
+      case Expr::Tag::e_index: {
+        Expr target = e.as<E::Index>()->target;
+        if (const E::Identifier* id = target.getIf<E::Identifier>()) return renamer_.nameForSymbol(id->ref) == "let";
+        e = target;
+        break;
+      }
+      case Expr::Tag::e_dot:
+        e = e.as<E::Dot>()->target;
+        break;
+      case Expr::Tag::e_call:
+        e = e.as<E::Call>()->target;
+        break;
+      case Expr::Tag::e_binary:
+        e = e.as<E::Binary>()->left;
+        break;
+      case Expr::Tag::e_if:
+        e = e.as<E::If>()->test_;
+        break;
+      case Expr::Tag::e_unary: {
+        const E::Unary* u = e.as<E::Unary>();
+        if (u->op != Code::post_increment && u->op != Code::post_decrement) return false;
+        e = u->value;
+        break;
+      }
+      default:
+        return false;
+    }
+  }
 }
 
 void Printer::printRequireOrImportExpr(uint32_t record_index, std::span<const G::Comment> comments, int level,
@@ -816,12 +852,21 @@ void Printer::printStmt(const Stmt& stmt) {
       printIndent();
       print(";\n");
       break;
-    case Stmt::Tag::s_expr:
+    case Stmt::Tag::s_expr: {
       printIndent();
       stmt_start_ = count();
-      printExpr(stmt.as<S::SExpr>()->value, lv(Level::lowest), 0);
+      // A statement of one string would read back as a directive ("use
+      // strict" would change the meaning of the code after it).
+      Expr value = stmt.as<S::SExpr>()->value;
+      const String* str = value.getIf<String>();
+      bool wrap = (str != nullptr && !str->prefer_template && bestQuoteCharForString(u16(str->value), true) != '`') ||
+                  startsWithLetIndex(value);
+      if (wrap) print('(');
+      printExpr(value, lv(Level::lowest), 0);
+      if (wrap) print(')');
       print(";\n");
       break;
+    }
     case Stmt::Tag::s_return: {
       const S::Return* r = stmt.as<S::Return>();
       printIndent();
@@ -842,6 +887,23 @@ void Printer::printStmt(const Stmt& stmt) {
       print(";\n");
       break;
     case Stmt::Tag::s_directive: {
+      std::string_view raw = stmt.as<S::Directive>()->raw;
+      if (!raw.empty()) {
+        // Written with escapes or inner quotes, a directive prints as written:
+        // its meaning hangs on the exact source text.
+        std::string_view body = raw.substr(1, raw.size() - 2);
+        bool as_written = body.find_first_of("\\\"") != std::string_view::npos;
+        printIndent();
+        if (as_written) {
+          print(raw);
+        } else {
+          print('"');
+          print(body);
+          print('"');
+        }
+        print(";\n");
+        break;
+      }
       std::u16string_view value = u16(stmt.as<S::Directive>()->value);
       size_t d = 0, s = 0;
       for (char16_t c : value) {

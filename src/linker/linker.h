@@ -50,6 +50,10 @@ class NewLinker {
   // top-level directory cut from the front when it starts with it.
   std::string_view importKey(std::string_view resolved_path) const;
 
+  // Frees the texts of rewritten paths. The server calls it after each
+  // request, once nothing refers to that request's import records.
+  void releasePaths() { strings_.clear(); }
+
  private:
   std::string_view keep(std::string text);
   // Gives the file a symbol for the runtime's __toModule and an import of it
