@@ -46,6 +46,19 @@ std::string_view dirPart(std::string_view path) {
   return path.substr(0, slash);
 }
 
+// In the public URL style an import names a file by its output extension
+// (".tsx" as ".js"), so the file is written under that name too. Empty when
+// the name stays.
+std::string outputPathFor(const options::BundleOptions& options, std::string_view rel) {
+  if (options.import_path_style != options::ImportPathStyle::public_url || options.serve) return {};
+  size_t slash = rel.rfind('/');
+  size_t dot = rel.rfind('.');
+  if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return {};
+  auto mapped = options.out_extensions.find(rel.substr(dot));
+  if (mapped == options.out_extensions.end() || mapped->second == rel.substr(dot)) return {};
+  return std::string(rel.substr(0, dot)) + std::string(mapped->second);
+}
+
 // Creates `dir` and its missing parents under the directory handle.
 bool makePathAt(int root, std::string_view dir) {
   std::string partial;
@@ -183,7 +196,8 @@ void NewBundler::processResolveQueue() {
     options::Loader loader = loaderFor(options, primary.name.ext);
     Result<std::string_view> rel_tmp = fs->relativeTo(primary.text);
     if (!rel_tmp.ok()) continue;
-    Result<std::string_view> rel_pooled = relativePathPool().append(*rel_tmp);
+    std::string renamed = outputPathFor(options, *rel_tmp);
+    Result<std::string_view> rel_pooled = relativePathPool().append(renamed.empty() ? *rel_tmp : renamed);
     if (!rel_pooled.ok()) continue;
     std::string_view rel = *rel_pooled;
 

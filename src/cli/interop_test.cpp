@@ -81,6 +81,11 @@ const InteropCase kCases[] = {
     {"a bare import runs the file, once",
      {{"src/main.js", "import 'plain';\nimport greet from 'plain';\nconsole.log(globalThis.runs, greet('b'));\n"}},
      "1 hi b\n"},
+    {"a require() or import() in a try that does not resolve fails there, quietly",
+     {{"src/main.js",
+       "let seen = 'loaded';\ntry { require('not-installed'); } catch (e) { seen = 'caught ' + e.name; }\n"
+       "try { await import('not-installed-either'); } catch (e) { seen += ', caught'; }\nconsole.log(seen);\n"}},
+     "caught ReferenceError, caught\n"},
     {"an imported name re-exported",
      {{"src/main.js", "import { extra, hello } from './again.js';\nconsole.log(extra, hello);\n"},
       {"src/again.js", "import greet, { extra } from 'plain';\nconst hello = greet('re');\nexport { extra, hello };\n"}},
@@ -97,15 +102,8 @@ TEST(Interop, ImportsAndRequiresAcrossModuleKindsRunUnderNode) {
     EXPECT_EQ(r.status, 0) << c.name << "\n" << r.err;
     EXPECT_EQ(r.err.find("error"), std::string::npos) << c.name << "\n" << r.err;
     p.file("out/package.json", R"({"type":"module"})");
-    // Outputs keep their extension: a JSON module is JavaScript in a .json
-    // file, which Node loads as a module through this hook.
-    p.file("json-as-module.mjs",
-           "export async function load(url, context, next) {\n"
-           "  if (!url.endsWith('.json')) return next(url, context);\n"
-           "  const { readFile } = await import('node:fs/promises');\n"
-           "  return { format: 'module', source: await readFile(new URL(url)), shortCircuit: true };\n"
-           "}\n");
-    EXPECT_EQ(node(p, "out/src/main.js", "--no-warnings --loader ./json-as-module.mjs"), c.prints) << c.name << "\n" << slurp(p.at("out/src/main.js"));
+    writeModuleHook(p);
+    EXPECT_EQ(node(p, "out/src/main.js", kModuleHookFlags), c.prints) << c.name << "\n" << slurp(p.at("out/src/main.js"));
   }
 }
 
@@ -142,6 +140,77 @@ TEST(Interop, RuntimeHelpersAreThereInEveryMode) {
     EXPECT_EQ(node(p, file), "dep dep\n") << c.args << "\n" << slurp(p.at(file));
     EXPECT_EQ(r.out.find("<RUNTIME"), std::string::npos) << c.args;
   }
+}
+
+// Every import of a dev build names something that loads: a file the build
+// wrote (also when a public URL maps extensions), a data URL as written, a
+// directory's index, or, for a file a "browser" map disables, an empty module.
+TEST(Interop, ImportPathsNameWhatLoads) {
+  if (!haveNode()) GTEST_SKIP() << "node is not installed";
+  TestProject p;
+  p.file("src/main.js",
+         "import { hi } from './greet.jsx';\nimport data from './data.json';\nimport dir from './dir/';\n"
+         "import 'data:text/javascript,console.log(\"from a data URL\")';\nimport side from 'sided';\n"
+         "console.log(hi(), data.k, dir, side);\n");
+  p.file("src/greet.jsx", "export const hi = () => 'hi';\n");
+  p.file("src/data.json", R"({"k": 7})");
+  p.file("src/dir.js", "export default 'the file beside';\n");
+  p.file("src/dir/index.js", "export default 'the index';\n");
+  p.file("node_modules/sided/package.json",
+         R"({"name":"sided","version":"1.0.0","main":"index.js","browser":{"./node.js":false}})");
+  p.file("node_modules/sided/index.js",
+         "const node = require('./node.js');\nmodule.exports = 'browser side, ' + typeof node + ' ' + Object.keys(node).length;\n");
+  p.file("node_modules/sided/node.js", "throw new Error('the node-only file ran');\n");
+
+  RunResult r = run(p, "--resolve dev --outdir out src/main.js");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_FALSE(exists(p.at("out/node_modules/sided/node.js")));
+  p.file("out/package.json", R"({"type":"module"})");
+  writeModuleHook(p);
+  EXPECT_EQ(node(p, "out/src/main.js", kModuleHookFlags), "from a data URL\nhi 7 the index browser side, object 0\n")
+      << slurp(p.at("out/src/main.js"));
+
+  RunResult scan = run(p, "--scan src/main.js");
+  std::string reached = scan.out.substr(std::min(scan.out.find("\"scan_results\""), scan.out.size()));
+  EXPECT_NE(reached.find("sided/index.js"), std::string::npos) << scan.out;
+  EXPECT_EQ(reached.find("sided/node.js"), std::string::npos) << scan.out;
+  EXPECT_EQ(reached.find("data:"), std::string::npos) << scan.out;
+
+  // With a public URL an import names the output by its mapped extension,
+  // and the file is written under that name.
+  RunResult pub = run(p, "--resolve dev --public-url /app/ --outdir pub src/main.js");
+  EXPECT_EQ(pub.status, 0) << pub.err;
+  std::string main = slurp(p.at("pub/src/main.js"));
+  for (const char* name : {"src/greet.js", "src/data.js", "src/dir/index.js"}) {
+    EXPECT_NE(main.find(std::string("\"/app/") + name + "\""), std::string::npos) << name << "\n" << main;
+    EXPECT_TRUE(exists(p.at(std::string("pub/") + name))) << name;
+  }
+  EXPECT_NE(main.find("import 'data:text/javascript,console.log(\"from a data URL\")';"), std::string::npos) << main;
+}
+
+// The code region of node_modules.jsbundle is one ES module: the runtime,
+// then every module in a __commonJS wrapper, none of which runs on import.
+TEST(Interop, PrintedBundleIsAModuleThatLoads) {
+  if (!haveNode()) GTEST_SKIP() << "node is not installed";
+  TestProject p;
+  p.file("app.js", "import { hi } from 'cj';\nimport es from 'es';\nconsole.log(hi(), es);\n");
+  p.file("node_modules/cj/package.json", R"({"name":"cj","version":"1.0.0"})");
+  p.file("node_modules/cj/index.js", "const es = require('es');\nexports.hi = () => 'hi ' + es.name;\n");
+  p.file("node_modules/es/package.json", R"({"name":"es","version":"2.0.0","type":"module"})");
+  p.file("node_modules/es/index.js",
+         "import { helper } from './helper.js';\nexport * from './helper.js';\nexport const name = helper();\n"
+         "export default function () { return name; }\nexport { name as alias };\n");
+  p.file("node_modules/es/helper.js", "export function helper() { return 'es'; }\nexport default class {}\n");
+  p.file("tmp/.keep", "");
+  RunResult packed = run(p, "--jsbundle app.js", "TMPDIR='" + p.at("tmp") + "'");
+  ASSERT_EQ(packed.status, 0) << packed.err;
+  RunResult printed = run(p, "node_modules.jsbundle");
+  ASSERT_EQ(printed.status, 0) << printed.err;
+  p.file("bundle.mjs", printed.out);
+  EXPECT_EQ(node(p, "bundle.mjs", "--check"), "");
+  p.file("load.mjs", "const m = await import('./bundle.mjs');\nconsole.log(Object.keys(m).join());\n");
+  EXPECT_EQ(node(p, "load.mjs"), "__commonJS,__esModule,__markAsModule,__name,__reExport,__require,__toModule\n")
+      << printed.out;
 }
 
 }  // namespace

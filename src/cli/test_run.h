@@ -42,12 +42,26 @@ inline RunResult run(const bundler::testing::TestProject& p, const std::string& 
 
 inline bool haveNode() { return std::system("node --version >/dev/null 2>&1") == 0; }
 
-// What `node [flags] file` prints, standard error included.
+// What `node [flags] file [args]` prints, standard error included.
 inline std::string node(const bundler::testing::TestProject& p, const std::string& file,
-                        const std::string& flags = "") {
-  std::string cmd = "cd '" + p.root() + "' && node " + flags + " '" + file + "' >'" + p.at(".node") + "' 2>&1";
+                        const std::string& flags = "", const std::string& args = "") {
+  std::string cmd = "cd '" + p.root() + "' && node " + flags + " '" + file + "' " + args + " >'" + p.at(".node") +
+                    "' 2>&1";
   (void)std::system(cmd.c_str());
   return slurp(p.at(".node"));
 }
+
+// Outputs keep their source's extension: a .ts or .json output holds
+// JavaScript, which Node loads as an ES module through this hook (written
+// into the project by writeModuleHook, used with kModuleHookFlags).
+inline void writeModuleHook(const bundler::testing::TestProject& p) {
+  p.file("module-hook.mjs",
+         "export async function load(url, context, next) {\n"
+         "  if (!/\\.(ts|tsx|jsx|json)$/.test(url)) return next(url, context);\n"
+         "  const { readFile } = await import('node:fs/promises');\n"
+         "  return { format: 'module', source: await readFile(new URL(url)), shortCircuit: true };\n"
+         "}\n");
+}
+inline constexpr const char* kModuleHookFlags = "--no-warnings --loader ./module-hook.mjs";
 
 }  // namespace tolvik::cli::testing

@@ -36,6 +36,9 @@ struct ImportRecord {
   fs::Path path;
   uint32_t source_index = no_source_index;
   bool handles_import_errors = false;
+  // Set by the linker on a require() in a try block that does not resolve:
+  // no import of it is printed, so the call fails where the program
+  // catches it.
   bool is_unused = false;
   bool contains_import_star = false;
   bool contains_default_alias = false;

@@ -32,6 +32,10 @@ struct Options {
   // imported are defined at the top of the output from this text instead:
   // for output that has no runtime file beside it (standard output).
   std::string_view inline_runtime{};
+  // The bundle-file variant, for an ES module: its name. The module is then
+  // printed inside a __commonJS wrapper of that name, as the bundle's
+  // CommonJS files are, so that nothing of it runs when the bundle loads.
+  std::string_view commonjs_wrapper_name{};
 };
 
 // What printAst needs of a parsed module.

@@ -618,7 +618,7 @@ void Printer::printImport(const S::Import* s) {
     }
     return;
   }
-  if (strip_imports_) return;
+  if (strip_imports_ || record.is_unused) return;
   if (!options_.inline_runtime.empty() && isRuntimeImport(s)) return;
   printIndent();
   printSpaceBeforeIdentifier();
@@ -775,8 +775,21 @@ void Printer::printMember(std::string_view alias) {
 void Printer::printExportDefault(const S::ExportDefault* s) {
   printIndent();
   printSpaceBeforeIdentifier();
-  print("export default ");
+  // In the bundle file the value stays, as a statement or declaration of
+  // its own; an anonymous function or class becomes an expression.
+  bool bare = strip_imports_;
+  const Stmt* decl = std::get_if<Stmt>(&s->value);
+  bool anonymous = decl != nullptr && ((decl->is<S::Function>() && !decl->as<S::Function>()->func.name) ||
+                                       (decl->is<S::Class>() && !decl->as<S::Class>()->class_.class_name));
+  if (bare && anonymous) print('(');
+  if (!bare) print("export default ");
   if (const Expr* expr = std::get_if<Expr>(&s->value)) {
+    if (bare) {
+      stmt_start_ = count();
+      printExpr(*expr, lv(Level::lowest), 0);
+      print(";\n");
+      return;
+    }
     export_default_start_ = count();
     printExpr(*expr, lv(Level::comma), 0);
     print(";\n");
@@ -796,6 +809,7 @@ void Printer::printExportDefault(const S::ExportDefault* s) {
       printSymbol(*fn->func.name->ref);
     }
     printFunc(fn->func);
+    if (bare && anonymous) print(");");
     print('\n');
     return;
   }
@@ -809,6 +823,7 @@ void Printer::printExportDefault(const S::ExportDefault* s) {
       print("class");
     }
     printClass(cls->class_);
+    if (bare && anonymous) print(");");
     print('\n');
     return;
   }
@@ -923,14 +938,14 @@ void Printer::printStmt(const Stmt& stmt) {
       break;
     case Stmt::Tag::s_local: {
       const S::Local* local = stmt.as<S::Local>();
-      printDeclStmt(local->is_export, local->kind, local->decls.slice());
+      printDeclStmt(local->is_export && !strip_imports_, local->kind, local->decls.slice());
       break;
     }
     case Stmt::Tag::s_function: {
       const G::Fn& fn = stmt.as<S::Function>()->func;
       printIndent();
       printSpaceBeforeIdentifier();
-      if (fn.flags.is_export) print("export ");
+      if (fn.flags.is_export && !strip_imports_) print("export ");
       if (fn.flags.is_async) print("async ");
       print("function");
       if (fn.flags.is_generator) print("* ");
@@ -946,7 +961,7 @@ void Printer::printStmt(const Stmt& stmt) {
       const S::Class* cls = stmt.as<S::Class>();
       printIndent();
       printSpaceBeforeIdentifier();
-      if (cls->is_export) print("export ");
+      if (cls->is_export && !strip_imports_) print("export ");
       print("class ");
       if (cls->class_.class_name && cls->class_.class_name->ref) printSymbol(*cls->class_.class_name->ref);
       printClass(cls->class_);
@@ -1099,6 +1114,9 @@ void Printer::printStmt(const Stmt& stmt) {
       printImport(stmt.as<S::Import>());
       break;
     case Stmt::Tag::s_export_clause: {
+      // The bundle file is one module: its modules export nothing of their
+      // own (their imports are left out there too).
+      if (strip_imports_) break;
       const S::ExportClause* s = stmt.as<S::ExportClause>();
       printIndent();
       printSpaceBeforeIdentifier();
@@ -1108,6 +1126,7 @@ void Printer::printStmt(const Stmt& stmt) {
       break;
     }
     case Stmt::Tag::s_export_from: {
+      if (strip_imports_) break;
       const S::ExportFrom* s = stmt.as<S::ExportFrom>();
       printIndent();
       printSpaceBeforeIdentifier();
@@ -1119,6 +1138,7 @@ void Printer::printStmt(const Stmt& stmt) {
       break;
     }
     case Stmt::Tag::s_export_star: {
+      if (strip_imports_) break;
       const S::ExportStar* s = stmt.as<S::ExportStar>();
       printIndent();
       printSpaceBeforeIdentifier();
@@ -2029,6 +2049,8 @@ Status printInto(Writer& writer, const Tree& tree, const Symbol::Map& symbols, c
   Status status;
   std::span<const Part> parts = tree.parts;
   if (!options.inline_runtime.empty() && !strip_imports) printer.printInlineRuntime(parts);
+  bool wrap = strip_imports && !options.commonjs_wrapper_name.empty();
+  if (wrap) w.print("__commonJS(function(module, exports) {\n");
   for (size_t i = 0; i < parts.size(); i++) {
     // Parts are mostly one statement each, with a list of its own, fetched
     // three parts ahead; then the statement lookahead of printBlock.
@@ -2043,6 +2065,11 @@ Status printInto(Writer& writer, const Tree& tree, const Symbol::Map& symbols, c
       }
     }
     if (!status.ok()) break;
+  }
+  if (wrap && status.ok()) {
+    w.print("}, ");
+    printQuotedUTF8(w, options.commonjs_wrapper_name, false);
+    w.print(");\n");
   }
   w.sync();
   writer = w;

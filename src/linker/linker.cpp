@@ -11,6 +11,9 @@ namespace tolvik::linker {
 
 namespace {
 
+// What a disabled import loads: a module with nothing in it.
+constexpr std::string_view kEmptyModule = "data:text/javascript,";
+
 bool isRelativeOrAbsolute(std::string_view path) {
   return path.starts_with("/") || path == "." || path == ".." || path.starts_with("./") || path.starts_with("../");
 }
@@ -172,6 +175,13 @@ Status NewLinker::link(const logger::Source& source, js_ast::Ast& ast, options::
 
     Result<resolver::Result> resolved = resolver->resolve(source_dir, record.path.text, record.kind);
     if (!resolved.ok()) {
+      // A require() or import() in a try block may fail: the program
+      // handles that itself (an optional dependency). No import is printed
+      // for it, so the call throws at run time inside that try.
+      if (record.handles_import_errors && (record.kind == ImportKind::require || record.kind == ImportKind::dynamic)) {
+        record.is_unused = record.kind == ImportKind::require;
+        continue;
+      }
       if (resolved.error() == Error::ModuleNotFound) {
         std::string text = unresolvedImportText(record.path.text, options->platform);
         (void)log->addError(&source, record.range.loc, text);
@@ -181,6 +191,21 @@ Status NewLinker::link(const logger::Source& source, js_ast::Ast& ast, options::
     resolver::Result& result = *resolved;
     if (result.is_external) {
       externals.push_back(i);
+      continue;
+    }
+    // A data URL is the module itself: it stays as written.
+    if (result.path_pair.primary.namespace_ == "dataurl") continue;
+    // A file that a "browser" map disables is never loaded: the import
+    // binds an empty module instead (through the interop form, so that its
+    // names read as undefined), and require() gives an empty namespace.
+    if (result.path_pair.primary.is_disabled) {
+      record.path = fs::Path::init(kEmptyModule);
+      record.path.namespace_ = "dataurl";
+      if (record.kind == ImportKind::stmt) {
+        record.wrap_with_to_module = true;
+        needs_runtime = true;
+        wraps = true;
+      }
       continue;
     }
     std::string_view resolved_path = result.path_pair.primary.text;

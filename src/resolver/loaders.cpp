@@ -180,8 +180,9 @@ void NewResolver::tagWithPackage(LoadResult& result) {
   result.package_json_name = std::string_view((*dir)->package_json->name);
 }
 
-std::optional<LoadResult> NewResolver::loadAsFileOrDirectory(std::string_view path, ImportKind kind) {
-  if (auto f = loadAsFile(path)) {
+std::optional<LoadResult> NewResolver::loadAsFileOrDirectory(std::string_view path, ImportKind kind,
+                                                              bool directory_only) {
+  if (auto f = directory_only ? std::nullopt : loadAsFile(path)) {
     LoadResult r = fromFile(*f);
     if (!cache_files_) tagWithPackage(r);
     return r;
