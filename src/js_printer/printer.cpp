@@ -109,6 +109,7 @@ class Printer {
   }
 
   void printStmt(const Stmt& stmt);
+  void printInlineRuntime(std::span<const Part> parts);
   Writer& writer() { return w_; }
   // The statement after the one printing now: the first records of its
   // lists and its source text.
@@ -234,6 +235,8 @@ class Printer {
     return alias;
   }
   void printMember(std::string_view alias);
+  // An import of one runtime helper (the parser's and the linker's form).
+  bool isRuntimeImport(const S::Import* s) const;
   void printNamespace(Ref ref) {
     std::optional<std::string_view> name = wrapped_ ? wrapped_->namespaceName(ref) : std::nullopt;
     if (name)
@@ -644,6 +647,7 @@ void Printer::printImport(const S::Import* s) {
     return;
   }
   if (strip_imports_) return;
+  if (!options_.inline_runtime.empty() && isRuntimeImport(s)) return;
   printIndent();
   printSpaceBeforeIdentifier();
   if (record.wrap_with_to_module && wrapped_) {
@@ -741,6 +745,48 @@ void Printer::printWrappedImport(const S::Import* s, std::string_view path) {
   for (const ClauseItem& item : s->items) {
     if (item.name.ref) declare(*item.name.ref, item.alias);
   }
+}
+
+bool Printer::isRuntimeImport(const S::Import* s) const {
+  if (s->items.size() != 1 || s->default_name || s->star_name_loc || !s->items[0].name.ref) return false;
+  Ref ref = *s->items[0].name.ref;
+  const js_parser::RuntimeImports& helpers = options_.runtime_imports;
+  for (const std::optional<Ref>* helper : {&helpers.__name, &helpers.__toModule, &helpers.__require, &helpers.__commonJS}) {
+    if (*helper && helper->value().eql(ref)) return true;
+  }
+  return false;
+}
+
+// The helpers the file imports, defined before anything else runs (the
+// imports they replace were hoisted): the runtime's text in a function of
+// its own, so that its inner names stay out of the file's scope.
+void Printer::printInlineRuntime(std::span<const Part> parts) {
+  std::vector<const ClauseItem*> items;
+  for (const Part& part : parts) {
+    for (const Stmt& stmt : part.stmts) {
+      const S::Import* s = stmt.getIf<S::Import>();
+      if (s != nullptr && isRuntimeImport(s)) items.push_back(&s->items[0]);
+    }
+  }
+  if (items.empty()) return;
+  print("var {");
+  for (size_t i = 0; i < items.size(); i++) {
+    if (i) print(", ");
+    print(items[i]->alias);
+    std::string_view local = renamer_.nameForSymbol(*items[i]->name.ref);
+    if (local != items[i]->alias) {
+      print(": ");
+      print(local);
+    }
+  }
+  print("} = (() => {\n");
+  print(options_.inline_runtime);
+  print("return {");
+  for (size_t i = 0; i < items.size(); i++) {
+    if (i) print(", ");
+    print(items[i]->alias);
+  }
+  print("};\n})();\n");
 }
 
 void Printer::printMember(std::string_view alias) {
@@ -2095,6 +2141,7 @@ Status printInto(Writer& writer, const Tree& tree, const Symbol::Map& symbols, c
   w.reserve(source.contents.size() + source.contents.size() / 8 + 64);
   Status status;
   std::span<const Part> parts = tree.parts;
+  if (!options.inline_runtime.empty() && !strip_imports) printer.printInlineRuntime(parts);
   for (size_t i = 0; i < parts.size(); i++) {
     // Parts are mostly one statement each, with a list of its own, fetched
     // three parts ahead; then the statement lookahead of printBlock.
