@@ -10,6 +10,7 @@
 #include "allocators/allocators.h"
 #include "bundler/bundler.h"
 #include "cache/javascript.h"
+#include "fs/replace_file.h"
 #include "global/output.h"
 #include "js_printer/js_printer.h"
 #include "json_parser/json_parser.h"
@@ -191,6 +192,7 @@ void NewBundler::processResolveQueue() {
     if (isJavaScriptLoader(loader) && !linker.link(file->source, file->ast).ok()) continue;
 
     int fd = -1;
+    std::optional<fs::ReplacementFile> output;
     bool to_stdout = !options.output_dir_handle.has_value();
     if (to_stdout) {
       // Without an output directory (one entry point, no --outdir) the
@@ -209,15 +211,23 @@ void NewBundler::processResolveQueue() {
       }
       std::string_view dir = dirPart(rel);
       if (!dir.empty() && !makePathAt(root, dir)) continue;
-      fd = ::openat(root, rel_text.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0666);
-      if (fd < 0) continue;
+      Result<fs::ReplacementFile> created = fs::ReplacementFile::create(root, rel_text);
+      if (!created.ok()) continue;
+      output.emplace(std::move(*created));
+      fd = output->fd();
       fs::raiseMaxFd(fd);
     }
 
     Result<size_t> written = print(*file, fd);
     if (!written.ok()) {
-      if (!to_stdout) ::close(fd);
+      // What was printed is not kept: the old output gives way to an empty
+      // file, never to a part of the new one.
+      if (output) (void)output->commitEmpty();
       continue;
+    }
+    if (output) {
+      if (!output->commit().ok()) continue;
+      fd = output->release();
     }
 
     options::OutputFile out;

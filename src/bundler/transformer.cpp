@@ -8,6 +8,7 @@
 #include "bundler/transformer_paths.h"
 #include "defines/defines.h"
 #include "fs/fs.h"
+#include "fs/replace_file.h"
 #include "js_ast/js_ast.h"
 #include "js_ast/module_ast.h"
 #include "js_printer/js_printer.h"
@@ -98,7 +99,17 @@ Status Transformer::processEntryPoint(std::string_view entry, std::vector<option
   // The output file comes first so that a refused or failing place costs
   // no parse.
   int out_fd = stdout_fd;
-  FdCloser out_closer{-1, true};
+  // Closed once written (or, when the file fails, left empty, as a truncated
+  // file would be), so thousands of entry points do not run out of
+  // descriptors.
+  std::optional<fs::ReplacementFile> output;
+  struct EmptyOnFailure {
+    std::optional<fs::ReplacementFile>& output;
+    bool done = false;
+    ~EmptyOnFailure() {
+      if (output && !done) (void)output->commitEmpty();
+    }
+  } empty_on_failure{output};
   std::string shown = "stdout";
   if (output_dir_fd >= 0) {
     std::string rel = outputRelativePath(cwd, entry);
@@ -113,9 +124,10 @@ Status Transformer::processEntryPoint(std::string_view entry, std::vector<option
       return Error::PathAlreadyExists;
     }
     TOLVIK_TRY(makeParents(output_dir_fd, rel));
-    out_fd = ::openat(output_dir_fd, rel.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (out_fd < 0) return errorFromErrno(errno);
-    out_closer.fd = out_fd;
+    Result<fs::ReplacementFile> created = fs::ReplacementFile::create(output_dir_fd, rel);
+    if (!created.ok()) return created.error();
+    output.emplace(std::move(*created));
+    out_fd = output->fd();
     shown = relativePath(cwd, absolute);
   }
 
@@ -145,14 +157,16 @@ Status Transformer::processEntryPoint(std::string_view entry, std::vector<option
   Result<size_t> printed =
       js_printer::printAst(js_printer::FileWriterInternal::init(out_fd), tree, symbols, source, print_options);
   if (!printed.ok()) return printed.error();
+  if (output) {
+    empty_on_failure.done = true;
+    TOLVIK_TRY(output->commit());
+  }
 
   options::OutputFile out;
   out.loader = *loader;
   out.input = fs::Path::init(entry_text);
   out.input.pretty = strings.emplace_back(shown);
   out.kind = options::OutputFile::Kind::written;
-  // Output files are closed once written, so thousands of entry points do
-  // not run out of descriptors.
   out.file.fd = output_dir_fd >= 0 ? 0 : stdout_fd;
   out.file.dir = output_dir_fd >= 0 ? output_dir_fd : 0;
   out.file.pathname = out.input.pretty;

@@ -9,6 +9,7 @@
 #include "cli/params.h"
 #include "cli/summary.h"
 #include "cli/transform_mode.h"
+#include "http/server.h"
 #include "main/process.h"
 
 namespace tolvik::cli {
@@ -46,8 +47,10 @@ Result<uint8_t> Cli::start(int stdout_fd, int stderr_fd) {
   std::span<const std::string_view> entries = opts.entry_points;
   if (entries.size() == 1 && entries[0].size() >= 10 && entries[0].ends_with(".jsbundle"))
     return runPrintBundle(entries[0], stdout_fd);
-  // The development server is not built yet.
-  if (opts.serve.value_or(false)) return Error::NotSupported;
+  if (opts.serve.value_or(false)) {
+    TOLVIK_TRY(http::Server::start(opts));
+    return uint8_t{0};
+  }
   if (opts.scan_dependencies.value_or(0) != 0) return runScan(opts, log, stdout_fd, stderr_fd);
   if (opts.generate_node_module_bundle.value_or(false)) return runPack(opts, log, stderr_fd);
   if (opts.resolve == api::ResolveMode::disable) return runTransform(opts, log, stdout_fd, stderr_fd, start_ns);

@@ -50,10 +50,20 @@ class NewLinker {
   // top-level directory cut from the front when it starts with it.
   std::string_view importKey(std::string_view resolved_path) const;
 
+  // Frees the texts of rewritten paths. The server calls it after each
+  // request, once nothing refers to that request's import records.
+  void releasePaths() { strings_.clear(); }
+
  private:
   std::string_view keep(std::string text);
+  // Gives the file a symbol for the runtime's __toModule and an import of it
+  // through the runtime record at `runtime_record`, placed first.
+  Status importToModule(const logger::Source& source, js_ast::Ast& ast, uint32_t runtime_record);
   // Texts of rewritten paths; a deque keeps them in place as it grows.
   std::deque<std::string> strings_;
+  // The clause items and statements of the __toModule imports.
+  std::deque<js_ast::ClauseItem> to_module_items_;
+  std::deque<js_ast::Stmt> to_module_stmts_;
 };
 
 // The text of the message for an import that does not resolve.

@@ -34,7 +34,7 @@ tolvik::Result<DirInfo*> NewResolver::dirInfoCached(std::string_view path) {
 
   uint64_t key = ResolverFS::keyOf(path);
   IndexType known = dir_cache_->slot(key);
-  if (known != kIndexUnassigned) return dir_cache_->at(known);
+  if (known != kIndexUnassigned) return refreshedAt(known);
 
   struct Pending {
     uint64_t key;
@@ -117,6 +117,17 @@ tolvik::Result<DirInfo*> NewResolver::dirInfoCached(std::string_view path) {
   for (auto& [fd, listing] : opened) fs_->settleHandle(*listing, fd);
   if (!outcome.ok()) return outcome;
   return answer;
+}
+
+DirInfo* NewResolver::refreshedAt(IndexType index) {
+  DirInfo* info = dir_cache_->at(index);
+  // Serve mode: a directory that changed is described again (its entries,
+  // package.json and tsconfig.json), in the same record.
+  if (info != nullptr && info->entries != nullptr && fs_->refreshListing(*info->entries)) {
+    DirInfo* parent = dir_cache_->at(info->parent);
+    *info = dirInfoUncached(info->abs_path, *info->entries, index, parent, info->parent, info->entries->fd);
+  }
+  return info;
 }
 
 DirInfo NewResolver::dirInfoUncached(std::string_view path, DirEntry& listing, IndexType own_index, DirInfo* parent,

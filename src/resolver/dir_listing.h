@@ -61,8 +61,14 @@ class ResolverFS {
   // handle unless it was listed before). The error is the reader's.
   tolvik::Result<DirEntry*> listOpenDirectory(std::string_view dir, int fd);
 
-  // Remembers that a directory cannot be listed.
+  // Remembers that a directory cannot be listed. In serve mode a missing
+  // directory is not remembered: it may be created while the server runs.
   void rememberListingError(std::string_view dir, Error err);
+
+  // Serve mode: reads a cached listing again when its directory changed;
+  // true when it did.
+  bool refreshListing(DirEntry& listing) { return facade_->fs.refreshIfChanged(listing); }
+  bool watches() const { return facade_->fs.watch; }
 
   bool ensureKind(Entry& entry) { return entry.ensureKind(facade_->fs).ok(); }
   bool isFile(Entry& entry) { return ensureKind(entry) && entry.kind == Entry::Kind::file; }

@@ -169,8 +169,11 @@ void NewResolver::tagWithPackage(LoadResult& result) {
   size_t at = text.rfind(kNodeModules);
   if (at == std::string_view::npos) return;
   size_t name_start = at + kNodeModules.size();
+  if (name_start >= text.size()) return;
+  // A scoped package's directory is two segments deep: @scope/name.
   size_t slash = text.find('/', name_start);
-  if (name_start >= text.size() || slash == std::string_view::npos) return;
+  if (text[name_start] == '@' && slash != std::string_view::npos) slash = text.find('/', slash + 1);
+  if (slash == std::string_view::npos) return;
   auto dir = dirInfoCached(text.substr(0, slash));
   if (!dir.ok() || *dir == nullptr || (*dir)->package_json == nullptr) return;
   result.package_json_version = std::string_view((*dir)->package_json->version);

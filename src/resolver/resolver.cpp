@@ -314,7 +314,7 @@ std::optional<LoadResult> NewResolver::loadNodeModules(std::string_view import_p
     }
   }
 
-  for (DirInfo* d = &dir; d != nullptr; d = dir_cache_->at(d->parent)) {
+  for (DirInfo* d = &dir; d != nullptr; d = refreshedAt(d->parent)) {
     if (!d->has_node_modules) continue;
     std::string candidate = joinAbs(fs_->topLevelDir(), {d->abs_path, "node_modules", import_path});
     if (debug_logs_) debug_logs_->addNote(fmt::format("Checking for a package in the directory \"{}\"", candidate));

@@ -107,6 +107,9 @@ class NewResolver {
   DirInfo* dirInfoForFile(std::string_view path);
   void flushDebugLogs(bool succeeded);
 
+  // The cached record at the index; in serve mode described again first when
+  // its directory changed since it was listed.
+  DirInfo* refreshedAt(IndexType index);
   DirInfo dirInfoUncached(std::string_view path, DirEntry& listing, IndexType own_index, DirInfo* parent,
                           IndexType parent_index, uint32_t handle);
   const PackageJSON* readPackageJSON(std::string_view dir, const Entry& file, uint32_t handle);

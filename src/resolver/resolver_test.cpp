@@ -139,7 +139,7 @@ TEST(Resolver, NonCachingVariantTagsPlainFilesWithTheirPackage) {
            {"react/jsx-runtime", "react"},
            {"nested/node_modules/inner/x", "inner"},  // the last node_modules counts
            {"loose", std::nullopt},                   // no package directory
-           {"@scope/pkg/sub", std::nullopt},          // the scope directory has no package.json
+           {"@scope/pkg/sub", "@scope/pkg"},          // a scoped package is two segments deep
        }) {
     auto r = tree.resolver.resolve(tree.abs("src"), w.import_path, stmt);
     ASSERT_TRUE(r.ok()) << w.import_path;

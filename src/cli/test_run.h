@@ -1,0 +1,53 @@
+#pragma once
+// Runs the built program, and Node.js on what it wrote, inside a
+// TestProject: for tests of whole roads.
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "bundler/test_project.h"
+
+namespace tolvik::cli::testing {
+
+struct RunResult {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+inline std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+inline bool exists(const std::string& path) { return std::filesystem::exists(path); }
+
+// tolvik with the arguments, run in the project's directory.
+inline RunResult run(const bundler::testing::TestProject& p, const std::string& args, const std::string& env = "") {
+  std::string cmd = "cd '" + p.root() + "' && " + env + " '" TOLVIK_BINARY "' " + args + " >'" + p.at(".stdout") +
+                    "' 2>'" + p.at(".stderr") + "'";
+  int rc = std::system(cmd.c_str());
+  RunResult r;
+  r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  r.out = slurp(p.at(".stdout"));
+  r.err = slurp(p.at(".stderr"));
+  return r;
+}
+
+inline bool haveNode() { return std::system("node --version >/dev/null 2>&1") == 0; }
+
+// What `node [flags] file` prints, standard error included.
+inline std::string node(const bundler::testing::TestProject& p, const std::string& file,
+                        const std::string& flags = "") {
+  std::string cmd = "cd '" + p.root() + "' && node " + flags + " '" + file + "' >'" + p.at(".node") + "' 2>&1";
+  (void)std::system(cmd.c_str());
+  return slurp(p.at(".node"));
+}
+
+}  // namespace tolvik::cli::testing
