@@ -25,8 +25,6 @@ using Code = Op::Code;
 constexpr uint8_t kForbidCall = 1;
 constexpr uint8_t kForbidIn = 2;
 constexpr uint8_t kHasNonOptionalChainParent = 4;
-// Clears the four flags that expression printing tests.
-constexpr uint8_t noFlags(uint8_t flags) { return flags & 0xF0; }
 
 std::u16string_view u16(UTF16 units) {
   return {reinterpret_cast<const char16_t*>(units.data()), units.size()};
@@ -187,13 +185,43 @@ class Printer {
   [[gnu::noinline]] void printIdentifier(Ref ref);
   [[gnu::noinline]] void printIdentifierInGeneral(Ref ref);
   [[gnu::noinline]] void printUnary(const E::Unary* e, int level);
-  [[gnu::noinline]] void printBinary(const E::Binary* e, int level, uint8_t flags);
   [[gnu::noinline]] void printNumber(double value, int level);
-  [[gnu::noinline]] void printDot(const E::Dot* e, uint8_t flags);
-  [[gnu::noinline]] void printIndex(const E::Index* e, uint8_t flags);
-  [[gnu::noinline]] void printCall(const Expr& expr, const E::Call* e, int level, uint8_t flags);
   void printImportIdentifier(const Expr& expr, const E::ImportIdentifier* e);
-  void printTemplate(const E::Template* e);
+
+  // Property accesses, calls, tagged templates and binary operators hold
+  // their first operand on the left, and real code chains them by the
+  // thousand (a.b.c, f()(), a + b + c). printChain walks down such a chain in
+  // a loop: each link's enter step prints what comes before its first operand
+  // and names that operand; the finish steps print the rest on the way back,
+  // so a chain of any length takes no stack.
+  struct ChainLink {
+    const Expr* expr = nullptr;
+    const Expr* operand = nullptr;
+    int operand_level = 0;
+    uint8_t operand_flags = 0;
+    uint8_t flags = 0;
+    int right_level = 0;
+    bool wrap = false;
+    bool eval_wrap = false;
+  };
+  static bool isChainLink(Expr::Tag tag) {
+    return tag == Expr::Tag::e_binary || tag == Expr::Tag::e_dot || tag == Expr::Tag::e_index ||
+           tag == Expr::Tag::e_call || tag == Expr::Tag::e_template;
+  }
+  [[gnu::noinline]] void printChain(const Expr& e, int level, uint8_t flags);
+  void enterBinary(const E::Binary* e, int level, uint8_t flags, ChainLink& link);
+  void enterDot(const E::Dot* e, uint8_t flags, ChainLink& link);
+  void enterIndex(const E::Index* e, uint8_t flags, ChainLink& link);
+  void enterCall(const E::Call* e, int level, uint8_t flags, ChainLink& link);
+  void enterTemplate(const E::Template* e, ChainLink& link);
+  void finishBinary(const ChainLink& link);
+  void finishDot(const ChainLink& link);
+  void finishIndex(const ChainLink& link);
+  void finishCall(const ChainLink& link);
+  void finishTemplate(const E::Template* e);
+  // The links of the chains being printed, each chain's on top of its
+  // caller's.
+  std::vector<ChainLink> chain_links_;
 
   // Bindings and properties.
   void printBinding(const Binding& b);
@@ -1248,7 +1276,7 @@ void Printer::printUnary(const E::Unary* e, int level) {
   if (wrap) print(')');
 }
 
-void Printer::printBinary(const E::Binary* e, int level, uint8_t flags) {
+void Printer::enterBinary(const E::Binary* e, int level, uint8_t flags, ChainLink& link) {
   const Op::Entry& entry = Op::entry(e->op);
   int row = lv(entry.level);
   bool wrap = level >= row || (e->op == Code::in && (flags & kForbidIn));
@@ -1276,11 +1304,21 @@ void Printer::printBinary(const E::Binary* e, int level, uint8_t flags) {
     if (const E::Binary* r = e->right.getIf<E::Binary>())
       if (r->op == Code::or_ || r->op == Code::and_) right_level = lv(Level::prefix);
   }
+  link.flags = flags;
+  link.right_level = right_level;
+  link.wrap = wrap;
   if (e->op == Code::in && e->left.is<E::PrivateIdentifier>()) {
     printSymbol(e->left.as<E::PrivateIdentifier>()->ref);
   } else {
-    printExpr(e->left, left_level, flags | kForbidIn);
+    link.operand = &e->left;
+    link.operand_level = left_level;
+    link.operand_flags = flags | kForbidIn;
   }
+}
+
+void Printer::finishBinary(const ChainLink& link) {
+  const E::Binary* e = link.expr->as<E::Binary>();
+  const Op::Entry& entry = Op::entry(e->op);
   if (e->op != Code::comma) print(' ');
   printSpaceBeforeIdentifier();
   print(entry.text);
@@ -1289,8 +1327,8 @@ void Printer::printBinary(const E::Binary* e, int level, uint8_t flags) {
     prev_op_end_ = count();
   }
   print(' ');
-  printExpr(e->right, right_level, flags | kForbidIn);
-  if (wrap) print(')');
+  printExpr(e->right, link.right_level, link.flags | kForbidIn);
+  if (link.wrap) print(')');
 }
 
 void Printer::printNumber(double value, int level) {
@@ -1327,12 +1365,18 @@ void Printer::printNumber(double value, int level) {
   prev_num_end_ = count();
 }
 
-void Printer::printDot(const E::Dot* e, uint8_t flags) {
+void Printer::enterDot(const E::Dot* e, uint8_t flags, ChainLink& link) {
   bool in_chain = e->optional_chain.has_value();
   bool wrap = in_chain && (flags & kHasNonOptionalChainParent);
   if (wrap) print('(');
-  uint8_t target_flags = in_chain ? (flags & ~kHasNonOptionalChainParent) : (flags | kHasNonOptionalChainParent);
-  printExpr(e->target, lv(Level::postfix), target_flags);
+  link.wrap = wrap;
+  link.operand = &e->target;
+  link.operand_level = lv(Level::postfix);
+  link.operand_flags = in_chain ? (flags & ~kHasNonOptionalChainParent) : (flags | kHasNonOptionalChainParent);
+}
+
+void Printer::finishDot(const ChainLink& link) {
+  const E::Dot* e = link.expr->as<E::Dot>();
   bool starts = e->optional_chain == OptionalChain::start;
   if (starts) print('?');
   prefetch::ahead(e->name.data());
@@ -1346,15 +1390,21 @@ void Printer::printDot(const E::Dot* e, uint8_t flags) {
     printQuotedUTF8(w_, e->name, true);
     print(']');
   }
-  if (wrap) print(')');
+  if (link.wrap) print(')');
 }
 
-void Printer::printIndex(const E::Index* e, uint8_t flags) {
+void Printer::enterIndex(const E::Index* e, uint8_t flags, ChainLink& link) {
   bool in_chain = e->optional_chain.has_value();
   bool wrap = in_chain && (flags & kHasNonOptionalChainParent);
   if (wrap) print('(');
-  uint8_t target_flags = in_chain ? (flags & ~kHasNonOptionalChainParent) : (flags | kHasNonOptionalChainParent);
-  printExpr(e->target, lv(Level::postfix), target_flags);
+  link.wrap = wrap;
+  link.operand = &e->target;
+  link.operand_level = lv(Level::postfix);
+  link.operand_flags = in_chain ? (flags & ~kHasNonOptionalChainParent) : (flags | kHasNonOptionalChainParent);
+}
+
+void Printer::finishIndex(const ChainLink& link) {
+  const E::Index* e = link.expr->as<E::Index>();
   bool starts = e->optional_chain == OptionalChain::start;
   if (starts) print("?.");
   if (const E::PrivateIdentifier* priv = e->index.getIf<E::PrivateIdentifier>()) {
@@ -1365,11 +1415,10 @@ void Printer::printIndex(const E::Index* e, uint8_t flags) {
     printExpr(e->index, lv(Level::lowest), 0);
     print(']');
   }
-  if (wrap) print(')');
+  if (link.wrap) print(')');
 }
 
-void Printer::printCall(const Expr& expr, const E::Call* e, int level, uint8_t flags) {
-  (void)expr;
+void Printer::enterCall(const E::Call* e, int level, uint8_t flags, ChainLink& link) {
   // The arguments print after the target.
   prefetch::at(e->args.ptr);
   bool in_chain = e->optional_chain.has_value();
@@ -1384,13 +1433,21 @@ void Printer::printCall(const Expr& expr, const E::Call* e, int level, uint8_t f
     if (at_stmt_start) stmt_start_ = count();
   }
   call_target_ = e->target.data.ptr();
+  link.wrap = wrap;
+  link.operand = &e->target;
+  link.operand_level = lv(Level::postfix);
   if (!e->is_direct_eval && isUnboundEvalIdentifier(e->target)) {
     print("(0, ");
-    printExpr(e->target, lv(Level::postfix), 0);
-    print(')');
+    link.eval_wrap = true;
+    link.operand_flags = 0;
   } else {
-    printExpr(e->target, lv(Level::postfix), in_chain ? 0 : kHasNonOptionalChainParent);
+    link.operand_flags = in_chain ? 0 : kHasNonOptionalChainParent;
   }
+}
+
+void Printer::finishCall(const ChainLink& link) {
+  const E::Call* e = link.expr->as<E::Call>();
+  if (link.eval_wrap) print(')');
   if (e->optional_chain == OptionalChain::start) print("?.");
   prefetch::ahead(e->args.ptr);
   print('(');
@@ -1399,7 +1456,7 @@ void Printer::printCall(const Expr& expr, const E::Call* e, int level, uint8_t f
     printExpr(e->args[i], lv(Level::comma), 0);
   }
   print(')');
-  if (wrap) print(')');
+  if (link.wrap) print(')');
 }
 
 void Printer::printImportIdentifier(const Expr& expr, const E::ImportIdentifier* e) {
@@ -1427,12 +1484,17 @@ void Printer::printImportIdentifier(const Expr& expr, const E::ImportIdentifier*
   if (wrap) print(')');
 }
 
-void Printer::printTemplate(const E::Template* e) {
-  bool tagged = e->tag.has_value();
-  if (tagged) {
+void Printer::enterTemplate(const E::Template* e, ChainLink& link) {
+  if (e->tag) {
     // An optional chain as a tag needs its own parentheses.
-    printExpr(*e->tag, lv(Level::postfix), kHasNonOptionalChainParent);
+    link.operand = &*e->tag;
+    link.operand_level = lv(Level::postfix);
+    link.operand_flags = kHasNonOptionalChainParent;
   }
+}
+
+void Printer::finishTemplate(const E::Template* e) {
+  bool tagged = e->tag.has_value();
   print('`');
   // A tagged template's text is its raw source text, kept byte for byte.
   if (tagged) {
@@ -1461,6 +1523,63 @@ void Printer::printTemplate(const E::Template* e) {
   print('`');
 }
 
+void Printer::printChain(const Expr& e, int level, uint8_t flags) {
+  const size_t base = chain_links_.size();
+  const Expr* at = &e;
+  for (;;) {
+    ChainLink link;
+    link.expr = at;
+    switch (at->tag()) {
+      case Expr::Tag::e_binary:
+        enterBinary(at->as<E::Binary>(), level, flags, link);
+        break;
+      case Expr::Tag::e_dot:
+        enterDot(at->as<E::Dot>(), flags, link);
+        break;
+      case Expr::Tag::e_index:
+        enterIndex(at->as<E::Index>(), flags, link);
+        break;
+      case Expr::Tag::e_call:
+        enterCall(at->as<E::Call>(), level, flags, link);
+        break;
+      default:
+        enterTemplate(at->as<E::Template>(), link);
+        break;
+    }
+    chain_links_.push_back(link);
+    if (link.operand == nullptr) break;
+    at = link.operand;
+    level = link.operand_level & 0x3F;
+    flags = link.operand_flags;
+    if (!isChainLink(at->tag())) {
+      printExpr(*at, level, flags);
+      break;
+    }
+    prefetch::ahead(at->data.ptr());
+  }
+  while (chain_links_.size() > base) {
+    const ChainLink link = chain_links_.back();
+    chain_links_.pop_back();
+    switch (link.expr->tag()) {
+      case Expr::Tag::e_binary:
+        finishBinary(link);
+        break;
+      case Expr::Tag::e_dot:
+        finishDot(link);
+        break;
+      case Expr::Tag::e_index:
+        finishIndex(link);
+        break;
+      case Expr::Tag::e_call:
+        finishCall(link);
+        break;
+      default:
+        finishTemplate(link.expr->as<E::Template>());
+        break;
+    }
+  }
+}
+
 // Dispatch only: the frequent kinds jump straight to printers of their own,
 // so they pay for none of the register saves the rarer, larger cases need.
 void Printer::printExpr(const Expr& e, int level, uint8_t flags) {
@@ -1470,17 +1589,11 @@ void Printer::printExpr(const Expr& e, int level, uint8_t flags) {
       prefetch::ahead(e.data.ptr());
       return printIdentifier(e.as<E::Identifier>()->ref);
     case Expr::Tag::e_dot:
-      prefetch::ahead(e.data.ptr());
-      return printDot(e.as<E::Dot>(), flags);
     case Expr::Tag::e_call:
-      prefetch::ahead(e.data.ptr());
-      return printCall(e, e.as<E::Call>(), level, flags);
     case Expr::Tag::e_binary:
-      prefetch::ahead(e.data.ptr());
-      return printBinary(e.as<E::Binary>(), level, flags);
     case Expr::Tag::e_index:
       prefetch::ahead(e.data.ptr());
-      return printIndex(e.as<E::Index>(), flags);
+      return printChain(e, level, flags);
     case Expr::Tag::e_number:
       prefetch::ahead(e.data.ptr());
       return printNumber(e.as<E::Number>()->value, level);
@@ -1685,7 +1798,7 @@ void Printer::printOtherExpr(const Expr& e, int level, uint8_t flags) {
       }
       break;
     }
-    case Expr::Tag::e_template: printTemplate(e.as<E::Template>()); break;
+    case Expr::Tag::e_template: printChain(e, level, flags); break;
     case Expr::Tag::e_reg_exp:
       if (count() > 0 && w_.lastByte() == '/') print(' ');
       print(e.as<E::RegExp>()->value);
