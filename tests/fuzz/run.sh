@@ -27,7 +27,13 @@ cmake --build "$build" --target tolvik_fuzz
 # Seeds: the corpus's small files (short inputs mutate best), named by their
 # hash since several folders share file names.
 seeds=$build/seeds
-if [ ! -d "$seeds" ]; then
+# Without the corpus the fuzzer starts from nothing; CI always has it.
+if [ ! -d "$corpus" ]; then
+  echo "fuzz: no corpus at $corpus, so the run starts from no seeds"
+  if [ -n "${CI:-}" ] && [ "$CI" != false ]; then exit 1; fi
+  seeds=$build/no-seeds
+  mkdir -p "$seeds"
+elif [ ! -d "$seeds" ]; then
   mkdir -p "$seeds.tmp"
   find "$corpus" -type f \( -name '*.js' -o -name '*.jsx' -o -name '*.ts' -o -name '*.tsx' -o -name '*.json' \) \
     -size -8k -print0 | while IFS= read -r -d '' f; do
@@ -37,7 +43,7 @@ if [ ! -d "$seeds" ]; then
 fi
 # A short run (under ten minutes, as in CI) starts from every eighth seed:
 # reading all of them takes minutes by itself.
-if [ "$seconds" -lt 600 ]; then
+if [ "$seconds" -lt 600 ] && [ -d "$corpus" ]; then
   if [ ! -d "$seeds-quick" ]; then
     mkdir -p "$seeds-quick.tmp"
     find "$seeds" -type f | sort | awk 'NR % 8 == 1' | xargs cp -t "$seeds-quick.tmp"
