@@ -32,6 +32,16 @@ train(${INPUT}/three OFF --resolve dev --outdir ${SCRATCH}/three src/math/Matrix
 train(${INPUT}/lodash-es OFF --resolve dev --outdir ${SCRATCH}/lodash-es cloneDeep.js)
 train(${INPUT}/rxjs OFF --resolve dev --outdir ${SCRATCH}/rxjs src/internal/operators/share.ts)
 
+# Trees of small files, where the per-file work (set-up, output files) is a
+# large part of the run: every file of a package transformed into an output
+# directory twice (the second run replaces the first one's outputs).
+foreach(tree lodash-es rxjs)
+  file(GLOB_RECURSE tree_files RELATIVE ${INPUT}/${tree} ${INPUT}/${tree}/*.js ${INPUT}/${tree}/*.ts)
+  foreach(round 1 2)
+    train(${INPUT}/${tree} OFF --resolve disable --outdir ${SCRATCH}/${tree}-files ${tree_files})
+  endforeach()
+endforeach()
+
 # The example imports React, which is not installed: the build reports the
 # import and fails, which is a path worth training too.
 train(${SOURCE_DIR}/example ON --outdir ${SCRATCH}/example src/app.tsx)
