@@ -9,10 +9,13 @@
 
 #include "allocators/allocators.h"
 #include "bundler/bundler.h"
+#include "bundler/transformer_paths.h"
 #include "cache/javascript.h"
 #include "global/output.h"
 #include "js_printer/js_printer.h"
+#include "fs/run_inputs.h"
 #include "json_parser/json_parser.h"
+#include "options/output_place.h"
 
 namespace tolvik::bundler {
 
@@ -61,29 +64,18 @@ bool makePathAt(int root, std::string_view dir) {
   return true;
 }
 
-// True when the output would land on the input file itself (the output
-// directory is, or contains, the source tree).
-bool wouldReplaceInput(int root, const std::string& rel, std::string_view input) {
-  struct stat out_st {};
-  if (::fstatat(root, rel.c_str(), &out_st, 0) != 0) return false;
-  struct stat in_st {};
-  if (::stat(std::string(input).c_str(), &in_st) != 0) return false;
-  return out_st.st_dev == in_st.st_dev && out_st.st_ino == in_st.st_ino;
-}
-
-bool leavesOutputDir(std::string_view rel) {
-  if (rel.empty() || rel.starts_with("/") || rel == "..") return true;
-  size_t at = 0;
-  while (at <= rel.size()) {
-    size_t slash = rel.find('/', at);
-    if (slash == std::string_view::npos) slash = rel.size();
-    if (rel.substr(at, slash - at) == "..") return true;
-    at = slash + 1;
-  }
-  return false;
-}
-
 }  // namespace
+
+void refuseOverInput(logger::Log& log, std::string_view output_of, std::string_view input) {
+  if (input == output_of)
+    log.addErrorFmt("Refusing to write the output of \"{}\" over its own input", output_of);
+  else
+    log.addErrorFmt("Refusing to write the output of \"{}\" over the input file \"{}\"", output_of, input);
+}
+
+std::string NewBundler::shownOutput(std::string_view place) const {
+  return displayPath(fs->top_level_dir, options.output_dir + "/" + std::string(place));
+}
 
 bool NewBundler::tsconfigPreservesImports(std::string_view abs_path) {
   if (!resolver) return false;
@@ -108,8 +100,18 @@ std::optional<ParseResult> NewBundler::parse(std::string_view abs_path, std::str
     }
   } timer{this};
 
+  // A file this run has already replaced with an output holds no source
+  // any more; building it would turn an output into an input.
+  if (std::optional<std::string_view> writer = fs::RunInputs::get().outputAt(abs_path)) {
+    log->addErrorFmt("Cannot read \"{}\": it was replaced by the output of \"{}\" earlier in this run", rel_path,
+                     *writer);
+    return std::nullopt;
+  }
   Result<cache::Entry> read = contents->readFile(*fs, abs_path, static_cast<int>(dirname_fd));
-  if (!read.ok()) return std::nullopt;
+  if (!read.ok()) {
+    log->addErrorFmt("Cannot read \"{}\": {}", rel_path, errorName(read.error()));
+    return std::nullopt;
+  }
 
   std::optional<ParseResult> out;
   out.emplace();
@@ -192,31 +194,45 @@ void NewBundler::processResolveQueue() {
 
     int fd = -1;
     bool to_stdout = !options.output_dir_handle.has_value();
+    std::string place;
     if (to_stdout) {
       // Without an output directory (one entry point, no --outdir) the
       // code goes to standard output, as a transform's would.
       fd = 1;
     } else {
       int root = *options.output_dir_handle;
-      if (leavesOutputDir(rel)) {
-        log->addErrorFmt("Cannot write \"{}\": its output would be outside the output directory", rel);
+      place = options::outputPlace(rel);
+      if (place.empty()) {
+        log->addErrorFmt("Cannot write the output of \"{}\": it names no file", rel);
         continue;
       }
-      std::string rel_text(rel);
-      if (wouldReplaceInput(root, rel_text, primary.text)) {
-        log->addErrorFmt("Cannot write \"{}\": its output would replace the input file", rel);
+      if (std::optional<std::string_view> input = fs::RunInputs::get().sourceAt(root, place)) {
+        refuseOverInput(*log, rel, *input);
         continue;
       }
-      std::string_view dir = dirPart(rel);
-      if (!dir.empty() && !makePathAt(root, dir)) continue;
-      fd = ::openat(root, rel_text.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0666);
-      if (fd < 0) continue;
+      std::string_view dir = dirPart(place);
+      if (!dir.empty() && !makePathAt(root, dir)) {
+        log->addErrorFmt("Cannot write \"{}\": {}", shownOutput(place), errorName(errorFromErrno(errno)));
+        continue;
+      }
+      fd = ::openat(root, place.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0666);
+      if (fd < 0) {
+        log->addErrorFmt("Cannot write \"{}\": {}", shownOutput(place), errorName(errorFromErrno(errno)));
+        continue;
+      }
       fs::raiseMaxFd(fd);
+      fs::RunInputs::get().addOutput(fd, rel);
     }
 
     Result<size_t> written = print(*file, fd);
     if (!written.ok()) {
-      if (!to_stdout) ::close(fd);
+      log->addErrorFmt("Cannot write \"{}\": {}", to_stdout ? std::string("stdout") : shownOutput(place),
+                       errorName(written.error()));
+      if (!to_stdout) {
+        // No output is better than a cut one.
+        ::close(fd);
+        ::unlinkat(*options.output_dir_handle, place.c_str(), 0);
+      }
       continue;
     }
 

@@ -46,7 +46,7 @@ Result<uint8_t> Cli::start(int stdout_fd, int stderr_fd) {
   // Exactly one mode runs; the first matching row wins.
   std::span<const std::string_view> entries = opts.entry_points;
   if (entries.size() == 1 && entries[0].size() >= 10 && entries[0].ends_with(".jsbundle"))
-    return runPrintBundle(entries[0], stdout_fd);
+    return runPrintBundle(entries[0], stdout_fd, stderr_fd);
   if (opts.serve.value_or(false)) {
     TOLVIK_TRY(http::Server::start(opts));
     return uint8_t{0};
