@@ -121,7 +121,8 @@ Status GenerateNodeModuleBundle::generate(NewBundler& b) {
       b.log->addErrorFmt("Cannot read \"{}\": {}", rel.ok() ? *rel : primary.text, errorName(read.error()));
       return read.error();
     }
-    source.path.pretty = b.keep(std::string(*module_path));
+    // Messages name the module by its path in the project.
+    if (Result<std::string_view> rel = facade.relativeTo(primary.text); rel.ok()) source.path.pretty = b.keep(*rel);
     source.key_path = source.path;
     source.contents = read->contents;
     std::string ident_storage;

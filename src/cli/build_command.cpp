@@ -15,7 +15,9 @@
 #include "bundler/runtime.h"
 #include "cli/summary.h"
 #include "global/output.h"
+#include "fs/run_inputs.h"
 #include "node_module_bundle/node_module_bundle.h"
+#include "options/output_place.h"
 #include "options/output_file.h"
 
 namespace tolvik::cli {
@@ -34,6 +36,20 @@ Result<uint8_t> runBuild(const api::TransformOptions& opts, logger::Log& log, in
   b.enqueueEntryPoints(stderr_fd);
   b.processResolveQueue();
 
+  // The runtime module goes where the linker's imports point: its place
+  // under the output directory, which (with files from outside the project
+  // among the outputs) need not be below the outputs' common path.
+  std::string runtime_place;
+  if (b.linker.runtime_imported) {
+    Result<std::string_view> rel = b.fs->relativeTo(b.linker.runtime_source_path);
+    runtime_place = options::outputPlace(rel.ok() ? *rel : std::string_view("__runtime.js"));
+    if (int dir = b.options.output_dir_handle.value_or(-1); dir >= 0) {
+      if (std::optional<std::string_view> input = fs::RunInputs::get().sourceAt(dir, runtime_place)) {
+        bundler::refuseOverInput(log, runtime_place, *input);
+        b.linker.runtime_imported = false;
+      }
+    }
+  }
   if (b.linker.runtime_imported) {
     options::OutputFile runtime_file;
     runtime_file.loader = options::Loader::js;
@@ -55,6 +71,7 @@ Result<uint8_t> runBuild(const api::TransformOptions& opts, logger::Log& log, in
     out.in_memory = f.kind == options::OutputFile::Kind::in_memory;
     out.bytes = f.bytes;
     out.size = f.size;
+    if (out.in_memory) out.place = runtime_place;
     outputs.push_back(out);
   }
   int output_dir_fd = b.options.output_dir_handle.value_or(-1);

@@ -17,6 +17,9 @@ struct SummaryOutput {
   bool in_memory = false;       // bytes still to be written under the output directory
   std::string_view bytes;
   uint64_t size = 0;
+  // Where an in-memory output goes under the output directory, when its
+  // producer knows; else its path relative to the outputs' common path.
+  std::string_view place;
 };
 
 // Size in kilobytes with two decimals, rounded half up on the shortest

@@ -121,7 +121,7 @@ Result<uint8_t> runTransform(const api::TransformOptions& opts, logger::Log& log
   if (!result.ok()) return result.error();
   std::vector<SummaryOutput> lines;
   for (const options::OutputFile& o : result->output_files)
-    lines.push_back(SummaryOutput{o.input.text, o.input.pretty, false, {}, o.size});
+    lines.push_back(SummaryOutput{o.input.text, o.input.pretty, false, {}, o.size, {}});
   TOLVIK_TRY(printSummary(stderr_fd, lines, log, opts.write.value_or(false), dir_fd, start_ns));
   return static_cast<uint8_t>(failed > 0 || log.hasErrors() ? 1 : 0);
 }

@@ -1,0 +1,71 @@
+#pragma once
+// Runs the built program in a test project, as a user's shell would, and
+// reads back what it printed and wrote.
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bundler/test_project.h"
+
+namespace tolvik::cli::run_testing {
+
+struct RunResult {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+inline std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+inline bool exists(const std::string& path) { return std::filesystem::exists(path); }
+
+// The sorted names in a directory.
+inline std::vector<std::string> namesIn(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Runs tolvik with `args` (shell words) in the project's directory, with
+// `env` (shell assignments) before it.
+inline RunResult run(const bundler::testing::TestProject& p, const std::string& args, const std::string& env = "") {
+  std::string cmd = "cd '" + p.root() + "' && " + env + " '" TOLVIK_BINARY "' " + args + " >'" + p.at(".stdout") +
+                    "' 2>'" + p.at(".stderr") + "'";
+  int rc = std::system(cmd.c_str());
+  RunResult r;
+  r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  r.out = slurp(p.at(".stdout"));
+  r.err = slurp(p.at(".stderr"));
+  return r;
+}
+
+inline bool haveNode() { return std::system("node --version >/dev/null 2>&1") == 0; }
+
+// What node prints running `file` (relative to the project).
+inline std::string node(const bundler::testing::TestProject& p, const std::string& file) {
+  std::string cmd = "cd '" + p.root() + "' && node '" + file + "' >'" + p.at(".node") + "' 2>&1";
+  (void)std::system(cmd.c_str());
+  return slurp(p.at(".node"));
+}
+
+// The first line of a text that is not empty.
+inline std::string firstLine(const std::string& text) {
+  size_t start = text.find_first_not_of('\n');
+  if (start == std::string::npos) return {};
+  size_t end = text.find('\n', start);
+  return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+}  // namespace tolvik::cli::run_testing
