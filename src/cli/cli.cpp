@@ -51,10 +51,14 @@ Result<uint8_t> Cli::start(int stdout_fd, int stderr_fd) {
     TOLVIK_TRY(http::Server::start(opts));
     return uint8_t{0};
   }
-  if (opts.scan_dependencies.value_or(0) != 0) return runScan(opts, log, stdout_fd, stderr_fd);
-  if (opts.generate_node_module_bundle.value_or(false)) return runPack(opts, log, stderr_fd);
-  if (opts.resolve == api::ResolveMode::disable) return runTransform(opts, log, stdout_fd, stderr_fd, start_ns);
-  return runBuild(opts, log, stdout_fd, stderr_fd, start_ns);
+  Result<uint8_t> status = opts.scan_dependencies.value_or(0) != 0 ? runScan(opts, log, stdout_fd, stderr_fd)
+                           : opts.generate_node_module_bundle.value_or(false) ? runPack(opts, log, stderr_fd)
+                           : opts.resolve == api::ResolveMode::disable
+                               ? runTransform(opts, log, stdout_fd, stderr_fd, start_ns)
+                               : runBuild(opts, log, stdout_fd, stderr_fd, start_ns);
+  // A failure the mode has reported in full, naming its path.
+  if (!status.ok() && status.error() == Error::ParseErrorAlreadyLogged) return uint8_t{1};
+  return status;
 }
 
 }  // namespace tolvik::cli

@@ -109,6 +109,19 @@ TEST(SafeRuns, ExitStatusAndFirstLineOfStandardError) {
   EXPECT_EQ(twice.err.find("--inject"), twice.err.rfind("--inject")) << twice.err;
 }
 
+// The runtime module that cannot be placed is named, with status 1.
+TEST(SafeRuns, RuntimeModuleThatCannotBeWrittenIsNamed) {
+  TestProject p;
+  p.file("a.js", "import v from 'cjs';\nconsole.log(v);\n");
+  p.file("node_modules/cjs/package.json", "{\"name\":\"cjs\",\"main\":\"index.js\"}");
+  p.file("node_modules/cjs/index.js", "module.exports = 1;\n");
+  p.file("out/__runtime.js/.keep", "");
+  RunResult r = run(p, "--outdir out a.js");
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_NE(r.err.find("\n\nerror: Cannot write \"__runtime.js\": IsDir\n"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("ParseErrorAlreadyLogged"), std::string::npos) << r.err;
+}
+
 // A transform of several entries: each failing one is reported and leaves
 // no output (not even an old one truncated), and the others are written.
 TEST(SafeRuns, PerFileFailuresInATransform) {

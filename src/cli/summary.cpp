@@ -127,7 +127,10 @@ Status printSummary(int fd, std::span<const SummaryOutput> outputs, const logger
         }
         shown = relative;
         Status placed = writeFileAt(output_dir_fd, relative, o.bytes);
-        if (!placed.ok()) return fail(placed.error());
+        if (!placed.ok()) {
+          (void)out.print(fmt::format("\n\nerror: Cannot write \"{}\": {}\n", relative, errorName(placed.error())));
+          return fail(Error::ParseErrorAlreadyLogged);
+        }
       }
       std::string line = "\n  ";
       line.append(shown);

@@ -42,7 +42,8 @@ class SummaryWriter {
 __int128 nowNs();
 
 // Writes the summary. Messages are printed, not returned; the result is a
-// write failure or success.
+// write failure or success. An in-memory output that cannot be placed is
+// reported, naming it, and ends the summary with ParseErrorAlreadyLogged.
 Status printSummary(int fd, std::span<const SummaryOutput> outputs, const logger::Log& log, bool write,
                     int output_dir_fd, __int128 start_ns);
 

@@ -19,6 +19,23 @@ std::optional<FileId> idAt(int dir_fd, std::string_view path) {
   return idOf(st);
 }
 
+std::optional<FileId> idOfOpen(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return std::nullopt;
+  return idOf(st);
+}
+
+using Files = std::unordered_map<FileId, std::string, FileIdHash>;
+
+std::optional<std::string_view> find(const Files& files, int dir_fd, std::string_view path) {
+  if (files.empty()) return std::nullopt;
+  std::optional<FileId> id = idAt(dir_fd, path);
+  if (!id) return std::nullopt;
+  auto found = files.find(*id);
+  if (found == files.end()) return std::nullopt;
+  return std::string_view(found->second);
+}
+
 }  // namespace
 
 RunInputs& RunInputs::get() {
@@ -31,33 +48,19 @@ void RunInputs::add(std::string_view path, std::string_view shown) {
 }
 
 void RunInputs::addOpen(int fd, std::string_view shown) {
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) return;
-  if (std::optional<FileId> id = idOf(st)) sources_.try_emplace(*id, shown);
+  if (std::optional<FileId> id = idOfOpen(fd)) sources_.try_emplace(*id, shown);
 }
 
 std::optional<std::string_view> RunInputs::sourceAt(int dir_fd, std::string_view rel) const {
-  if (sources_.empty()) return std::nullopt;
-  std::optional<FileId> id = idAt(dir_fd, rel);
-  if (!id) return std::nullopt;
-  auto found = sources_.find(*id);
-  if (found == sources_.end()) return std::nullopt;
-  return std::string_view(found->second);
+  return find(sources_, dir_fd, rel);
 }
 
 void RunInputs::addOutput(int fd, std::string_view shown) {
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) return;
-  if (std::optional<FileId> id = idOf(st)) outputs_.insert_or_assign(*id, std::string(shown));
+  if (std::optional<FileId> id = idOfOpen(fd)) outputs_.insert_or_assign(*id, std::string(shown));
 }
 
 std::optional<std::string_view> RunInputs::outputAt(std::string_view path) const {
-  if (outputs_.empty()) return std::nullopt;
-  std::optional<FileId> id = idAt(AT_FDCWD, path);
-  if (!id) return std::nullopt;
-  auto found = outputs_.find(*id);
-  if (found == outputs_.end()) return std::nullopt;
-  return std::string_view(found->second);
+  return find(outputs_, AT_FDCWD, path);
 }
 
 void RunInputs::clear() {
