@@ -11,9 +11,10 @@
 #include "bundler/bundler.h"
 #include "bundler/transformer_paths.h"
 #include "cache/javascript.h"
+#include "fs/replace_file.h"
+#include "fs/run_inputs.h"
 #include "global/output.h"
 #include "js_printer/js_printer.h"
-#include "fs/run_inputs.h"
 #include "json_parser/json_parser.h"
 #include "options/output_place.h"
 
@@ -193,6 +194,7 @@ void NewBundler::processResolveQueue() {
     if (isJavaScriptLoader(loader) && !linker.link(file->source, file->ast).ok()) continue;
 
     int fd = -1;
+    std::optional<fs::ReplacementFile> output;
     bool to_stdout = !options.output_dir_handle.has_value();
     std::string place;
     if (to_stdout) {
@@ -215,25 +217,31 @@ void NewBundler::processResolveQueue() {
         log->addErrorFmt("Cannot write \"{}\": {}", shownOutput(place), errorName(errorFromErrno(errno)));
         continue;
       }
-      fd = ::openat(root, place.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0666);
-      if (fd < 0) {
-        log->addErrorFmt("Cannot write \"{}\": {}", shownOutput(place), errorName(errorFromErrno(errno)));
+      Result<fs::ReplacementFile> created = fs::ReplacementFile::create(root, place);
+      if (!created.ok()) {
+        log->addErrorFmt("Cannot write \"{}\": {}", shownOutput(place), errorName(created.error()));
         continue;
       }
+      output.emplace(std::move(*created));
+      fd = output->fd();
       fs::raiseMaxFd(fd);
-      fs::RunInputs::get().addOutput(fd, rel);
     }
 
     Result<size_t> written = print(*file, fd);
     if (!written.ok()) {
+      // No output is better than a cut or empty one: the new file is
+      // dropped and whatever was at its place stays as it was.
       log->addErrorFmt("Cannot write \"{}\": {}", to_stdout ? std::string("stdout") : shownOutput(place),
                        errorName(written.error()));
-      if (!to_stdout) {
-        // No output is better than a cut one.
-        ::close(fd);
-        ::unlinkat(*options.output_dir_handle, place.c_str(), 0);
-      }
       continue;
+    }
+    if (output) {
+      if (Status committed = output->commit(); !committed.ok()) {
+        log->addErrorFmt("Cannot write \"{}\": {}", shownOutput(place), errorName(committed.error()));
+        continue;
+      }
+      fd = output->release();
+      fs::RunInputs::get().addOutput(fd, rel);
     }
 
     options::OutputFile out;

@@ -13,6 +13,7 @@
 #include "bundler/transformer.h"
 #include "defines/defines.h"
 #include "js_ast/js_ast.h"
+#include "support/corpus.h"
 
 namespace tolvik::bundler {
 namespace {
@@ -83,12 +84,12 @@ struct Road {
 };
 
 TEST(RoundTrip, Corpus) {
-  stdfs::path corpus = TOLVIK_CORPUS_DIR;
-  if (!stdfs::exists(corpus)) GTEST_SKIP() << "no corpus";
+  TOLVIK_NEED_CORPUS(TOLVIK_CORPUS_PACKAGES);
+  stdfs::path corpus = tolvik::testing::corpusDir();
   stdfs::path scratch = stdfs::temp_directory_path() / ("tolvik_roundtrip_" + std::to_string(getpid()));
   stdfs::create_directories(scratch);
   std::vector<stdfs::path> files;
-  for (const char* dir : {"lodash-es", "three-src", "rxjs-src", "blueprint-src", "large"})
+  for (const char* dir : {TOLVIK_CORPUS_PACKAGES})
     for (const auto& entry : stdfs::recursive_directory_iterator(corpus / dir))
       if (entry.is_regular_file()) files.push_back(entry.path());
   std::sort(files.begin(), files.end());

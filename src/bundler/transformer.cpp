@@ -9,6 +9,7 @@
 #include "bundler/transformer_paths.h"
 #include "defines/defines.h"
 #include "fs/fs.h"
+#include "fs/replace_file.h"
 #include "fs/run_inputs.h"
 #include "js_ast/js_ast.h"
 #include "js_ast/module_ast.h"
@@ -129,12 +130,21 @@ Status Transformer::processEntryPoint(std::string_view entry, std::vector<option
     return Error::SyntaxError;
   }
 
-  // The output is created only once there is something to put in it, so a
-  // failing file leaves no empty output behind.
+  // The output is made only once there is something to put in it, and put
+  // in place only when it is whole: a failing file leaves no output, empty
+  // or cut, and whatever was at its place stays as it was. It is closed once
+  // written, so thousands of entry points do not run out of descriptors.
   int out_fd = stdout_fd;
-  FdCloser out_closer{-1, true};
+  std::optional<fs::ReplacementFile> output;
   std::string shown = "stdout";
   std::string rel;
+  auto cannotWrite = [&](Error e) {
+    if (output_dir_fd < 0)
+      log->addErrorFmt("Cannot write the output of \"{}\" to standard output: {}", entry, errorName(e));
+    else
+      log->addErrorFmt("Cannot write \"{}\": {}", displayPath(cwd, output_dir + "/" + rel), errorName(e));
+    return e;
+  };
   if (output_dir_fd >= 0) {
     rel = outputRelativePath(cwd, entry);
     if (rel.empty()) {
@@ -145,16 +155,12 @@ Status Transformer::processEntryPoint(std::string_view entry, std::vector<option
       refuseOverInput(*log, entry, *input);
       return Error::PathAlreadyExists;
     }
-    auto cannotWrite = [&](Error e) {
-      log->addErrorFmt("Cannot write \"{}\": {}", displayPath(cwd, output_dir + "/" + rel), errorName(e));
-      return e;
-    };
     Status parents = makeParents(output_dir_fd, rel);
     if (!parents.ok()) return cannotWrite(parents.error());
-    out_fd = ::openat(output_dir_fd, rel.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (out_fd < 0) return cannotWrite(errorFromErrno(errno));
-    out_closer.fd = out_fd;
-    fs::RunInputs::get().addOutput(out_fd, entry_text);
+    Result<fs::ReplacementFile> created = fs::ReplacementFile::create(output_dir_fd, rel);
+    if (!created.ok()) return cannotWrite(created.error());
+    output.emplace(std::move(*created));
+    out_fd = output->fd();
     shown = relativePath(cwd, absolute);
   }
 
@@ -164,24 +170,17 @@ Status Transformer::processEntryPoint(std::string_view entry, std::vector<option
   print_options.runtime_imports = ast->runtime_imports;
   Result<size_t> printed =
       js_printer::printAst(js_printer::FileWriterInternal::init(out_fd), tree, symbols, source, print_options);
-  if (!printed.ok()) {
-    if (output_dir_fd < 0) {
-      log->addErrorFmt("Cannot write the output of \"{}\" to standard output: {}", entry, errorName(printed.error()));
-      return printed.error();
-    }
-    log->addErrorFmt("Cannot write \"{}\": {}", displayPath(cwd, output_dir + "/" + rel),
-                     errorName(printed.error()));
-    // No output is better than a cut one.
-    ::unlinkat(output_dir_fd, rel.c_str(), 0);
-    return printed.error();
+  if (!printed.ok()) return cannotWrite(printed.error());
+  if (output) {
+    if (Status committed = output->commit(); !committed.ok()) return cannotWrite(committed.error());
+    fs::RunInputs::get().addOutput(output->fd(), entry_text);
   }
+
   options::OutputFile out;
   out.loader = *loader;
   out.input = fs::Path::init(entry_text);
   out.input.pretty = strings.emplace_back(shown);
   out.kind = options::OutputFile::Kind::written;
-  // Output files are closed once written, so thousands of entry points do
-  // not run out of descriptors.
   out.file.fd = output_dir_fd >= 0 ? 0 : stdout_fd;
   out.file.dir = output_dir_fd >= 0 ? output_dir_fd : 0;
   out.file.pathname = out.input.pretty;

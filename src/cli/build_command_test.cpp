@@ -2,23 +2,15 @@
 #include "cli/build_command.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-
-#include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "bundler/runtime.h"
-#include "bundler/test_project.h"
-#include "cli/run_test_support.h"
+#include "cli/test_run.h"
 
 namespace tolvik::cli {
 namespace {
 
 using bundler::testing::TestProject;
-using namespace run_testing;
+using namespace cli::testing;
 
 TEST(BuildRoad, DevModeBuildsEveryReachedFileWithRewrittenImports) {
   TestProject p;

@@ -10,13 +10,13 @@
 
 #include "bundler/runtime.h"
 #include "bundler/test_project.h"
-#include "cli/run_test_support.h"
+#include "cli/test_run.h"
 
 namespace tolvik::cli {
 namespace {
 
 using bundler::testing::TestProject;
-using namespace run_testing;
+using namespace cli::testing;
 
 // Every layout where an output would land on a source of the run: the
 // output is refused with status 1 and every source keeps its bytes.
@@ -144,6 +144,21 @@ TEST(SafeRuns, PerFileFailuresInATransform) {
   EXPECT_NE(r.err.find("\n  ok.js "), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("\n  last.js "), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("\n  broken.js "), std::string::npos) << r.err;
+}
+
+// Messages about project files name them by their path in the project,
+// never by the absolute path.
+TEST(SafeRuns, MessagesNameProjectFilesRelatively) {
+  TestProject p;
+  p.file("src/main.js", "import './lib/bad.js';\nimport 'broken';\n");
+  p.file("src/lib/bad.js", "let x = (;\n");
+  p.file("node_modules/broken/package.json", "{ \"main\": ");
+  p.file("node_modules/broken/index.js", "export {};\n");
+  RunResult r = run(p, "--resolve dev --outdir out src/main.js");
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_NE(r.err.find("\nsrc/lib/bad.js:1:"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("\nnode_modules/broken/package.json:1:"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find(p.root()), std::string::npos) << r.err;
 }
 
 // Bad files given to print-bundle: a clear error, status 1, nothing on

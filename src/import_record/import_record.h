@@ -44,6 +44,9 @@ struct ImportRecord {
   bool is_inside_try_body = false;
   bool was_originally_bare_import = false;
   ImportKind kind = ImportKind::stmt;
+  // Set by the linker on a require() of a JSON file, whose value is the
+  // module's default export (the scan report does not print it).
+  bool is_json_module = false;
 };
 
 }  // namespace tolvik::import_record

@@ -413,6 +413,16 @@ Expr VISIT_PARSER::visitCall(Expr expr, ExprIn) {
   e->target = visitExprInOut(e->target, ExprIn{.has_chain_parent = chain_continues || e->optional_chain.has_value()});
   for (Expr& arg : e->args) arg = visitExpr(arg);
 
+  // `eval(...)` as written is a direct eval: it sees the local scope, so it
+  // must print as written, and the names it may reach stay as they are.
+  if (!e->optional_chain && e->target.tag() == ETag::e_identifier) {
+    Ref ref = e->target.as<E::Identifier>()->ref;
+    if (!ref.is_source_contents_slice && ref.source_index != Ref::max_index && symbolOf(ref).original_name == "eval") {
+      e->is_direct_eval = true;
+      for (Scope* scope = current_scope; scope != nullptr; scope = scope->parent) scope->contains_direct_eval = true;
+    }
+  }
+
   if (!e->optional_chain && e->target.tag() == ETag::e_identifier &&
       env_require_ref && e->target.as<E::Identifier>()->ref.eql(*env_require_ref)) {
     if (e->args.size() == 1) return transposeRequire(e->args[0], expr.loc);
@@ -428,7 +438,7 @@ Expr VISIT_PARSER::visitDot(Expr expr, ExprIn in) {
   bool is_call_target = call_target == expr.data.ptr();
   bool is_delete_target = delete_target == expr.data.ptr();
 
-  if (const auto* list = define && define_dot_names.mayContain(e->name) ? define->dots.get(e->name) : nullptr) {
+  if (const auto* list = define && define_dot_names->mayContain(e->name) ? define->dots.get(e->name) : nullptr) {
     for (const defines::DotDefine& entry : *list) {
       if (!isDotDefineMatch(expr, entry.parts)) continue;
       if (!entry.data.valueless) {
@@ -525,7 +535,7 @@ Expr VISIT_PARSER::visitIdentifier(Expr expr, ExprIn in) {
   std::optional<std::string_view> binding_name;
   if (symbol.kind == Symbol::Kind::unbound && !found.is_inside_with_scope && !is_delete_target) {
     if (const defines::DefineData* data =
-            define && define_identifier_names.mayContain(name) ? define->identifiers.get(name) : nullptr) {
+            define && define_identifier_names->mayContain(name) ? define->identifiers.get(name) : nullptr) {
       if (!data->valueless) {
         bool value_is_identifier = data->value.tag() == ETag::e_identifier;
         if (in.assign_target == AssignTarget::none || value_is_identifier) {

@@ -58,12 +58,13 @@ using EnumValueTable = std::unordered_map<std::string_view, double>;
 
 // A name lookup's answer for one scope (see findSymbol): a symbol of this
 // file, by its index. 24 bytes, so that the table takes half of the
-// first-level data cache.
+// first-level data cache. No member initialisers: the table is cleared only
+// as far as a file uses it (clearLookupCache).
 struct LookupCacheEntry {
-  const js_ast::Scope* scope = nullptr;
-  const char* name_data = nullptr;
-  uint32_t name_size = 0;
-  uint32_t symbol = 0;
+  const js_ast::Scope* scope;
+  const char* name_data;
+  uint32_t name_size;
+  uint32_t symbol;
 };
 static_assert(sizeof(LookupCacheEntry) == 24);
 
@@ -74,16 +75,19 @@ bool is_control_flow_dead = false;
 bool is_this_nested = false;
 bool should_fold_numeric_constants = false;
 // The names the define tables hold, for turning away most property and
-// global names without a lookup.
-NameFilter define_dot_names;
-NameFilter define_identifier_names;
+// global names without a lookup (set when there is a define table).
+const defines::NameFilter* define_dot_names = nullptr;
+const defines::NameFilter* define_identifier_names = nullptr;
 
 // The present slots of the parse pass's scope order, consumed from the front.
 allocators::BulkVector<js_ast::Scope*> visit_scopes;
 // The statements kept by the visitStmts calls in progress, each call's on
 // top of its caller's: one buffer for all of them instead of lists per call.
 std::vector<js_ast::Stmt> kept_stmts;
-std::array<LookupCacheEntry, 1024> lookup_cache{};
+// Left uninitialised when the parser is made: clearing all 24 KB cost a
+// small file more than its whole visit.
+std::array<LookupCacheEntry, 1024> lookup_cache;
+uint32_t lookup_cache_mask = 0;
 allocators::BulkVector<logger::Loc> visit_scope_locs;
 size_t visit_scope_cursor = 0;
 bool visit_scopes_lost = false;
@@ -113,8 +117,13 @@ std::set<std::pair<const js_ast::Scope*, std::string_view>> emitted_closure_vars
 std::map<std::pair<const js_ast::Scope*, std::string_view>, EnumValueTable*> enum_tables_by_name;
 std::map<std::pair<const js_ast::Scope*, std::string_view>, std::vector<std::pair<std::string_view, js_ast::Ref>>>
     enum_members_by_name;
-std::map<std::pair<const js_ast::Scope*, std::string_view>, std::vector<std::pair<std::string_view, js_ast::Ref>>>
-    namespace_members_by_name;
+// What the blocks of a namespace exported so far, by the scope that holds
+// the outermost namespace and the dotted path of names from it (`B.C` for
+// the inner block of `namespace B.C {}` and of `namespace B { namespace C {} }`).
+using NamespaceKey = std::pair<const js_ast::Scope*, std::string>;
+std::map<NamespaceKey, std::vector<std::pair<std::string_view, js_ast::Ref>>> namespace_members_by_name;
+// The key of each namespace body scope being visited.
+std::unordered_map<const js_ast::Scope*, NamespaceKey> namespace_key_of_scope;
 
 // require_ref is the runtime's require helper, imported under a name of its
 // own; env_require_ref is the environment's `require`, what the file's own
@@ -268,7 +277,14 @@ size_t lookupCacheSlot(std::string_view name) const {
   if (!name.empty()) {
     hash ^= static_cast<unsigned char>(name.front()) * 131u ^ static_cast<unsigned char>(name.back());
   }
-  return hash & (lookup_cache.size() - 1);
+  return hash & lookup_cache_mask;
+}
+// A file of n bytes looks up about n / 16 names from distinct scopes at
+// most; its table has that many slots (64 to 1024), cleared.
+void clearLookupCache(size_t source_size) {
+  size_t slots = std::bit_ceil(std::clamp<size_t>(source_size / 16, 64, lookup_cache.size()));
+  std::fill_n(lookup_cache.begin(), slots, LookupCacheEntry{nullptr, nullptr, 0, 0});
+  lookup_cache_mask = static_cast<uint32_t>(slots - 1);
 }
 [[gnu::noinline]] FindSymbolResult findSymbolUncached(logger::Loc loc, std::string_view name, LookupCacheEntry& cached);
 void visitFunc(js_ast::G::Fn& func, logger::Loc scope_loc);

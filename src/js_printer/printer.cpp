@@ -10,6 +10,7 @@
 #include "js_printer/js_printer.h"
 #include "js_printer/numbers.h"
 #include "js_printer/strings.h"
+#include "js_printer/wrapped_imports.h"
 #include "renamer/renamer.h"
 
 namespace tolvik::js_printer {
@@ -104,7 +105,10 @@ class Printer {
         options_(options),
         renamer_(&symbols, source.contents),
         source_(source.contents),
-        strip_imports_(strip_imports) {}
+        strip_imports_(strip_imports) {
+    if (!strip_imports && options.runtime_imports.__toModule)
+      wrapped_ = WrappedImports::collect(tree.parts, tree.import_records, symbols);
+  }
 
   void printStmt(const Stmt& stmt);
   Writer& writer() { return w_; }
@@ -148,6 +152,7 @@ class Printer {
   }
   void printNonNegativeFloat(double value);
   bool isUnboundEvalIdentifier(const Expr& e) const;
+  bool startsWithLetIndex(Expr e);
   void printRequireOrImportExpr(uint32_t record_index, std::span<const G::Comment> comments, int level, uint8_t flags);
   void printStringContent(const String& s, char quote);
 
@@ -194,6 +199,21 @@ class Printer {
   void printProperty(const G::Property& p);
 
   std::string_view stmtText(const Stmt& s) const { return tagName(s.tag()); }
+  // The namespace member an imported name prints as, if it is one.
+  const Symbol::NamespaceAlias* namespaceAliasOf(Ref ref) const {
+    const Symbol::NamespaceAlias* alias = symbols_.namespaceAlias(ref);
+    if (alias == nullptr && wrapped_) alias = wrapped_->alias(ref);
+    return alias;
+  }
+  void printMember(std::string_view alias);
+  void printNamespace(Ref ref) {
+    std::optional<std::string_view> name = wrapped_ ? wrapped_->namespaceName(ref) : std::nullopt;
+    if (name)
+      print(*name);
+    else
+      printSymbol(ref);
+  }
+  void printWrappedImport(const S::Import* s, std::string_view path);
 
   // A copy of the caller's writer, handed back when printing ends: the
   // cursor is then one load away rather than two.
@@ -204,6 +224,7 @@ class Printer {
   renamer::Renamer renamer_;
   std::string_view source_;
   bool strip_imports_;
+  std::unique_ptr<WrappedImports> wrapped_;
 
   int32_t stmt_start_ = -1;
   int32_t export_default_start_ = -1;
@@ -255,6 +276,41 @@ bool Printer::isUnboundEvalIdentifier(const Expr& e) const {
   return symbol != nullptr && symbol->kind == Symbol::Kind::unbound && symbol->original_name == "eval";
 }
 
+// An expression statement may not begin with `let [`: it would read back as
+// a declaration. Follows the leftmost operand down to the first token.
+bool Printer::startsWithLetIndex(Expr e) {
+  for (;;) {
+    switch (e.tag()) {
+      case Expr::Tag::e_index: {
+        Expr target = e.as<E::Index>()->target;
+        if (const E::Identifier* id = target.getIf<E::Identifier>()) return renamer_.nameForSymbol(id->ref) == "let";
+        e = target;
+        break;
+      }
+      case Expr::Tag::e_dot:
+        e = e.as<E::Dot>()->target;
+        break;
+      case Expr::Tag::e_call:
+        e = e.as<E::Call>()->target;
+        break;
+      case Expr::Tag::e_binary:
+        e = e.as<E::Binary>()->left;
+        break;
+      case Expr::Tag::e_if:
+        e = e.as<E::If>()->test_;
+        break;
+      case Expr::Tag::e_unary: {
+        const E::Unary* u = e.as<E::Unary>();
+        if (u->op != Code::post_increment && u->op != Code::post_decrement) return false;
+        e = u->value;
+        break;
+      }
+      default:
+        return false;
+    }
+  }
+}
+
 void Printer::printRequireOrImportExpr(uint32_t record_index, std::span<const G::Comment> comments, int level,
                                        uint8_t flags) {
   const ImportRecord& record = import_records_[record_index];
@@ -275,6 +331,12 @@ void Printer::printRequireOrImportExpr(uint32_t record_index, std::span<const G:
       print('\n');
       indentLess();
       printIndent();
+    }
+    // A module that may be CommonJS resolves to what an import of it binds.
+    if (record.wrap_with_to_module && options_.runtime_imports.__toModule) {
+      print(".then(");
+      printSymbol(*options_.runtime_imports.__toModule);
+      print(')');
     }
   } else {
     printSpaceBeforeIdentifier();
@@ -556,35 +618,17 @@ void Printer::printImport(const S::Import* s) {
   if (strip_imports_) return;
   printIndent();
   printSpaceBeforeIdentifier();
-  if (record.wrap_with_to_module && options_.runtime_imports.__toModule) {
-    std::string storage;
-    Result<std::string_view> safe = fs::PathName::init(path).nonUniqueNameString(storage);
-    std::string_view name = safe.ok() ? safe.value() : std::string_view("_");
-    std::string_view n = name.empty() ? name : name.substr(1);
-    Ref to_module = *options_.runtime_imports.__toModule;
-    print("import * as ");
-    print(n);
-    print("_module from \"");
-    print(path);
-    print("\";\n");
-    if (record.contains_import_star) {
-      print("var ");
-      printSymbol(s->namespace_ref);
-      print(" = ");
-      printSymbol(to_module);
-      print('(');
-      print(n);
-      print("_module);\n");
-    }
-    if (s->default_name && s->default_name->ref) {
-      print("var ");
-      printSymbol(*s->default_name->ref);
-      print(" = ");
-      printSymbol(to_module);
-      print('(');
-      print(n);
-      print("_module);\n");
-    }
+  if (record.wrap_with_to_module && wrapped_) {
+    printWrappedImport(s, path);
+    return;
+  }
+  // require() of a JSON file binds the value itself.
+  if (record.is_json_module && s->star_name_loc && !s->default_name && s->items.empty()) {
+    print("import ");
+    printSymbol(s->namespace_ref);
+    print(" from ");
+    printQuotedUTF8(w_, path, false);
+    print(";\n");
     return;
   }
   print("import ");
@@ -620,6 +664,65 @@ void Printer::printImport(const S::Import* s) {
     print(" from ");
     printQuotedUTF8(w_, path, false);
     print(";\n");
+  }
+}
+
+// The import of a module that may be CommonJS: its namespace goes through
+// __toModule, which evaluates a CommonJS file once and shapes its
+// module.exports as an ES module (an ES module passes through). The names
+// the statement binds print as members of the result (namespaceAliasOf);
+// re-exported ones get a variable as well. A bare import still evaluates it.
+void Printer::printWrappedImport(const S::Import* s, std::string_view path) {
+  std::string storage;
+  Result<std::string_view> safe = fs::PathName::init(path).nonUniqueNameString(storage);
+  std::string_view name = safe.ok() ? safe.value() : std::string_view("_");
+  std::string_view module = wrapped_->moduleName(name.empty() ? name : name.substr(1));
+  Ref to_module = *options_.runtime_imports.__toModule;
+  print("import * as ");
+  print(module);
+  print(" from \"");
+  print(path);
+  print("\";\n");
+  bool binds = (s->default_name && s->default_name->ref) || !s->items.empty() || s->star_name_loc;
+  printIndent();
+  if (!binds) {
+    printSymbol(to_module);
+    print('(');
+    print(module);
+    print(");\n");
+    return;
+  }
+  print("var ");
+  printNamespace(s->namespace_ref);
+  print(" = ");
+  printSymbol(to_module);
+  print('(');
+  print(module);
+  print(");\n");
+  auto declare = [&](Ref ref, std::string_view alias) {
+    if (!wrapped_->isExported(ref)) return;
+    printIndent();
+    print("var ");
+    printSymbol(ref);
+    print(" = ");
+    printNamespace(s->namespace_ref);
+    printMember(alias);
+    print(";\n");
+  };
+  if (s->default_name && s->default_name->ref) declare(*s->default_name->ref, "default");
+  for (const ClauseItem& item : s->items) {
+    if (item.name.ref) declare(*item.name.ref, item.alias);
+  }
+}
+
+void Printer::printMember(std::string_view alias) {
+  if (isIdentifierUTF8(alias)) {
+    print('.');
+    print(alias);
+  } else {
+    print('[');
+    printQuotedUTF8(w_, alias, true);
+    print(']');
   }
 }
 
@@ -703,12 +806,21 @@ void Printer::printStmt(const Stmt& stmt) {
       printIndent();
       print(";\n");
       break;
-    case Stmt::Tag::s_expr:
+    case Stmt::Tag::s_expr: {
       printIndent();
       stmt_start_ = count();
-      printExpr(stmt.as<S::SExpr>()->value, lv(Level::lowest), 0);
+      // A statement of one string would read back as a directive ("use
+      // strict" would change the meaning of the code after it).
+      Expr value = stmt.as<S::SExpr>()->value;
+      const String* str = value.getIf<String>();
+      bool wrap = (str != nullptr && !str->prefer_template && bestQuoteCharForString(u16(str->value), true) != '`') ||
+                  startsWithLetIndex(value);
+      if (wrap) print('(');
+      printExpr(value, lv(Level::lowest), 0);
+      if (wrap) print(')');
       print(";\n");
       break;
+    }
     case Stmt::Tag::s_return: {
       const S::Return* r = stmt.as<S::Return>();
       printIndent();
@@ -729,6 +841,23 @@ void Printer::printStmt(const Stmt& stmt) {
       print(";\n");
       break;
     case Stmt::Tag::s_directive: {
+      std::string_view raw = stmt.as<S::Directive>()->raw;
+      if (!raw.empty()) {
+        // Written with escapes or inner quotes, a directive prints as written:
+        // its meaning hangs on the exact source text.
+        std::string_view body = raw.substr(1, raw.size() - 2);
+        bool as_written = body.find_first_of("\\\"") != std::string_view::npos;
+        printIndent();
+        if (as_written) {
+          print(raw);
+        } else {
+          print('"');
+          print(body);
+          print('"');
+        }
+        print(";\n");
+        break;
+      }
       std::u16string_view value = u16(stmt.as<S::Directive>()->value);
       size_t d = 0, s = 0;
       for (char16_t c : value) {
@@ -1218,7 +1347,7 @@ void Printer::printImportIdentifier(const Expr& expr, const E::ImportIdentifier*
     print("undefined");
     return;
   }
-  const Symbol::NamespaceAlias* namespace_alias = symbols_.namespaceAlias(e->ref);
+  const Symbol::NamespaceAlias* namespace_alias = namespaceAliasOf(e->ref);
   if (namespace_alias == nullptr) {
     printSpaceBeforeIdentifier();
     printSymbol(e->ref);
@@ -1227,16 +1356,8 @@ void Printer::printImportIdentifier(const Expr& expr, const E::ImportIdentifier*
   bool wrap = e->was_originally_identifier && call_target_ != nullptr && call_target_ == expr.data.ptr();
   if (wrap) print("(0, ");
   printSpaceBeforeIdentifier();
-  printSymbol(namespace_alias->namespace_ref);
-  std::string_view alias = namespace_alias->alias;
-  if (isIdentifierUTF8(alias)) {
-    print('.');
-    print(alias);
-  } else {
-    print('[');
-    printQuotedUTF8(w_, alias, true);
-    print(']');
-  }
+  printNamespace(namespace_alias->namespace_ref);
+  printMember(namespace_alias->alias);
   if (wrap) print(')');
 }
 
@@ -1817,7 +1938,7 @@ void Printer::printProperty(const G::Property& p) {
       plain = true;
     } else if (const E::ImportIdentifier* imp = p.value->getIf<E::ImportIdentifier>()) {
       const Symbol* symbol = symbols_.get(imp->ref);
-      if (symbol != nullptr && symbols_.namespaceAlias(imp->ref) == nullptr &&
+      if (symbol != nullptr && namespaceAliasOf(imp->ref) == nullptr &&
           symbol->import_item_status != Symbol::ImportItemStatus::missing) {
         ref = imp->ref;
         plain = true;

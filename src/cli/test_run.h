@@ -1,6 +1,6 @@
 #pragma once
-// Runs the built program in a test project, as a user's shell would, and
-// reads back what it printed and wrote.
+// Runs the built program, and Node.js on what it wrote, inside a
+// TestProject: for tests of whole roads.
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -13,7 +13,7 @@
 
 #include "bundler/test_project.h"
 
-namespace tolvik::cli::run_testing {
+namespace tolvik::cli::testing {
 
 struct RunResult {
   int status = -1;
@@ -38,8 +38,15 @@ inline std::vector<std::string> namesIn(const std::string& dir) {
   return names;
 }
 
-// Runs tolvik with `args` (shell words) in the project's directory, with
-// `env` (shell assignments) before it.
+// The first line of a text that is not empty.
+inline std::string firstLine(const std::string& text) {
+  size_t start = text.find_first_not_of('\n');
+  if (start == std::string::npos) return {};
+  size_t end = text.find('\n', start);
+  return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+// tolvik with the arguments, run in the project's directory.
 inline RunResult run(const bundler::testing::TestProject& p, const std::string& args, const std::string& env = "") {
   std::string cmd = "cd '" + p.root() + "' && " + env + " '" TOLVIK_BINARY "' " + args + " >'" + p.at(".stdout") +
                     "' 2>'" + p.at(".stderr") + "'";
@@ -53,19 +60,12 @@ inline RunResult run(const bundler::testing::TestProject& p, const std::string& 
 
 inline bool haveNode() { return std::system("node --version >/dev/null 2>&1") == 0; }
 
-// What node prints running `file` (relative to the project).
-inline std::string node(const bundler::testing::TestProject& p, const std::string& file) {
-  std::string cmd = "cd '" + p.root() + "' && node '" + file + "' >'" + p.at(".node") + "' 2>&1";
+// What `node [flags] file` prints, standard error included.
+inline std::string node(const bundler::testing::TestProject& p, const std::string& file,
+                        const std::string& flags = "") {
+  std::string cmd = "cd '" + p.root() + "' && node " + flags + " '" + file + "' >'" + p.at(".node") + "' 2>&1";
   (void)std::system(cmd.c_str());
   return slurp(p.at(".node"));
 }
 
-// The first line of a text that is not empty.
-inline std::string firstLine(const std::string& text) {
-  size_t start = text.find_first_not_of('\n');
-  if (start == std::string::npos) return {};
-  size_t end = text.find('\n', start);
-  return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-}
-
-}  // namespace tolvik::cli::run_testing
+}  // namespace tolvik::cli::testing

@@ -1,11 +1,11 @@
-#include "js_parser/name_filter.h"
+#include "defines/name_filter.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-namespace tolvik::js_parser {
+namespace tolvik::defines {
 namespace {
 
 TEST(NameFilter, AdmitsEveryNameAddedAndTurnsAwayMostOthers) {
@@ -22,4 +22,4 @@ TEST(NameFilter, AdmitsEveryNameAddedAndTurnsAwayMostOthers) {
 }
 
 }  // namespace
-}  // namespace tolvik::js_parser
+}  // namespace tolvik::defines

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace tolvik::js_parser {
+namespace tolvik::defines {
 
 class NameFilter {
  public:
@@ -33,4 +33,4 @@ class NameFilter {
   std::array<uint64_t, kBits / 64> bits_{};
 };
 
-}  // namespace tolvik::js_parser
+}  // namespace tolvik::defines
