@@ -82,6 +82,26 @@ timed_run() {
   "$@" >/dev/null 2>/dev/null || true
   into+=("$start $EPOCHREALTIME")
 }
+# Runs the command in the array named $2 and the peer's in the array named
+# $4 in turn: one untimed pair (it warms the page cache and leaves a previous
+# output), then `runs` timed pairs, each after its `before` ($1, $3). Sets
+# t and et to the medians.
+alternate() {
+  local ours_before=$1 peer_before=$3
+  local -n run_ours=$2 run_peer=$4
+  local warm=()
+  timed_run warm "$ours_before" "${run_ours[@]}"
+  [ -n "$esbuild" ] && timed_run warm "$peer_before" "${run_peer[@]}"
+  ours=(); peer=()
+  for _ in $(seq "$runs"); do
+    timed_run ours "$ours_before" "${run_ours[@]}"
+    [ -n "$esbuild" ] && timed_run peer "$peer_before" "${run_peer[@]}"
+  done
+  t=$(median_seconds "${ours[@]}")
+  et="-"
+  [ -n "$esbuild" ] && et=$(median_seconds "${peer[@]}")
+  return 0
+}
 median_seconds() {
   printf '%s\n' "$@" | awk '{print $2 - $1}' | sort -g | awk '{a[NR]=$1} END {printf "%.4f", a[int((NR+1)/2)]}'
 }
@@ -130,20 +150,10 @@ if [ -z "${NO_FILES:-}" ]; then
     bytes=$(stat -c %s "$f")
     name=$(basename "$f")
     pushd "$(dirname "$f")" >/dev/null
-    ours=(); peer=()
-    # One untimed run of each warms the page cache.
-    timed_run ours "" "$tolvik" --resolve disable "$name"
-    [ -n "$esbuild" ] && timed_run peer "" "$esbuild" "$name"
-    ours=(); peer=()
-    for _ in $(seq "$runs"); do
-      timed_run ours "" "$tolvik" --resolve disable "$name"
-      [ -n "$esbuild" ] && timed_run peer "" "$esbuild" "$name"
-    done
-    t=$(median_seconds "${ours[@]}")
-    et="-"
-    [ -n "$esbuild" ] && et=$(median_seconds "${peer[@]}")
-    report "$name" "$bytes" "$t" "$et" "$(instructions "$tolvik" --resolve disable "$name")" \
-      "$(rss_and_switches "$tolvik" --resolve disable "$name")"
+    cmd=("$tolvik" --resolve disable "$name")
+    peer_cmd=("$esbuild" "$name")
+    alternate "" cmd "" peer_cmd
+    report "$name" "$bytes" "$t" "$et" "$(instructions "${cmd[@]}")" "$(rss_and_switches "${cmd[@]}")"
     popd >/dev/null
   done
 fi
@@ -162,51 +172,29 @@ if [ -z "${NO_TREES:-}" ]; then
 
     # Every file transformed: into a fresh directory (removed, untimed,
     # before each run), then over the previous run's output.
-    ours=(); peer=()
-    for _ in $(seq "$runs"); do
-      timed_run ours "rm -rf '$out-fresh'" "$tolvik" --resolve disable --outdir "$out-fresh" "${tree_files[@]}"
-      [ -n "$esbuild" ] && timed_run peer "rm -rf '$peer_out-fresh'" "$esbuild" "${tree_files[@]}" --outdir="$peer_out-fresh"
-    done
-    t=$(median_seconds "${ours[@]}")
-    et="-"
-    [ -n "$esbuild" ] && et=$(median_seconds "${peer[@]}")
+    cmd=("$tolvik" --resolve disable --outdir "$out-fresh" "${tree_files[@]}")
+    peer_cmd=("$esbuild" "${tree_files[@]}" --outdir="$peer_out-fresh")
+    alternate "rm -rf '$out-fresh'" cmd "rm -rf '$peer_out-fresh'" peer_cmd
     rm -rf "$out-fresh"
-    report "$tree transform, fresh dir" "$bytes" "$t" "$et" "" "$(rss_and_switches "$tolvik" --resolve disable --outdir "$out-fresh" "${tree_files[@]}")"
+    report "$tree transform, fresh dir" "$bytes" "$t" "$et" "" "$(rss_and_switches "${cmd[@]}")"
 
-    ours=(); peer=()
-    timed_run ours "" "$tolvik" --resolve disable --outdir "$out" "${tree_files[@]}"
-    [ -n "$esbuild" ] && timed_run peer "" "$esbuild" "${tree_files[@]}" --outdir="$peer_out"
-    ours=(); peer=()
-    for _ in $(seq "$runs"); do
-      timed_run ours "" "$tolvik" --resolve disable --outdir "$out" "${tree_files[@]}"
-      [ -n "$esbuild" ] && timed_run peer "" "$esbuild" "${tree_files[@]}" --outdir="$peer_out"
-    done
-    t=$(median_seconds "${ours[@]}")
-    et="-"
-    [ -n "$esbuild" ] && et=$(median_seconds "${peer[@]}")
-    report "$tree transform, over old" "$bytes" "$t" "$et" \
-      "$(instructions "$tolvik" --resolve disable --outdir "$out" "${tree_files[@]}")" \
-      "$(rss_and_switches "$tolvik" --resolve disable --outdir "$out" "${tree_files[@]}")"
+    cmd=("$tolvik" --resolve disable --outdir "$out" "${tree_files[@]}")
+    peer_cmd=("$esbuild" "${tree_files[@]}" --outdir="$peer_out")
+    alternate "" cmd "" peer_cmd
+    report "$tree transform, over old" "$bytes" "$t" "$et" "$(instructions "${cmd[@]}")" \
+      "$(rss_and_switches "${cmd[@]}")"
 
     # The tree built from its entry point with --resolve dev, over the
     # previous output; esbuild transforms the files that build wrote.
-    ours=(); peer=()
-    timed_run ours "" "$tolvik" --resolve dev --outdir "$out-dev" "${entry[$tree]}"
+    cmd=("$tolvik" --resolve dev --outdir "$out-dev" "${entry[$tree]}")
+    "${cmd[@]}" >/dev/null 2>&1 || true
     (cd "$out-dev" && find . -type f ! -name __runtime.js | sed 's|^\./||' | sort) >"$tmp/$tree.dev"
     mapfile -t dev_files <"$tmp/$tree.dev"
     dev_bytes=$(cat "${dev_files[@]}" | wc -c)
-    [ -n "$esbuild" ] && timed_run peer "" "$esbuild" "${dev_files[@]}" --outdir="$peer_out-dev"
-    ours=(); peer=()
-    for _ in $(seq "$runs"); do
-      timed_run ours "" "$tolvik" --resolve dev --outdir "$out-dev" "${entry[$tree]}"
-      [ -n "$esbuild" ] && timed_run peer "" "$esbuild" "${dev_files[@]}" --outdir="$peer_out-dev"
-    done
-    t=$(median_seconds "${ours[@]}")
-    et="-"
-    [ -n "$esbuild" ] && et=$(median_seconds "${peer[@]}")
-    report "$tree --resolve dev, over old" "$dev_bytes" "$t" "$et" \
-      "$(instructions "$tolvik" --resolve dev --outdir "$out-dev" "${entry[$tree]}")" \
-      "$(rss_and_switches "$tolvik" --resolve dev --outdir "$out-dev" "${entry[$tree]}")"
+    peer_cmd=("$esbuild" "${dev_files[@]}" --outdir="$peer_out-dev")
+    alternate "" cmd "" peer_cmd
+    report "$tree --resolve dev, over old" "$dev_bytes" "$t" "$et" "$(instructions "${cmd[@]}")" \
+      "$(rss_and_switches "${cmd[@]}")"
     popd >/dev/null
   done
 fi

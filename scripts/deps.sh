@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the build needs from Debian's packages when it is missing.
 set -euo pipefail
-packages=(g++ lld cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev libfmt-dev libwyhash-dev libh2o-evloop-dev chromium curl)
+packages=(g++ lld cmake make ninja-build libgtest-dev libgmock-dev libbenchmark-dev libfmt-dev libwyhash-dev libh2o-evloop-dev chromium curl
+          clang libclang-rt-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

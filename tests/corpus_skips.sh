@@ -18,7 +18,8 @@ fi
 count=$(find "$dir" -type f | wc -l)
 [ "$count" -gt 0 ] || exit 0
 why=$(find "$dir" -type f -exec head -n 1 {} \; | sort -u | paste -s -d ';' - | sed 's/;/; /g')
-echo "$count tests that need the corpus were skipped: $why"
+if [ "$count" = 1 ]; then what="1 test that needs the corpus was"; else what="$count tests that need the corpus were"; fi
+echo "$what skipped: $why"
 if [ -n "${CI:-}" ] && [ "${CI}" != false ]; then
   echo "CI has the corpus, so no test may skip for want of it" >&2
   exit 1

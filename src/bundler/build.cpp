@@ -9,6 +9,7 @@
 
 #include "allocators/allocators.h"
 #include "bundler/bundler.h"
+#include "bundler/runtime.h"
 #include "bundler/transformer_paths.h"
 #include "cache/javascript.h"
 #include "fs/replace_file.h"
@@ -161,12 +162,13 @@ std::optional<ParseResult> NewBundler::parse(std::string_view abs_path, std::str
   }
 }
 
-Result<size_t> NewBundler::print(const ParseResult& file, int fd) {
+Result<size_t> NewBundler::print(const ParseResult& file, int fd, bool inline_runtime) {
   js_ast::Symbol::Map symbols =
       js_ast::Symbol::Map::initList(std::span<js_ast::Symbol>(const_cast<js_ast::Ast&>(file.ast).symbols), file.ast.namespace_aliases);
   js_printer::Tree tree{file.ast.parts, file.ast.import_records};
   js_printer::Options print_options;
   print_options.runtime_imports = file.ast.runtime_imports;
+  if (inline_runtime) print_options.inline_runtime = runtime::inlineText();
   return js_printer::printAst(js_printer::FileWriterInternal::init(fd), tree, symbols, file.source, print_options);
 }
 
@@ -227,7 +229,8 @@ void NewBundler::processResolveQueue() {
       fs::raiseMaxFd(fd);
     }
 
-    Result<size_t> written = print(*file, fd);
+    // Code on standard output has no runtime file beside it.
+    Result<size_t> written = print(*file, fd, to_stdout);
     if (!written.ok()) {
       // No output is better than a cut or empty one: the new file is
       // dropped and whatever was at its place stays as it was.

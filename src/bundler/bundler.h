@@ -88,7 +88,9 @@ class NewBundler {
   bool tsconfigPreservesImports(std::string_view abs_path);
 
   // Prints a linked file into the descriptor; the number of bytes written.
-  Result<size_t> print(const ParseResult& file, int fd);
+  // With inline_runtime the runtime helpers are defined in the output
+  // rather than imported.
+  Result<size_t> print(const ParseResult& file, int fd, bool inline_runtime = false);
 
   // How messages name the output at `place` under the output directory:
   // relative to the top-level directory when inside it.

@@ -27,9 +27,16 @@ std::string readFile(const stdfs::path& p) {
   return ss.str();
 }
 
-// Drops the runtime-helper import statements a pass generates: each pass
-// adds its own, so they are not part of what must print the same.
+// Drops the runtime helpers a pass generates: code printed to standard
+// output defines them in one statement at its top, and the next pass prints
+// that statement as the file's own code. Each pass adds its own, so they are
+// not part of what must print the same.
 std::string withoutRuntimeImports(std::string text) {
+  const std::string helpers_end = "\n})();\n";
+  if (text.starts_with("var {")) {
+    size_t end = text.find(helpers_end);
+    if (end != std::string::npos) text.erase(0, end + helpers_end.size());
+  }
   const std::string close = "} from \"<RUNTIME\";\n";
   size_t at;
   while ((at = text.find(close)) != std::string::npos) {

@@ -6,6 +6,7 @@
 
 #include "allocators/bulk_pages.h"
 #include "bundler/bundler.h"
+#include "bundler/runtime.h"
 #include "bundler/transformer_paths.h"
 #include "defines/defines.h"
 #include "fs/fs.h"
@@ -168,6 +169,17 @@ Status Transformer::processEntryPoint(std::string_view entry, std::vector<option
   js_printer::Tree tree{ast->parts, ast->import_records};
   js_printer::Options print_options;
   print_options.runtime_imports = ast->runtime_imports;
+  if (output_dir_fd >= 0) {
+    std::string_view runtime_path;
+    for (import_record::ImportRecord& record : ast->import_records) {
+      if (record.path.text != runtime::kPlaceholderPath) continue;
+      if (runtime_path.empty()) runtime_path = strings.emplace_back(runtimePathFrom(rel));
+      record.path = fs::Path::init(runtime_path);
+      runtime_imported = true;
+    }
+  } else {
+    print_options.inline_runtime = runtime::inlineText();
+  }
   Result<size_t> printed =
       js_printer::printAst(js_printer::FileWriterInternal::init(out_fd), tree, symbols, source, print_options);
   if (!printed.ok()) return cannotWrite(printed.error());

@@ -75,4 +75,12 @@ std::string outputRelativePath(std::string_view cwd, std::string_view entry) {
   return options::outputPlace(rel);
 }
 
+std::string runtimePathFrom(std::string_view output_rel) {
+  std::string path;
+  for (char c : output_rel)
+    if (c == '/') path += "../";
+  if (path.empty()) path = "./";
+  return path + "__runtime.js";
+}
+
 }  // namespace tolvik::bundler

@@ -38,19 +38,19 @@ Result<uint8_t> runBuild(const api::TransformOptions& opts, logger::Log& log, in
 
   // The runtime module goes where the linker's imports point: its place
   // under the output directory, which (with files from outside the project
-  // among the outputs) need not be below the outputs' common path.
+  // among the outputs) need not be below the outputs' common path. Printed
+  // to standard output, files define the helpers themselves.
   std::string runtime_place;
-  if (b.linker.runtime_imported) {
+  if (b.linker.runtime_imported && b.options.output_dir_handle) {
     Result<std::string_view> rel = b.fs->relativeTo(b.linker.runtime_source_path);
     runtime_place = options::outputPlace(rel.ok() ? *rel : std::string_view("__runtime.js"));
-    if (int dir = b.options.output_dir_handle.value_or(-1); dir >= 0) {
-      if (std::optional<std::string_view> input = fs::RunInputs::get().sourceAt(dir, runtime_place)) {
-        bundler::refuseOverInput(log, runtime_place, *input);
-        b.linker.runtime_imported = false;
-      }
+    int dir = *b.options.output_dir_handle;
+    if (std::optional<std::string_view> input = fs::RunInputs::get().sourceAt(dir, runtime_place)) {
+      bundler::refuseOverInput(log, runtime_place, *input);
+      b.linker.runtime_imported = false;
     }
   }
-  if (b.linker.runtime_imported) {
+  if (b.linker.runtime_imported && b.options.output_dir_handle) {
     options::OutputFile runtime_file;
     runtime_file.loader = options::Loader::js;
     runtime_file.input = fs::Path::init(b.linker.runtime_source_path);

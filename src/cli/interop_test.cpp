@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "bundler/runtime.h"
 #include "cli/test_run.h"
 
 namespace tolvik::cli {
@@ -105,6 +106,41 @@ TEST(Interop, ImportsAndRequiresAcrossModuleKindsRunUnderNode) {
            "  return { format: 'module', source: await readFile(new URL(url)), shortCircuit: true };\n"
            "}\n");
     EXPECT_EQ(node(p, "out/src/main.js", "--no-warnings --loader ./json-as-module.mjs"), c.prints) << c.name << "\n" << slurp(p.at("out/src/main.js"));
+  }
+}
+
+// Output that uses a runtime helper loads as written, in every mode: the
+// helpers are imported from a __runtime.js the run wrote, or defined in code
+// printed to standard output.
+TEST(Interop, RuntimeHelpersAreThereInEveryMode) {
+  if (!haveNode()) GTEST_SKIP() << "node is not installed";
+  struct Case {
+    const char* args;
+    const char* runs;  // the output file Node runs; empty: standard output
+  };
+  const Case cases[] = {
+      {"--resolve disable main.js", ""},
+      {"--resolve disable --outdir out main.js dep.js", "out/main.js"},
+      {"main.js", ""},
+      {"--resolve dev --outdir out main.js", "out/main.js"},
+  };
+  for (const Case& c : cases) {
+    TestProject p;
+    // require() in an ES file: a __require call at the top level.
+    p.file("main.js", "import { v } from './dep.js';\nconst dep = require('./dep.js');\nconsole.log(v, dep.v);\n");
+    p.file("dep.js", "export const v = 'dep';\n");
+    p.file("package.json", R"({"type":"module"})");
+    RunResult r = run(p, c.args);
+    EXPECT_EQ(r.status, 0) << c.args << "\n" << r.err;
+    std::string file = c.runs;
+    if (file.empty()) {
+      file = "stdout.js";
+      p.file(file, r.out);
+    } else {
+      EXPECT_EQ(slurp(p.at("out/__runtime.js")), std::string(bundler::runtime::text())) << c.args;
+    }
+    EXPECT_EQ(node(p, file), "dep dep\n") << c.args << "\n" << slurp(p.at(file));
+    EXPECT_EQ(r.out.find("<RUNTIME"), std::string::npos) << c.args;
   }
 }
 
