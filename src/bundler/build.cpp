@@ -10,11 +10,14 @@
 #include "allocators/allocators.h"
 #include "bundler/bundler.h"
 #include "bundler/runtime.h"
+#include "bundler/transformer_paths.h"
 #include "cache/javascript.h"
 #include "fs/replace_file.h"
+#include "fs/run_inputs.h"
 #include "global/output.h"
 #include "js_printer/js_printer.h"
 #include "json_parser/json_parser.h"
+#include "options/output_place.h"
 
 namespace tolvik::bundler {
 
@@ -76,29 +79,18 @@ bool makePathAt(int root, std::string_view dir) {
   return true;
 }
 
-// True when the output would land on the input file itself (the output
-// directory is, or contains, the source tree).
-bool wouldReplaceInput(int root, const std::string& rel, std::string_view input) {
-  struct stat out_st {};
-  if (::fstatat(root, rel.c_str(), &out_st, 0) != 0) return false;
-  struct stat in_st {};
-  if (::stat(std::string(input).c_str(), &in_st) != 0) return false;
-  return out_st.st_dev == in_st.st_dev && out_st.st_ino == in_st.st_ino;
-}
-
-bool leavesOutputDir(std::string_view rel) {
-  if (rel.empty() || rel.starts_with("/") || rel == "..") return true;
-  size_t at = 0;
-  while (at <= rel.size()) {
-    size_t slash = rel.find('/', at);
-    if (slash == std::string_view::npos) slash = rel.size();
-    if (rel.substr(at, slash - at) == "..") return true;
-    at = slash + 1;
-  }
-  return false;
-}
-
 }  // namespace
+
+void refuseOverInput(logger::Log& log, std::string_view output_of, std::string_view input) {
+  if (input == output_of)
+    log.addErrorFmt("Refusing to write the output of \"{}\" over its own input", output_of);
+  else
+    log.addErrorFmt("Refusing to write the output of \"{}\" over the input file \"{}\"", output_of, input);
+}
+
+std::string NewBundler::shownOutput(std::string_view place) const {
+  return displayPath(fs->top_level_dir, options.output_dir + "/" + std::string(place));
+}
 
 bool NewBundler::tsconfigPreservesImports(std::string_view abs_path) {
   if (!resolver) return false;
@@ -123,8 +115,18 @@ std::optional<ParseResult> NewBundler::parse(std::string_view abs_path, std::str
     }
   } timer{this};
 
+  // A file this run has already replaced with an output holds no source
+  // any more; building it would turn an output into an input.
+  if (std::optional<std::string_view> writer = fs::RunInputs::get().outputAt(abs_path)) {
+    log->addErrorFmt("Cannot read \"{}\": it was replaced by the output of \"{}\" earlier in this run", rel_path,
+                     *writer);
+    return std::nullopt;
+  }
   Result<cache::Entry> read = contents->readFile(*fs, abs_path, static_cast<int>(dirname_fd));
-  if (!read.ok()) return std::nullopt;
+  if (!read.ok()) {
+    log->addErrorFmt("Cannot read \"{}\": {}", rel_path, errorName(read.error()));
+    return std::nullopt;
+  }
 
   std::optional<ParseResult> out;
   out.emplace();
@@ -210,25 +212,32 @@ void NewBundler::processResolveQueue() {
     int fd = -1;
     std::optional<fs::ReplacementFile> output;
     bool to_stdout = !options.output_dir_handle.has_value();
+    std::string place;
     if (to_stdout) {
       // Without an output directory (one entry point, no --outdir) the
       // code goes to standard output, as a transform's would.
       fd = 1;
     } else {
       int root = *options.output_dir_handle;
-      if (leavesOutputDir(rel)) {
-        log->addErrorFmt("Cannot write \"{}\": its output would be outside the output directory", rel);
+      place = options::outputPlace(rel);
+      if (place.empty()) {
+        log->addErrorFmt("Cannot write the output of \"{}\": it names no file", rel);
         continue;
       }
-      std::string rel_text(rel);
-      if (wouldReplaceInput(root, rel_text, primary.text)) {
-        log->addErrorFmt("Cannot write \"{}\": its output would replace the input file", rel);
+      if (std::optional<std::string_view> input = fs::RunInputs::get().sourceAt(root, place)) {
+        refuseOverInput(*log, rel, *input);
         continue;
       }
-      std::string_view dir = dirPart(rel);
-      if (!dir.empty() && !makePathAt(root, dir)) continue;
-      Result<fs::ReplacementFile> created = fs::ReplacementFile::create(root, rel_text);
-      if (!created.ok()) continue;
+      std::string_view dir = dirPart(place);
+      if (!dir.empty() && !makePathAt(root, dir)) {
+        log->addErrorFmt("Cannot write \"{}\": {}", shownOutput(place), errorName(errorFromErrno(errno)));
+        continue;
+      }
+      Result<fs::ReplacementFile> created = fs::ReplacementFile::create(root, place);
+      if (!created.ok()) {
+        log->addErrorFmt("Cannot write \"{}\": {}", shownOutput(place), errorName(created.error()));
+        continue;
+      }
       output.emplace(std::move(*created));
       fd = output->fd();
       fs::raiseMaxFd(fd);
@@ -237,14 +246,19 @@ void NewBundler::processResolveQueue() {
     // Code on standard output has no runtime file beside it.
     Result<size_t> written = print(*file, fd, to_stdout);
     if (!written.ok()) {
-      // What was printed is not kept: the old output gives way to an empty
-      // file, never to a part of the new one.
-      if (output) (void)output->commitEmpty();
+      // No output is better than a cut or empty one: the new file is
+      // dropped and whatever was at its place stays as it was.
+      log->addErrorFmt("Cannot write \"{}\": {}", to_stdout ? std::string("stdout") : shownOutput(place),
+                       errorName(written.error()));
       continue;
     }
     if (output) {
-      if (!output->commit().ok()) continue;
+      if (Status committed = output->commit(); !committed.ok()) {
+        log->addErrorFmt("Cannot write \"{}\": {}", shownOutput(place), errorName(committed.error()));
+        continue;
+      }
       fd = output->release();
+      fs::RunInputs::get().addOutput(fd, rel);
     }
 
     options::OutputFile out;

@@ -22,6 +22,7 @@ namespace tolvik::bundler {
 struct Transformer {
   logger::Log* log = nullptr;
   std::string cwd;  // absolute: the top-level directory of the run
+  std::string output_dir;  // absolute; names outputs in messages
   const defines::Define* define = nullptr;
   // Texts the output records point into.
   std::deque<std::string> strings;
@@ -33,7 +34,9 @@ struct Transformer {
   // a file under that directory at the entry's place; otherwise to the
   // descriptor stdout_fd. Appends one output record. Runtime helpers are
   // imported from the output directory's "__runtime.js", or defined in the
-  // code printed to stdout_fd.
+  // code printed to stdout_fd. A failure is logged with the path it was
+  // about (or the parse's own messages) and returned; it leaves no output
+  // file.
   Status processEntryPoint(std::string_view entry, std::vector<options::OutputFile>& outputs, int output_dir_fd,
                            int stdout_fd, bool close_input, bool default_loaders, const options::LoaderMap& loaders,
                            const js_parser::Parser::Options& parser_options);

@@ -110,9 +110,12 @@ TEST(BuildRoad, OutputsNeverReplaceTheirInputsNorLeaveTheOutputDirectory) {
   EXPECT_EQ(slurp(p.at("proj/src/a.js")), source);
   EXPECT_NE(same.err.find("src/a.js"), std::string::npos) << same.err;
 
+  // A file outside the project goes under the output directory's folder
+  // for such files.
   RunResult outside = run(p, "--cwd proj ../lib/b.js --outdir out");
-  EXPECT_EQ(outside.status, 1) << outside.err;
+  EXPECT_EQ(outside.status, 0) << outside.err;
   EXPECT_EQ(slurp(p.at("lib/b.js")), source);
+  EXPECT_EQ(slurp(p.at("out/__outside/__parent/lib/b.js")), "export const v = 1;\n");
   EXPECT_FALSE(exists(p.at("proj/lib/b.js")));
   EXPECT_FALSE(exists(p.at("lib/lib/b.js")));
 }
@@ -238,8 +241,10 @@ TEST(PackRoad, EntryPointThatDoesNotResolveEndsThePack) {
   p.file("tmp/.keep", "");
   RunResult r = run(p, "--jsbundle nothere.js", "TMPDIR='" + p.at("tmp") + "'");
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "error: ModuleNotFound\n");
+  EXPECT_EQ(r.err, "\n\nerror: Cannot resolve \"nothere.js\": ModuleNotFound\n\n");
   EXPECT_FALSE(exists(p.at("node_modules.jsbundle")));
+  // The temporary file went with the failure.
+  EXPECT_EQ(namesIn(p.at("tmp")), std::vector<std::string>{".keep"});
 }
 
 }  // namespace

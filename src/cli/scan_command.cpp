@@ -108,7 +108,7 @@ Result<uint8_t> runScan(const api::TransformOptions& opts, logger::Log& log, int
 
   printTracing(stderr_fd, b.resolver->elapsed(), b.parse_elapsed);
   TOLVIK_TRY(printScanResults(stdout_fd, shared.import_records, results));
-  return uint8_t{0};
+  return uint8_t(b.unresolved_entry_points > 0 ? 1 : 0);
 }
 
 }  // namespace tolvik::cli

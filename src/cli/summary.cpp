@@ -120,11 +120,18 @@ Status printSummary(int fd, std::span<const SummaryOutput> outputs, const logger
       std::string_view shown = o.input_path;
       std::string relative;
       if (o.in_memory) {
-        relative = std::string(o.path.substr(std::min(common.size(), o.path.size())));
-        if (relative.empty()) relative = std::string(o.path.substr(o.path.rfind('/') + 1));
+        if (!o.place.empty()) {
+          relative = std::string(o.place);
+        } else {
+          relative = std::string(o.path.substr(std::min(common.size(), o.path.size())));
+          if (relative.empty()) relative = std::string(o.path.substr(o.path.rfind('/') + 1));
+        }
         shown = relative;
         Status placed = writeFileAt(output_dir_fd, relative, o.bytes);
-        if (!placed.ok()) return fail(placed.error());
+        if (!placed.ok()) {
+          (void)out.print(fmt::format("\n\nerror: Cannot write \"{}\": {}\n", relative, errorName(placed.error())));
+          return fail(Error::ParseErrorAlreadyLogged);
+        }
       }
       std::string line = "\n  ";
       line.append(shown);

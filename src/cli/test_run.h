@@ -3,11 +3,13 @@
 // TestProject: for tests of whole roads.
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "bundler/test_project.h"
 
@@ -27,6 +29,22 @@ inline std::string slurp(const std::string& path) {
 }
 
 inline bool exists(const std::string& path) { return std::filesystem::exists(path); }
+
+// The sorted names in a directory.
+inline std::vector<std::string> namesIn(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The first line of a text that is not empty.
+inline std::string firstLine(const std::string& text) {
+  size_t start = text.find_first_not_of('\n');
+  if (start == std::string::npos) return {};
+  size_t end = text.find('\n', start);
+  return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
 
 // tolvik with the arguments, run in the project's directory.
 inline RunResult run(const bundler::testing::TestProject& p, const std::string& args, const std::string& env = "") {

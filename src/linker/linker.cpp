@@ -5,7 +5,9 @@
 #include <algorithm>
 
 #include "bundler/runtime.h"
+#include "fs/run_inputs.h"
 #include "options/external_modules.h"
+#include "options/output_place.h"
 
 namespace tolvik::linker {
 
@@ -42,6 +44,29 @@ std::string unresolvedImportText(std::string_view import_path, options::Platform
   return fmt::format("Could not resolve: \"{}\". Maybe you need to \"npm install\" (or yarn/pnpm)?", import_path);
 }
 
+bool NewLinker::crossesTopLevel(std::string_view source_dir, std::string_view path, std::string& out) const {
+  // The usual case, both under the top-level directory, costs two prefix
+  // tests.
+  std::string_view top = fs->top_level_dir;
+  auto inside = [&](std::string_view p) {
+    return p.starts_with(top) || (top.size() > 1 && top.ends_with('/') && p == top.substr(0, top.size() - 1));
+  };
+  if (inside(source_dir) && inside(path)) return false;
+  Result<std::string_view> from_rel = fs->relativeTo(source_dir);
+  if (!from_rel.ok()) return false;
+  std::string from = options::outputDirPlace(*from_rel);
+  bool from_outside = options::isOutside(*from_rel);
+  Result<std::string_view> to_rel = fs->relativeTo(path);
+  if (!to_rel.ok()) return false;
+  if (!from_outside && !options::isOutside(*to_rel)) return false;
+  std::string to = options::outputPlace(*to_rel);
+  if (to.empty()) return false;
+  Result<std::string_view> between = fs->relative("/" + from, "/" + to);
+  if (!between.ok()) return false;
+  out.assign(*between);
+  return true;
+}
+
 std::string_view NewLinker::keep(std::string text) {
   strings_.push_back(std::move(text));
   return strings_.back();
@@ -67,11 +92,19 @@ Result<fs::Path> NewLinker::generateImportPath(options::ImportPathStyle style, s
     switch (style) {
       case options::ImportPathStyle::relative:
       case options::ImportPathStyle::relative_node: {
-        Result<std::string_view> rel = fs->relative(source_dir, path);
-        if (!rel.ok()) return rel.error();
+        // (The relative paths come back in one per-thread buffer, so the
+        // crossing test runs first.)
+        std::string crossing;
+        std::string_view r;
+        if (crossesTopLevel(source_dir, path, crossing)) {
+          r = crossing;
+        } else {
+          Result<std::string_view> rel = fs->relative(source_dir, path);
+          if (!rel.ok()) return rel.error();
+          r = *rel;
+        }
         // A path without "./" in front would be read as a package name by
         // Node and by browsers, so a sibling or child file gets one.
-        std::string_view r = *rel;
         if (r == ".." || r.starts_with("../"))
           pretty.assign(r);
         else
@@ -90,6 +123,13 @@ Result<fs::Path> NewLinker::generateImportPath(options::ImportPathStyle style, s
         Result<std::string_view> rel = fs->relativeTo(path);
         if (!rel.ok()) return rel.error();
         std::string_view r = *rel;
+        // A build writes a file outside the top-level directory under the
+        // output directory's fixed folder, and its URL says so.
+        std::string placed;
+        if (!options->serve && options::isOutside(r)) {
+          placed = options::outputPlace(r);
+          r = placed;
+        }
         if (!ext.empty() && r.ends_with(ext)) r.remove_suffix(ext.size());
         if (options->versioned_imports && version)
           text = fmt::format("{}{}{}?v={}", options->public_url, r, out_ext, *version);
@@ -213,7 +253,13 @@ Status NewLinker::link(const logger::Source& source, js_ast::Ast& ast, options::
 
     if (options->resolve_mode != api::ResolveMode::lazy && resolve_results && resolve_queue) {
       try {
-        if (resolve_results->insert(importKey(resolved_path), result)) resolve_queue->writeItem(result);
+        if (resolve_results->insert(importKey(resolved_path), result)) {
+          // A queued file is a source from now on: no output of this run
+          // may replace it before it is read.
+          Result<std::string_view> rel = fs->relativeTo(resolved_path);
+          fs::RunInputs::get().add(resolved_path, rel.ok() ? *rel : resolved_path);
+          resolve_queue->writeItem(result);
+        }
       } catch (const std::bad_alloc&) {
         continue;
       }

@@ -55,6 +55,10 @@ class NewLinker {
   void releasePaths() { strings_.clear(); }
 
  private:
+  // When the importing directory or the imported file lies outside the
+  // top-level directory, their outputs sit elsewhere (options::outputPlace):
+  // sets `out` to the path between the two output places and says true.
+  bool crossesTopLevel(std::string_view source_dir, std::string_view path, std::string& out) const;
   std::string_view keep(std::string text);
   // Gives the file a symbol for the runtime's __toModule and an import of it
   // through the runtime record at `runtime_record`, placed first.

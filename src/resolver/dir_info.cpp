@@ -201,6 +201,9 @@ std::optional<logger::Source> NewResolver::readConfigFile(std::string_view dir, 
   }
   logger::Source source;
   source.path = fs::Path::init(path);
+  // Messages name a project's configuration file by its path in the project.
+  std::string_view top = fs_->topLevelDir();
+  if (!top.empty() && path.starts_with(top) && path.size() > top.size()) source.path.pretty = path.substr(top.size());
   source.key_path = source.path;
   source.contents = *contents;
   return source;
