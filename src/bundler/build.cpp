@@ -9,6 +9,7 @@
 
 #include "allocators/allocators.h"
 #include "bundler/bundler.h"
+#include "bundler/runtime.h"
 #include "cache/javascript.h"
 #include "fs/replace_file.h"
 #include "global/output.h"
@@ -43,6 +44,19 @@ std::string_view dirPart(std::string_view path) {
   if (slash == std::string_view::npos) return {};
   if (slash == 0) return "/";
   return path.substr(0, slash);
+}
+
+// In the public URL style an import names a file by its output extension
+// (".tsx" as ".js"), so the file is written under that name too. Empty when
+// the name stays.
+std::string outputPathFor(const options::BundleOptions& options, std::string_view rel) {
+  if (options.import_path_style != options::ImportPathStyle::public_url || options.serve) return {};
+  size_t slash = rel.rfind('/');
+  size_t dot = rel.rfind('.');
+  if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return {};
+  auto mapped = options.out_extensions.find(rel.substr(dot));
+  if (mapped == options.out_extensions.end() || mapped->second == rel.substr(dot)) return {};
+  return std::string(rel.substr(0, dot)) + std::string(mapped->second);
 }
 
 // Creates `dir` and its missing parents under the directory handle.
@@ -159,12 +173,13 @@ std::optional<ParseResult> NewBundler::parse(std::string_view abs_path, std::str
   }
 }
 
-Result<size_t> NewBundler::print(const ParseResult& file, int fd) {
+Result<size_t> NewBundler::print(const ParseResult& file, int fd, bool inline_runtime) {
   js_ast::Symbol::Map symbols =
       js_ast::Symbol::Map::initList(std::span<js_ast::Symbol>(const_cast<js_ast::Ast&>(file.ast).symbols), file.ast.namespace_aliases);
   js_printer::Tree tree{file.ast.parts, file.ast.import_records};
   js_printer::Options print_options;
   print_options.runtime_imports = file.ast.runtime_imports;
+  if (inline_runtime) print_options.inline_runtime = runtime::inlineText();
   return js_printer::printAst(js_printer::FileWriterInternal::init(fd), tree, symbols, file.source, print_options);
 }
 
@@ -181,7 +196,8 @@ void NewBundler::processResolveQueue() {
     options::Loader loader = loaderFor(options, primary.name.ext);
     Result<std::string_view> rel_tmp = fs->relativeTo(primary.text);
     if (!rel_tmp.ok()) continue;
-    Result<std::string_view> rel_pooled = relativePathPool().append(*rel_tmp);
+    std::string renamed = outputPathFor(options, *rel_tmp);
+    Result<std::string_view> rel_pooled = relativePathPool().append(renamed.empty() ? *rel_tmp : renamed);
     if (!rel_pooled.ok()) continue;
     std::string_view rel = *rel_pooled;
 
@@ -218,7 +234,8 @@ void NewBundler::processResolveQueue() {
       fs::raiseMaxFd(fd);
     }
 
-    Result<size_t> written = print(*file, fd);
+    // Code on standard output has no runtime file beside it.
+    Result<size_t> written = print(*file, fd, to_stdout);
     if (!written.ok()) {
       // What was printed is not kept: the old output gives way to an empty
       // file, never to a part of the new one.

@@ -86,7 +86,9 @@ class NewBundler {
   bool tsconfigPreservesImports(std::string_view abs_path);
 
   // Prints a linked file into the descriptor; the number of bytes written.
-  Result<size_t> print(const ParseResult& file, int fd);
+  // With inline_runtime the runtime helpers are defined in the output
+  // rather than imported.
+  Result<size_t> print(const ParseResult& file, int fd, bool inline_runtime = false);
 
   // Stable copies that live as long as the Bundler.
   std::string_view keep(std::string_view text);

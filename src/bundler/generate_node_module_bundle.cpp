@@ -201,6 +201,8 @@ Status GenerateNodeModuleBundle::generate(NewBundler& b) {
     js_printer::Options print_options;
     print_options.indent = 1;
     print_options.runtime_imports = ast.runtime_imports;
+    // Files that are not wrapped already (ES modules) get the same wrapper.
+    if (ast.module_kind != js_ast::ModuleKind::cjs) print_options.commonjs_wrapper_name = *module_path;
     Result<size_t> printed =
         js_printer::printCommonJS(js_printer::FileWriterInternal::init(fd), tree, symbols, source, print_options);
     if (!printed.ok()) return printed.error();

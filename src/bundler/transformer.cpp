@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "allocators/bulk_pages.h"
+#include "bundler/runtime.h"
 #include "bundler/transformer_paths.h"
 #include "defines/defines.h"
 #include "fs/fs.h"
@@ -111,8 +112,9 @@ Status Transformer::processEntryPoint(std::string_view entry, std::vector<option
     }
   } empty_on_failure{output};
   std::string shown = "stdout";
+  std::string rel;
   if (output_dir_fd >= 0) {
-    std::string rel = outputRelativePath(cwd, entry);
+    rel = outputRelativePath(cwd, entry);
     if (rel.empty()) {
       log->addErrorFmt("Refusing to write the output of \"{}\" outside the output directory", entry);
       return Error::BadPathName;
@@ -154,6 +156,17 @@ Status Transformer::processEntryPoint(std::string_view entry, std::vector<option
   js_printer::Tree tree{ast->parts, ast->import_records};
   js_printer::Options print_options;
   print_options.runtime_imports = ast->runtime_imports;
+  if (output_dir_fd >= 0) {
+    std::string_view runtime_path;
+    for (import_record::ImportRecord& record : ast->import_records) {
+      if (record.path.text != runtime::kPlaceholderPath) continue;
+      if (runtime_path.empty()) runtime_path = strings.emplace_back(runtimePathFrom(rel));
+      record.path = fs::Path::init(runtime_path);
+      runtime_imported = true;
+    }
+  } else {
+    print_options.inline_runtime = runtime::inlineText();
+  }
   Result<size_t> printed =
       js_printer::printAst(js_printer::FileWriterInternal::init(out_fd), tree, symbols, source, print_options);
   if (!printed.ok()) return printed.error();

@@ -68,4 +68,12 @@ std::string outputRelativePath(std::string_view cwd, std::string_view entry) {
   return rel;
 }
 
+std::string runtimePathFrom(std::string_view output_rel) {
+  std::string path;
+  for (char c : output_rel)
+    if (c == '/') path += "../";
+  if (path.empty()) path = "./";
+  return path + "__runtime.js";
+}
+
 }  // namespace tolvik::bundler

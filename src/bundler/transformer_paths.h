@@ -21,6 +21,10 @@ std::string absoluteEntryPath(std::string_view cwd, std::string_view entry);
 // directory (a ".." at its front) or names no file.
 std::string outputRelativePath(std::string_view cwd, std::string_view entry);
 
+// The import path of the output directory's "__runtime.js" from the output
+// at `output_rel` (relative to the output directory, normalised).
+std::string runtimePathFrom(std::string_view output_rel);
+
 // The path of `to` relative to the directory `from` (both absolute).
 std::string relativePath(std::string_view from, std::string_view to);
 

@@ -33,5 +33,13 @@ TEST(TransformerPaths, OutputPlacement) {
   for (const Case& c : cases) EXPECT_EQ(outputRelativePath("/w", c.entry), c.out) << c.entry;
 }
 
+// Outputs import the runtime module written at the top of the output
+// directory.
+TEST(TransformerPaths, RuntimeImportPath) {
+  EXPECT_EQ(runtimePathFrom("app.ts"), "./__runtime.js");
+  EXPECT_EQ(runtimePathFrom("src/app.ts"), "../__runtime.js");
+  EXPECT_EQ(runtimePathFrom("src/a/b/app.ts"), "../../../__runtime.js");
+}
+
 }  // namespace
 }  // namespace tolvik::bundler

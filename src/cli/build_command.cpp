@@ -34,7 +34,8 @@ Result<uint8_t> runBuild(const api::TransformOptions& opts, logger::Log& log, in
   b.enqueueEntryPoints(stderr_fd);
   b.processResolveQueue();
 
-  if (b.linker.runtime_imported) {
+  // Printed to standard output, files define the helpers themselves.
+  if (b.linker.runtime_imported && b.options.output_dir_handle) {
     options::OutputFile runtime_file;
     runtime_file.loader = options::Loader::js;
     runtime_file.input = fs::Path::init(b.linker.runtime_source_path);

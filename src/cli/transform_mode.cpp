@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include "bundler/runtime.h"
 #include "bundler/transformer.h"
 #include "bundler/transformer_paths.h"
 #include "cli/summary.h"
@@ -106,11 +107,23 @@ Result<uint8_t> runTransform(const api::TransformOptions& opts, logger::Log& log
     }
   }
 
+  if (transformer.runtime_imported) {
+    options::OutputFile runtime_file;
+    runtime_file.loader = options::Loader::js;
+    runtime_file.input = fs::Path::init(bundler::runtime::kFileName);
+    runtime_file.kind = options::OutputFile::Kind::in_memory;
+    runtime_file.bytes = bundler::runtime::text();
+    runtime_file.size = bundler::runtime::size();
+    outputs.push_back(runtime_file);
+  }
+
   Result<options::TransformResult> result = options::TransformResult::init(output_dir, std::move(outputs), log);
   if (!result.ok()) return result.error();
   std::vector<SummaryOutput> lines;
-  for (const options::OutputFile& o : result->output_files)
-    lines.push_back(SummaryOutput{o.input.text, o.input.pretty, false, {}, o.size});
+  for (const options::OutputFile& o : result->output_files) {
+    bool in_memory = o.kind == options::OutputFile::Kind::in_memory;
+    lines.push_back(SummaryOutput{o.input.text, o.input.pretty, in_memory, o.bytes, o.size});
+  }
   TOLVIK_TRY(printSummary(stderr_fd, lines, log, opts.write.value_or(false), dir_fd, start_ns));
   return static_cast<uint8_t>(log.hasErrors() ? 1 : 0);
 }

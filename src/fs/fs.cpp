@@ -267,6 +267,12 @@ void RealFS::stampListing(DirEntry& listing, int fd) {
 
 bool RealFS::refreshIfChanged(DirEntry& listing) {
   if (!watch) return false;
+  // Only the project's own directories: those above it (such as /tmp)
+  // change all the time for reasons of their own, and every new listing
+  // keeps its entries for the life of the process.
+  std::string_view top = owner_->top_level_dir;
+  bool inside = listing.dir.starts_with(top) || (top.size() > 1 && listing.dir == top.substr(0, top.size() - 1));
+  if (!inside) return false;
   std::array<char, 1024> cpath;
   if (!toCString(listing.dir, cpath)) return false;
   struct stat st;

@@ -212,9 +212,10 @@ class RealFS {
   // the directory is read through it and the handle stays the caller's.
   Result<EntriesOption*> readDirectory(std::string_view dir, std::optional<int> handle = std::nullopt);
 
-  // With `watch`: reads the listing again when the directory's modification
-  // time differs from the one it was listed at, or when it was listed so
-  // soon after a change that a later change could carry the same time.
+  // With `watch`, for a directory in the top-level directory: reads the
+  // listing again when the directory's modification time differs from the
+  // one it was listed at, or when it was listed so soon after a change that
+  // a later change could carry the same time.
   // True when it was read again; a directory that cannot be read keeps its
   // listing.
   bool refreshIfChanged(DirEntry& listing);

@@ -44,11 +44,6 @@ bool buildCandidate(std::string_view a, std::string_view b, std::string_view& ou
   return true;
 }
 
-bool isJavaScriptLoader(options::Loader loader) {
-  return loader == options::Loader::jsx || loader == options::Loader::js || loader == options::Loader::ts ||
-         loader == options::Loader::tsx;
-}
-
 }  // namespace
 
 Status RequestContext::answerFromPublicDir(std::string_view path, bool& found) {
@@ -148,9 +143,8 @@ Status RequestContext::handleGet() {
   const resolver::Result& result = *resolved;
 
   const fs::Path& file = result.path_pair.primary;
-  auto found_loader = b.options.loaders.find(file.name.ext);
-  options::Loader loader = found_loader == b.options.loaders.end() ? options::Loader::file : found_loader->second;
-  if (isJavaScriptLoader(loader)) {
+  options::Loader loader = options::loaderOf(b.options.loaders, file.name.ext);
+  if (options::isScript(loader)) {
     mime_type = mime_type::kJavascript;
     return answerPending(result);
   }

@@ -14,8 +14,7 @@ Status RequestContext::answerPending(const resolver::Result& result) {
 
   SocketPrinterInternal printer = SocketPrinterInternal::init(*this);
   const fs::Path& file = result.path_pair.primary;
-  auto found_loader = b.options.loaders.find(file.name.ext);
-  options::Loader loader = found_loader == b.options.loaders.end() ? options::Loader::file : found_loader->second;
+  options::Loader loader = options::loaderOf(b.options.loaders, file.name.ext);
 
   Result<std::string_view> rel_tmp = b.fs->relativeTo(file.text);
   TOLVIK_TRY(rel_tmp);

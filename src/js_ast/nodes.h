@@ -413,6 +413,8 @@ struct Binary {
   Expr left{};
   Expr right{};
   Op::Code op{};
+  // Written in parentheses: `[(a = 1)] = b` is not a pattern with a default.
+  bool is_parenthesized = false;
 };
 
 // e_boolean keeps its value in the node; Expr::alloc(E::Boolean{v}, loc) is
@@ -679,6 +681,10 @@ struct Debugger {
 struct Directive {
   static constexpr Stmt::Tag node_tag = Stmt::Tag::s_directive;
   UTF16 value{};
+  // The literal as the source wrote it, quotes included (a directive read
+  // by the parser): escapes stay as written, so that 'use\x20strict' stays
+  // a directive without effect.
+  std::string_view raw{};
 };
 
 struct DoWhile {

@@ -23,6 +23,20 @@ FindLabelSymbolResult NewParser<TS, JSX, SCAN>::findLabelSymbol(logger::Loc loc,
   return {ast::Ref::None, false, false};
 }
 
+template <bool TS, bool JSX, bool SCAN>
+bool NewParser<TS, JSX, SCAN>::labelIsOpen(std::string_view name) const {
+  // The label scope being entered is the current one and has no name yet.
+  for (const Scope* scope = current_scope; scope != nullptr; scope = scope->parent) {
+    if (scope->kind == ScopeKind::label && !scope->label_ref.isNull() &&
+        symbols[scope->label_ref.inner_index].original_name == name)
+      return true;
+    if (scope->kind == ScopeKind::entry || scope->kind == ScopeKind::function_args ||
+        scope->kind == ScopeKind::function_body)
+      break;
+  }
+  return false;
+}
+
 TOLVIK_INSTANTIATE_PARSER
 
 }  // namespace tolvik::js_parser

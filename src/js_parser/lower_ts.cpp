@@ -201,8 +201,12 @@ void VISIT_PARSER::lowerNamespace(std::vector<Stmt>& out, Stmt stmt) {
 
   std::optional<Ref> saved_ns = enclosing_namespace_arg_ref;
   enclosing_namespace_arg_ref = s->arg;
-  auto members_key = std::make_pair(static_cast<const Scope*>(current_scope), symbolOf(*s->name.ref).original_name);
+  std::string_view own_name = symbolOf(*s->name.ref).original_name;
+  NamespaceKey members_key{current_scope, std::string(own_name)};
+  if (auto outer = namespace_key_of_scope.find(current_scope); outer != namespace_key_of_scope.end())
+    members_key = NamespaceKey{outer->second.first, outer->second.second + "." + std::string(own_name)};
   pushScopeForVisitPass(Scope::Kind::entry, stmt.loc);
+  namespace_key_of_scope.emplace(current_scope, members_key);
   recordDeclaredSymbol(s->arg);
   // What an earlier block of the same namespace exported is in scope here,
   // read as a property of the namespace object.

@@ -391,6 +391,7 @@ Result<Expr> NewParser<TS, JSX, SCAN>::_parseSuffix(Expr left, Level level, Pend
       case tk::num(tk::plus_plus): {
         if (level >= Level::postfix || lexer.has_newline_before) return left;
         OpCode op = t == tk::plus_plus ? OpCode::post_increment : OpCode::post_decrement;
+        checkAssignTarget(left, false);
         TOLVIK_TRY(lexer.next());
         left = e(E::Unary{op, left}, loc);
         in_chain = false;
@@ -482,6 +483,7 @@ Result<Expr> NewParser<TS, JSX, SCAN>::_parseSuffix(Expr left, Level level, Pend
       default: {
         const BinaryRule& rule = binary_rules[tk::num(t)];
         if (level >= rule.stop) return left;
+        if (js_ast::Op::isAssign(rule.op)) checkAssignTarget(left, rule.op == OpCode::assign);
         TOLVIK_TRY(lexer.next());
         auto right = parseExpr(rule.right);
         TOLVIK_TRY(right);
@@ -575,6 +577,7 @@ Result<Expr> NewParser<TS, JSX, SCAN>::_parsePrefix(Level level, PendingExprErro
       TOLVIK_TRY(lexer.next());
       auto value = parseExpr(Level::prefix);
       TOLVIK_TRY(value);
+      checkAssignTarget(*value, false);
       return e(E::Unary{op, *value}, loc);
     }
     case tk::num(tk::open_paren): {
@@ -587,6 +590,7 @@ Result<Expr> NewParser<TS, JSX, SCAN>::_parsePrefix(Level level, PendingExprErro
       TOLVIK_TRY(value);
       if (auto* array = value->template getIf<E::Array>()) array->is_parenthesized = true;
       if (auto* object = value->template getIf<E::Object>()) object->is_parenthesized = true;
+      if (auto* bin = value->template getIf<E::Binary>()) bin->is_parenthesized = true;
       TOLVIK_TRY(lexer.expect(tk::close_paren));
       return *value;
     }
@@ -870,6 +874,9 @@ Result<Expr> NewParser<TS, JSX, SCAN>::parseLessThanPrefix(Loc loc, Level level,
     if (!params.ok() && params.error() == Error::OutOfMemory) return Error::OutOfMemory;
     lexer = saved;
     lexer.lookahead = old_lookahead;
+    // Casts nest (<T><U>x) without passing through parseExprCommon.
+    DepthGuard guard(*this);
+    TOLVIK_TRY(guard.status());
     TOLVIK_TRY(lexer.expectLessThan());
     TOLVIK_TRY(skipTypeScriptType(Level::lowest));
     TOLVIK_TRY(lexer.expectGreaterThan());

@@ -41,12 +41,19 @@ Result<Expr> NewParser<TS, JSX, SCAN>::parseParenExpr(Loc loc, Level level, Pare
       }
     }
     latest_arrow_arg_loc = tokenLoc();
+    Loc item_start = latest_arrow_arg_loc;
     auto item = parseExprCommon(Level::comma, &self_errors, expr_flags_none);
     if (!item.ok()) {
       restore();
       return item.error();
     }
     Expr value = *item;
+    // A name or pattern that starts after its item does sit in parentheses
+    // of its own, which a parameter may not: ((a)) => 0.
+    if (value.loc != item_start &&
+        (value.tag() == Expr::Tag::e_identifier || value.tag() == Expr::Tag::e_array ||
+         value.tag() == Expr::Tag::e_object || value.tag() == Expr::Tag::e_binary))
+      invalid_log.push_back(item_start);
     if (is_spread) value = e(E::Spread{value}, item_loc);
     if constexpr (TS) {
       if (lexer.token == tk::colon) {
@@ -124,7 +131,16 @@ Result<Expr> NewParser<TS, JSX, SCAN>::parseParenExpr(Loc loc, Level level, Pare
       for (Loc bad : invalid_log) addRangeError(Range{bad, 0}, "Invalid binding pattern");
       FunctionParseContext ctx;
       ctx.await_mode = opts.is_async ? KeywordMode::as_expression : KeywordMode::as_identifier;
-      auto arrow = parseArrowBody(toList(args), ctx);
+      List<G::Arg> arg_list = toList(args);
+      if (!invalid_log.empty()) {
+        // The parts that are no binding were dropped, and with them any
+        // function inside them whose scopes the visit would then look for.
+        // The error is reported; the parameters go with all their scopes.
+        discardScopesUpTo(*scope_index + 1);
+        arg_list = {};
+        has_rest = false;
+      }
+      auto arrow = parseArrowBody(arg_list, ctx);
       popScope();
       TOLVIK_TRY(arrow);
       arrow->is_async = opts.is_async;
@@ -157,6 +173,7 @@ Result<Expr> NewParser<TS, JSX, SCAN>::parseParenExpr(Loc loc, Level level, Pare
     Expr value = Expr::joinAllWithComma(items.items());
     if (auto* array = value.getIf<E::Array>()) array->is_parenthesized = true;
     if (auto* object = value.getIf<E::Object>()) object->is_parenthesized = true;
+    if (auto* bin = value.getIf<E::Binary>()) bin->is_parenthesized = true;
     return value;
   }
 

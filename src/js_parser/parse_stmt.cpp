@@ -46,19 +46,20 @@ Result<List<Stmt>> NewParser<TS, JSX, SCAN>::parseStmtsUpTo(tk::T end, const Par
     if (in_prologue) {
       bool is_directive = false;
       if (auto* expr = stmt.getIf<S::SExpr>()) {
-        if (auto* str = expr->value.template getIf<E::String>(); str && !str->prefer_template) {
-          is_directive = true;
-          // Only the exact source form counts: escapes make it a plain string.
-          std::string_view text;
-          Loc at = expr->value.loc;
-          if (at.start >= 0 && static_cast<size_t>(at.start) + 2 <= source.contents.size()) {
-            Range r = logger::Source::rangeOfString(source.contents, at);
-            if (r.len >= 2) text = source.contents.substr(at.start + 1, r.len - 2);
-          }
-          if (text == "use strict") {
-            current_scope->strict_mode = StrictModeKind::explicit_strict_mode;
-          } else if (text == "use asm") {
-            stmt = Stmt::empty(stmt.loc);
+        // A directive is a statement of one string literal: a parenthesised
+        // string (the statement starts before the literal) is an expression.
+        Loc at = expr->value.loc;
+        auto* str = expr->value.template getIf<E::String>();
+        if (str && !str->prefer_template && at.start == stmt.loc.start && at.start >= 0 &&
+            static_cast<size_t>(at.start) + 2 <= source.contents.size()) {
+          Range r = logger::Source::rangeOfString(source.contents, at);
+          if (r.len >= 2) {
+            is_directive = true;
+            std::string_view raw = source.contents.substr(at.start, r.len);
+            // Only the exact source form counts: escapes make it a plain string.
+            std::string_view text = raw.substr(1, raw.size() - 2);
+            if (text == "use strict") current_scope->strict_mode = StrictModeKind::explicit_strict_mode;
+            stmt = text == "use asm" ? Stmt::empty(stmt.loc) : s(S::Directive{str->value, raw}, stmt.loc);
           }
         }
       }
@@ -472,6 +473,7 @@ Result<Stmt> NewParser<TS, JSX, SCAN>::parseForStmt(Loc loc) {
       lexer.expectedString("\"of\"");
     }
     if (has_decls) forbidInitializers(decls, "of");
+    if (init && init->tag() == StmtTag::s_expr) checkAssignTarget(init->as<S::SExpr>()->value, true);
     TOLVIK_TRY(lexer.next());
     auto value = parseExpr(Level::comma);
     TOLVIK_TRY(value);
@@ -489,6 +491,7 @@ Result<Stmt> NewParser<TS, JSX, SCAN>::parseForStmt(Loc loc) {
 
   if (lexer.token == tk::kw_in) {
     if (has_decls) forbidInitializers(decls, "in");
+    if (init && init->tag() == StmtTag::s_expr) checkAssignTarget(init->as<S::SExpr>()->value, true);
     TOLVIK_TRY(lexer.next());
     auto value = parseExpr(Level::lowest);
     TOLVIK_TRY(value);

@@ -121,7 +121,14 @@ struct FindLabelSymbolResult {
   bool found = false;
 };
 
-enum class StrictModeFeature : uint8_t { eval_or_arguments = 3, reserved_word = 4 };
+enum class StrictModeFeature : uint8_t {
+  eval_or_arguments = 3,
+  reserved_word = 4,
+  eval_or_arguments_assign,
+  delete_bare_name,
+  legacy_octal_number,
+  with_statement,
+};
 
 struct ClassOptions {
   List<Expr> ts_decorators;
@@ -225,6 +232,12 @@ class NewParser {
   ast::Ref declareSymbol(SymbolKind kind, Loc loc, std::string_view name);
   void declareBinding(SymbolKind kind, Binding binding, const ParseStatementOptions& opts);
   FindLabelSymbolResult findLabelSymbol(Loc loc, std::string_view name);
+  // Reports a left side of "=" (patterns allowed) or of a compound
+  // assignment or update (references only) that cannot be assigned to.
+  void checkAssignTarget(Expr target, bool allow_pattern);
+  std::optional<Loc> invalidAssignTarget(Expr target, bool allow_pattern);
+  // A label of this name encloses the current statement (same function).
+  bool labelIsOpen(std::string_view name) const;
   // Inline: called for every identifier read. A name inside the source text
   // is kept as its offset and length; others go to allocated_names.
   ast::Ref storeNameInRef(std::string_view name) {
@@ -241,8 +254,11 @@ class NewParser {
   static constexpr ast::Ref sourceSliceRef(uint32_t offset, uint32_t length) {
     return ast::Ref::fromBits(uint64_t{offset} | (uint64_t{length} << 30) | (uint64_t{1} << 60));
   }
+#ifndef __clang__
+  // clang cannot evaluate a bit_cast to a struct of bit-fields at compile time.
   static_assert(sourceSliceRef(0x3ffffffe, 5) == ast::Ref::init(5, 0x3ffffffe, true));
   static_assert(sourceSliceRef(7, 0x3ffffffe) == ast::Ref::init(0x3ffffffe, 7, true));
+#endif
   ast::Ref storeAllocatedName(std::string_view name);
   // Inline: called for every identifier the visit binds.
   std::string_view loadNameFromRef(ast::Ref ref) const {

@@ -340,6 +340,10 @@ class TreeDump {
     switch (s.tag()) {
       case StmtTag::s_expr:
         return expr(s.as<S::SExpr>()->value) + ";";
+      case StmtTag::s_directive: {
+        std::string_view raw = s.as<S::Directive>()->raw;
+        return "\"" + std::string(raw.substr(1, raw.size() - 2)) + "\";";
+      }
       case StmtTag::s_empty:
         return ";";
       case StmtTag::s_block:

@@ -43,7 +43,11 @@ Result<size_t> NewParser<TS, JSX, SCAN>::pushScopeForParsePass(ScopeKind kind, l
   size_t index = scope_order.size();
   // Built in place: a copy of a temporary reloads its two fields as one
   // wide word, which waits for both stores.
+#if __cpp_aggregate_paren_init
   scope_order.emplace_back(loc, scope);
+#else
+  scope_order.push_back(ScopeOrder{loc, scope});
+#endif
   return index;
 }
 
@@ -213,9 +217,27 @@ ast::Ref NewParser<TS, JSX, SCAN>::storeAllocatedName(std::string_view name) {
 template <bool TS, bool JSX, bool SCAN>
 void NewParser<TS, JSX, SCAN>::markStrictModeFeature(StrictModeFeature feature, logger::Range range,
                                                      std::string_view detail) {
-  std::string text = feature == StrictModeFeature::reserved_word
-                         ? fmt::format("{} is a reserved word and", detail)
-                         : fmt::format("Declarations with the name {}", detail);
+  std::string text;
+  switch (feature) {
+    case StrictModeFeature::reserved_word:
+      text = fmt::format("{} is a reserved word and", detail);
+      break;
+    case StrictModeFeature::eval_or_arguments_assign:
+      text = fmt::format("Assignments to {}", detail);
+      break;
+    case StrictModeFeature::delete_bare_name:
+      text = "Delete of a bare identifier";
+      break;
+    case StrictModeFeature::legacy_octal_number:
+      text = "Legacy octal literals";
+      break;
+    case StrictModeFeature::with_statement:
+      text = "With statements";
+      break;
+    default:
+      text = fmt::format("Declarations with the name {}", detail);
+      break;
+  }
   StrictModeKind kind = current_scope->strict_mode;
   if (kind == StrictModeKind::sloppy_mode) {
     (void)log.addRangeError(&source, range, fmt::format("{} cannot be used with \"esm\" due to strict mode", text));

@@ -312,12 +312,10 @@ Expr VISIT_PARSER::visitArrow(Expr expr) {
 
 namespace {
 bool isUseStrict(Stmt stmt) {
-  if (stmt.tag() == Stmt::Tag::s_expr) {
-    // Only the literal written without escapes is the directive.
-    const auto* str = stmt.as<S::SExpr>()->value.getIf<E::String>();
-    return str != nullptr && !str->prefer_template && !str->utf8.empty() && str->utf8 == "use strict";
-  }
   if (stmt.tag() != Stmt::Tag::s_directive) return false;
+  // Only the literal written without escapes is the directive.
+  std::string_view raw = stmt.as<S::Directive>()->raw;
+  if (!raw.empty()) return raw.substr(1, raw.size() - 2) == "use strict";
   UTF16 value = stmt.as<S::Directive>()->value;
   constexpr std::string_view text = "use strict";
   if (value.size() != text.size()) return false;
@@ -331,9 +329,7 @@ VISIT_TEMPLATE
 void VISIT_PARSER::visitArgs(List<G::Arg>& args, const VisitArgsOptions& opts) {
   std::optional<logger::Loc> use_strict_loc;
   for (Stmt stmt : opts.body) {
-    bool is_string = stmt.tag() == Stmt::Tag::s_directive ||
-                     (stmt.tag() == Stmt::Tag::s_expr && stmt.as<S::SExpr>()->value.tag() == Expr::Tag::e_string);
-    if (!is_string) break;  // the directive prologue ends here
+    if (stmt.tag() != Stmt::Tag::s_directive) break;  // the directive prologue ends here
     if (isUseStrict(stmt)) {
       use_strict_loc = stmt.tag() == Stmt::Tag::s_expr ? stmt.as<S::SExpr>()->value.loc : stmt.loc;
       break;

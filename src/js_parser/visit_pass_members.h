@@ -117,8 +117,13 @@ std::set<std::pair<const js_ast::Scope*, std::string_view>> emitted_closure_vars
 std::map<std::pair<const js_ast::Scope*, std::string_view>, EnumValueTable*> enum_tables_by_name;
 std::map<std::pair<const js_ast::Scope*, std::string_view>, std::vector<std::pair<std::string_view, js_ast::Ref>>>
     enum_members_by_name;
-std::map<std::pair<const js_ast::Scope*, std::string_view>, std::vector<std::pair<std::string_view, js_ast::Ref>>>
-    namespace_members_by_name;
+// What the blocks of a namespace exported so far, by the scope that holds
+// the outermost namespace and the dotted path of names from it (`B.C` for
+// the inner block of `namespace B.C {}` and of `namespace B { namespace C {} }`).
+using NamespaceKey = std::pair<const js_ast::Scope*, std::string>;
+std::map<NamespaceKey, std::vector<std::pair<std::string_view, js_ast::Ref>>> namespace_members_by_name;
+// The key of each namespace body scope being visited.
+std::unordered_map<const js_ast::Scope*, NamespaceKey> namespace_key_of_scope;
 
 // require_ref is the runtime's require helper, imported under a name of its
 // own; env_require_ref is the environment's `require`, what the file's own
@@ -213,14 +218,38 @@ js_ast::Expr visitExprInOut(js_ast::Expr expr, ExprIn in);
 js_ast::Expr visitArray(js_ast::Expr expr, ExprIn in);
 js_ast::Expr visitNew(js_ast::Expr expr);
 js_ast::Expr visitImportMeta(js_ast::Expr expr, ExprIn in);
-js_ast::Expr visitTemplate(js_ast::Expr expr);
 js_ast::Expr visitImportCall(js_ast::Expr expr);
 js_ast::Expr visitThis(js_ast::Expr expr);
 js_ast::Expr visitUnary(js_ast::Expr expr, ExprIn in);
-js_ast::Expr visitBinary(js_ast::Expr expr, ExprIn in);
-js_ast::Expr visitCall(js_ast::Expr expr, ExprIn in);
-js_ast::Expr visitDot(js_ast::Expr expr, ExprIn in);
-js_ast::Expr visitIndex(js_ast::Expr expr, ExprIn in);
+// A link of a left-leaning chain (see visitChain): the node, what its visit
+// was asked, and the first operand its enter step chose to visit next.
+struct ChainLink {
+  js_ast::Expr expr;
+  ExprIn in;
+  bool is_call_target = false;
+  bool is_delete_target = false;
+  ExprIn operand_in;
+  js_ast::Expr operand;
+};
+static constexpr bool isChainLink(js_ast::Expr::Tag tag) {
+  using T = js_ast::Expr::Tag;
+  return tag == T::e_binary || tag == T::e_dot || tag == T::e_index || tag == T::e_call || tag == T::e_template;
+}
+// The links of the chains being visited, each chain's on top of its caller's.
+std::vector<ChainLink> chain_links;
+js_ast::Expr visitChain(js_ast::Expr expr, ExprIn in);
+// Enter steps: the work before the first operand; false when the node is
+// finished already (link.expr is then its value).
+bool enterBinary(ChainLink& link);
+bool enterDot(ChainLink& link);
+void enterIndex(ChainLink& link);
+void enterCall(ChainLink& link);
+// Finish steps: the rest, given the visited first operand.
+js_ast::Expr finishBinary(js_ast::Expr expr, js_ast::Expr left);
+js_ast::Expr finishDot(const ChainLink& link, js_ast::Expr target);
+js_ast::Expr finishIndex(const ChainLink& link, js_ast::Expr target);
+js_ast::Expr finishCall(js_ast::Expr expr, js_ast::Expr target);
+js_ast::Expr finishTemplate(js_ast::Expr expr);
 js_ast::Expr visitIdentifier(js_ast::Expr expr, ExprIn in);
 js_ast::Expr visitIf(js_ast::Expr expr, ExprIn in);
 js_ast::Expr visitObject(js_ast::Expr expr, ExprIn in);

@@ -100,12 +100,7 @@ bool isLoop(Stmt stmt) {
   }
 }
 
-bool isDirective(Stmt stmt) {
-  if (stmt.tag() == STag::s_directive) return true;
-  if (stmt.tag() != STag::s_expr) return false;
-  const auto* str = stmt.as<S::SExpr>()->value.getIf<E::String>();
-  return str != nullptr && !str->prefer_template;
-}
+bool isDirective(Stmt stmt) { return stmt.tag() == STag::s_directive; }
 
 bool isBlockLike(Scope::Kind kind) {
   return kind == Scope::Kind::block || kind == Scope::Kind::with || kind == Scope::Kind::label ||
@@ -666,10 +661,15 @@ void VISIT_PARSER::visitAndAppendStmt(std::vector<Stmt>& out, Stmt stmt) {
       auto* s = stmt.as<S::Label>();
       pushScopeForVisitPass(Scope::Kind::label, stmt.loc);
       std::string_view name = s->name.ref ? loadNameFromRef(*s->name.ref) : std::string_view{};
+      if (labelIsOpen(name))
+        (void)log.addRangeError(&source, rangeOfIdentifier(s->name.loc), fmt::format("Duplicate label {}", name));
       Ref ref = newSymbol(Symbol::Kind::label, name);
       s->name.ref = ref;
       current_scope->label_ref = ref;
-      if (isLoop(s->stmt)) current_scope->label_stmt_is_loop = true;
+      // Every label of a chain `a: b: while (...)` labels the loop.
+      Stmt labelled = s->stmt;
+      while (const auto* inner = labelled.getIf<S::Label>()) labelled = inner->stmt;
+      if (isLoop(labelled)) current_scope->label_stmt_is_loop = true;
       s->stmt = visitSingleStmt(s->stmt);
       popScope();
       out.push_back(stmt);

@@ -58,7 +58,13 @@ TEST(PrintSource, Statements) {
       {"for (let of of []) ;", "for (let of of [])\n  ;\n"},
       {"class A extends B { x = 1; m() {} static s = 2 }",
        "class A extends B {\n  x = 1;\n  m() {\n  }\n  static s = 2;\n}\n"},
-      {"'it\\'s'; '\\0x'; 'say \"hi\"'; \"\\u0041\"", "\"it\\'s\";\n\"\\0x\";\n\"say \\\"hi\\\"\";\n\"A\";\n"},
+      {"x = ['it\\'s', '\\0x', 'say \"hi\"', \"\\u0041\"]", "x = [\"it\\'s\", \"\\0x\", \"say \\\"hi\\\"\", \"A\"];\n"},
+      // Directives print as written (escapes would give "use strict" an
+      // effect it did not have); a string statement after them stays an
+      // expression, in parentheses.
+      {"'it\\'s'; 'use\\x20strict'; 'a'; x(); ('b').c;", "'it\\'s';\n'use\\x20strict';\n\"a\";\nx();\n\"b\".c;\n"},
+      {"x(); (\"use strict\").length; (let[a]); (let[a].b = 1); (let.a);",
+       "x();\n\"use strict\".length;\n(let[a]);\n(let[a].b = 1);\nlet.a;\n"},
   });
 }
 

@@ -253,13 +253,15 @@ TEST(Printer, Numbers) {
   });
 }
 
+// A statement of one string prints in parentheses: bare, it would read
+// back as a directive.
 TEST(Printer, StringsAndTemplates) {
   runCases({
-      {"empty", [](Builder& b) { return b.print({b.expr(b.str(""))}); }, "\"\";\n"},
-      {"utf16 double quote", [](Builder& b) { return b.print({b.expr(b.str16(u"a\"b"))}); }, "'a\"b';\n"},
+      {"empty", [](Builder& b) { return b.print({b.expr(b.str(""))}); }, "(\"\");\n"},
+      {"utf16 double quote", [](Builder& b) { return b.print({b.expr(b.str16(u"a\"b"))}); }, "('a\"b');\n"},
       {"utf16 both quotes", [](Builder& b) { return b.print({b.expr(b.str16(u"\"'"))}); }, "`\"'`;\n"},
-      {"utf8 with quotes", [](Builder& b) { return b.print({b.expr(b.str("say \"hi\""))}); }, "\"say \\\"hi\\\"\";\n"},
-      {"source escapes kept", [](Builder& b) { return b.print({b.expr(b.str("it\\'s \\n"))}); }, "\"it\\'s \\n\";\n"},
+      {"utf8 with quotes", [](Builder& b) { return b.print({b.expr(b.str("say \"hi\""))}); }, "(\"say \\\"hi\\\"\");\n"},
+      {"source escapes kept", [](Builder& b) { return b.print({b.expr(b.str("it\\'s \\n"))}); }, "(\"it\\'s \\n\");\n"},
       {"template with parts", [](Builder& b) {
          Expr t = Expr::alloc(E::Template{.head = String::initUTF16(b.units(u"a\nb${")),
                                           .parts = b.list({E::TemplatePart{.value = b.id("x"), .tail = String::init("c`")}})}, L);

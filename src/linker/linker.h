@@ -56,8 +56,14 @@ class NewLinker {
 
  private:
   std::string_view keep(std::string text);
+  // Gives the file a symbol for the runtime's __toModule and an import of it
+  // through the runtime record at `runtime_record`, placed first.
+  Status importToModule(const logger::Source& source, js_ast::Ast& ast, uint32_t runtime_record);
   // Texts of rewritten paths; a deque keeps them in place as it grows.
   std::deque<std::string> strings_;
+  // The clause items and statements of the __toModule imports.
+  std::deque<js_ast::ClauseItem> to_module_items_;
+  std::deque<js_ast::Stmt> to_module_stmts_;
 };
 
 // The text of the message for an import that does not resolve.

@@ -56,15 +56,17 @@ tolvik::Result<DirInfo*> NewResolver::dirInfoCached(std::string_view path) {
     current = parent;
   }
 
-  // Every queued path is a prefix of this one pooled copy.
-  std::string_view pooled_path = fs_->poolDir(path);
+  // Every queued path is a prefix of one pooled copy, made once a directory
+  // of the walk opens: a directory that does not exist (asked for again on
+  // every lookup) pools nothing.
+  std::string_view pooled_path;
   DirInfo* answer = nullptr;
   tolvik::Result<DirInfo*> outcome = static_cast<DirInfo*>(nullptr);
   std::vector<std::pair<int, DirEntry*>> opened;
   int prev_fd = -1;
 
   for (size_t i = queue.size(); i-- > 0;) {
-    std::string_view dir = pooled_path.substr(0, queue[i].len);
+    std::string_view dir = (pooled_path.empty() ? path : pooled_path).substr(0, queue[i].len);
     int fd;
     if (prev_fd < 0) {
       if (dir.size() >= kMaxPathLength) {
@@ -95,6 +97,10 @@ tolvik::Result<DirInfo*> NewResolver::dirInfoCached(std::string_view path) {
     }
     fs_->noteHandle(fd);
     prev_fd = fd;
+    if (pooled_path.empty()) {
+      pooled_path = fs_->poolDir(path);
+      dir = pooled_path.substr(0, queue[i].len);
+    }
 
     auto listed = fs_->listOpenDirectory(dir, fd);
     if (!listed.ok()) {

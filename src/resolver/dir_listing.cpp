@@ -31,8 +31,12 @@ std::string_view ResolverFS::poolDir(std::string_view text) {
 }
 
 std::string_view ResolverFS::poolFile(std::string_view text) {
+  if (watches()) {
+    if (auto known = pooled_files_.find(text); known != pooled_files_.end()) return *known;
+  }
   auto r = facade_->filename_store.append(text);
   if (!r.ok()) global::panic("out of memory pooling a file name");
+  if (watches()) pooled_files_.insert(*r);
   return *r;
 }
 

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "cache/cache.h"
@@ -96,6 +97,8 @@ class ResolverFS {
   cache::Fs uncached_{false};
   std::vector<std::shared_ptr<const char[]>> kept_;
   std::unordered_map<uint64_t, Error> errors_;
+  // Serve mode resolves the same names on every request: each is pooled once.
+  std::unordered_set<std::string_view> pooled_files_;
 };
 
 }  // namespace tolvik::resolver

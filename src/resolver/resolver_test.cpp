@@ -45,6 +45,9 @@ TEST(Resolver, RelativeAndAbsolutePaths) {
       {"src", "./dir", stmt, "src/dir/index.js"},
       {"src", "./dir/", stmt, "src/dir/index.js"},
       {"src", "./lib", stmt, "src/lib.js"},        // a file beats a directory of the same name
+      {"src", "./lib/", stmt, "src/lib/index.js"}, // but a trailing "/" names the directory
+      {"src/lib", ".", stmt, "src/lib/index.js"},  // and so do "." and ".."
+      {"src", "./lib/.", stmt, "src/lib/index.js"},
       {"src", "./onlyjson", stmt, "src/onlyjson/index.json"},
       {"src", "../src/./a", stmt, "src/a.ts"},
       {"src/dir", "..", stmt, "ModuleNotFound"},   // src has no index

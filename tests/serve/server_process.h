@@ -203,26 +203,26 @@ class ServerProcess {
   std::string out(const std::string& name = "server") const { return readAll(scratch_ + "/" + name + ".out"); }
   std::string err(const std::string& name = "server") const { return readAll(scratch_ + "/" + name + ".err"); }
 
-  // Waits until standard output holds the text (the access line is written
-  // after the connection is closed).
+  // Waits until standard output (or error) holds the text: the access line
+  // is written after the connection is closed.
   bool waitForOut(const std::string& text, std::chrono::milliseconds timeout = 5s) const {
-    auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < deadline) {
-      if (out().find(text) != std::string::npos) return true;
-      std::this_thread::sleep_for(10ms);
-    }
-    return false;
+    return waitFor([&] { return out(); }, text, timeout);
   }
   bool waitForErr(const std::string& text, std::chrono::milliseconds timeout = 5s) const {
+    return waitFor([&] { return err(); }, text, timeout);
+  }
+
+ private:
+  template <class Read>
+  static bool waitFor(Read read, const std::string& text, std::chrono::milliseconds timeout) {
     auto deadline = std::chrono::steady_clock::now() + timeout;
     while (std::chrono::steady_clock::now() < deadline) {
-      if (err().find(text) != std::string::npos) return true;
+      if (read().find(text) != std::string::npos) return true;
       std::this_thread::sleep_for(10ms);
     }
     return false;
   }
 
- private:
   pid_t launch(const std::vector<std::string>& args, const std::string& name = "server") {
     std::string out_path = scratch_ + "/" + name + ".out";
     std::string err_path = scratch_ + "/" + name + ".err";
