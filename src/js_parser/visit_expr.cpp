@@ -79,7 +79,7 @@ Expr VISIT_PARSER::visitExprInOut(Expr expr, ExprIn in) {
     case ETag::e_unary:
       return visitUnary(expr, in);
     case ETag::e_binary:
-      return visitChain(expr, in);
+      return visitBinary(expr, in);
 
     case ETag::e_new:
       return visitNew(expr);
@@ -97,9 +97,11 @@ Expr VISIT_PARSER::visitExprInOut(Expr expr, ExprIn in) {
       return visitImportMeta(expr, in);
 
     case ETag::e_call:
+      return visitCall(expr, in);
     case ETag::e_dot:
+      return visitDot(expr, in);
     case ETag::e_index:
-      return visitChain(expr, in);
+      return visitIndex(expr, in);
     case ETag::e_identifier:
       return visitIdentifier(expr, in);
 
@@ -151,43 +153,123 @@ Expr VISIT_PARSER::visitExprInOut(Expr expr, ExprIn in) {
 
 // Property accesses, calls, tagged templates and binary operators hold their
 // first operand on the left, and real code chains them by the thousand
-// (a.b.c, f()(), a + b + c, a, b, c). Each link is entered on the way down,
-// in a loop, and finished on the way back, in the order the recursive visit
-// had, so a chain of any length takes no stack.
+// (a.b.c, f()(), a + b + c, a, b, c). Each link is entered, then its first
+// operand visited, then the link finished. The first kChainRecursion links on
+// the stack of visits recurse, the fast way for the short chains of most
+// code; past them, the rest of a chain is entered in a loop and finished on
+// the way back, in the same order, so a chain of any length takes no stack.
+VISIT_TEMPLATE
+template <class Enter, class Finish>
+[[gnu::always_inline]] inline Expr VISIT_PARSER::visitLink(Expr expr, ExprIn in, Enter enter, Finish finish) {
+  if (chain_recursion >= kChainRecursion) return visitChain(expr, in);
+  ChainLink link;
+  link.expr = expr;
+  link.in = in;
+  if (!enter(link)) return link.expr;
+  chain_recursion++;
+  Expr operand = visitExprInOut(link.operand, link.operand_in);
+  chain_recursion--;
+  return finish(link, operand);
+}
+
+VISIT_TEMPLATE
+Expr VISIT_PARSER::visitBinary(Expr expr, ExprIn in) {
+  return visitLink(
+      expr, in, [this](ChainLink& link) { return enterBinary(link); },
+      [this](const ChainLink& link, Expr left) { return finishBinary(link.expr, left); });
+}
+
+VISIT_TEMPLATE
+Expr VISIT_PARSER::visitDot(Expr expr, ExprIn in) {
+  return visitLink(
+      expr, in, [this](ChainLink& link) { return enterDot(link); },
+      [this](const ChainLink& link, Expr target) { return finishDot(link, target); });
+}
+
+VISIT_TEMPLATE
+Expr VISIT_PARSER::visitIndex(Expr expr, ExprIn in) {
+  return visitLink(
+      expr, in,
+      [this](ChainLink& link) {
+        enterIndex(link);
+        return true;
+      },
+      [this](const ChainLink& link, Expr target) { return finishIndex(link, target); });
+}
+
+VISIT_TEMPLATE
+Expr VISIT_PARSER::visitCall(Expr expr, ExprIn in) {
+  return visitLink(
+      expr, in,
+      [this](ChainLink& link) {
+        enterCall(link);
+        return true;
+      },
+      [this](const ChainLink& link, Expr target) { return finishCall(link.expr, target); });
+}
+
+// Tagged templates at any depth, and the other links past the first ones.
 VISIT_TEMPLATE
 Expr VISIT_PARSER::visitChain(Expr expr, ExprIn in) {
-  const size_t base = chain_links.size();
-  for (;;) {
-    ChainLink link;
-    link.expr = expr;
-    link.in = in;
-    bool entered = true;
-    switch (expr.tag()) {
+  // The enter step: false when the node is finished already (link.expr is
+  // then its value).
+  auto enter = [this](ChainLink& link) {
+    switch (link.expr.tag()) {
       case ETag::e_binary:
-        entered = enterBinary(link);
-        break;
+        return enterBinary(link);
       case ETag::e_dot:
-        entered = enterDot(link);
-        break;
+        return enterDot(link);
       case ETag::e_index:
         enterIndex(link);
-        break;
+        return true;
       case ETag::e_call:
         enterCall(link);
-        break;
+        return true;
       default: {
         // A template: only a tagged one has a first operand.
-        auto* e = expr.as<E::Template>();
+        Expr tmpl = link.expr;
+        auto* e = tmpl.as<E::Template>();
         if (!e->tag) {
-          entered = false;
-          link.expr = finishTemplate(expr);
-        } else {
-          link.operand = *e->tag;
+          link.expr = finishTemplate(tmpl);
+          return false;
         }
-        break;
+        link.operand = *e->tag;
+        return true;
       }
     }
-    if (!entered) {
+  };
+  auto finish = [this](const ChainLink& link, Expr operand) {
+    switch (link.expr.tag()) {
+      case ETag::e_binary:
+        return finishBinary(link.expr, operand);
+      case ETag::e_dot:
+        return finishDot(link, operand);
+      case ETag::e_index:
+        return finishIndex(link, operand);
+      case ETag::e_call:
+        return finishCall(link.expr, operand);
+      default: {
+        Expr tagged = link.expr;
+        tagged.as<E::Template>()->tag = operand;
+        return finishTemplate(tagged);
+      }
+    }
+  };
+
+  ChainLink link;
+  link.expr = expr;
+  link.in = in;
+  if (chain_recursion < kChainRecursion) {
+    if (!enter(link)) return link.expr;
+    chain_recursion++;
+    Expr operand = visitExprInOut(link.operand, link.operand_in);
+    chain_recursion--;
+    return finish(link, operand);
+  }
+
+  const size_t base = chain_links.size();
+  for (;;) {
+    if (!enter(link)) {
       expr = link.expr;
       break;
     }
@@ -200,29 +282,14 @@ Expr VISIT_PARSER::visitChain(Expr expr, ExprIn in) {
     }
     visit_prefetch::recordAhead(expr);
     visit_prefetch::sourceAhead(source.contents, expr.loc.start);
+    link = ChainLink{};
+    link.expr = expr;
+    link.in = in;
   }
   while (chain_links.size() > base) {
-    const ChainLink link = chain_links.back();
+    const ChainLink done = chain_links.back();
     chain_links.pop_back();
-    switch (link.expr.tag()) {
-      case ETag::e_binary:
-        expr = finishBinary(link.expr, expr);
-        break;
-      case ETag::e_dot:
-        expr = finishDot(link, expr);
-        break;
-      case ETag::e_index:
-        expr = finishIndex(link, expr);
-        break;
-      case ETag::e_call:
-        expr = finishCall(link.expr, expr);
-        break;
-      default:
-        Expr tagged = link.expr;
-        tagged.as<E::Template>()->tag = expr;
-        expr = finishTemplate(tagged);
-        break;
-    }
+    expr = finish(done, expr);
   }
   return expr;
 }
@@ -369,7 +436,7 @@ Expr VISIT_PARSER::visitUnary(Expr expr, ExprIn) {
 }
 
 VISIT_TEMPLATE
-bool VISIT_PARSER::enterBinary(ChainLink& link) {
+[[gnu::always_inline]] inline bool VISIT_PARSER::enterBinary(ChainLink& link) {
   Expr expr = link.expr;
   auto* e = expr.as<E::Binary>();
   if (e->left.tag() == ETag::e_private_identifier && e->op == Code::in) {
@@ -390,7 +457,7 @@ bool VISIT_PARSER::enterBinary(ChainLink& link) {
 }
 
 VISIT_TEMPLATE
-Expr VISIT_PARSER::finishBinary(Expr expr, Expr left) {
+[[gnu::always_inline]] inline Expr VISIT_PARSER::finishBinary(Expr expr, Expr left) {
   auto* e = expr.as<E::Binary>();
   e->left = left;
 
@@ -481,7 +548,7 @@ Expr VISIT_PARSER::finishBinary(Expr expr, Expr left) {
 }
 
 VISIT_TEMPLATE
-void VISIT_PARSER::enterCall(ChainLink& link) {
+[[gnu::always_inline]] inline void VISIT_PARSER::enterCall(ChainLink& link) {
   Expr expr = link.expr;
   auto* e = expr.as<E::Call>();
   call_target = e->target.data.ptr();
@@ -500,7 +567,7 @@ void VISIT_PARSER::enterCall(ChainLink& link) {
 }
 
 VISIT_TEMPLATE
-Expr VISIT_PARSER::finishCall(Expr expr, Expr target) {
+[[gnu::always_inline]] inline Expr VISIT_PARSER::finishCall(Expr expr, Expr target) {
   auto* e = expr.as<E::Call>();
   e->target = target;
   for (Expr& arg : e->args) arg = visitExpr(arg);
@@ -525,7 +592,7 @@ Expr VISIT_PARSER::finishCall(Expr expr, Expr target) {
 }
 
 VISIT_TEMPLATE
-bool VISIT_PARSER::enterDot(ChainLink& link) {
+[[gnu::always_inline]] inline bool VISIT_PARSER::enterDot(ChainLink& link) {
   Expr expr = link.expr;
   ExprIn in = link.in;
   auto* e = expr.as<E::Dot>();
@@ -572,7 +639,7 @@ bool VISIT_PARSER::enterDot(ChainLink& link) {
 }
 
 VISIT_TEMPLATE
-Expr VISIT_PARSER::finishDot(const ChainLink& link, Expr target) {
+[[gnu::always_inline]] inline Expr VISIT_PARSER::finishDot(const ChainLink& link, Expr target) {
   Expr expr = link.expr;
   auto* e = expr.as<E::Dot>();
   e->target = target;
@@ -586,7 +653,7 @@ Expr VISIT_PARSER::finishDot(const ChainLink& link, Expr target) {
 }
 
 VISIT_TEMPLATE
-void VISIT_PARSER::enterIndex(ChainLink& link) {
+[[gnu::always_inline]] inline void VISIT_PARSER::enterIndex(ChainLink& link) {
   Expr expr = link.expr;
   auto* e = expr.as<E::Index>();
   link.is_call_target = call_target == expr.data.ptr();
@@ -596,7 +663,7 @@ void VISIT_PARSER::enterIndex(ChainLink& link) {
 }
 
 VISIT_TEMPLATE
-Expr VISIT_PARSER::finishIndex(const ChainLink& link, Expr target) {
+[[gnu::always_inline]] inline Expr VISIT_PARSER::finishIndex(const ChainLink& link, Expr target) {
   Expr expr = link.expr;
   ExprIn in = link.in;
   bool is_call_target = link.is_call_target;

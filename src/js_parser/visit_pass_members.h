@@ -235,9 +235,18 @@ static constexpr bool isChainLink(js_ast::Expr::Tag tag) {
   using T = js_ast::Expr::Tag;
   return tag == T::e_binary || tag == T::e_dot || tag == T::e_index || tag == T::e_call || tag == T::e_template;
 }
-// The links of the chains being visited, each chain's on top of its caller's.
+// The links of the chains being visited past the first kChainRecursion,
+// each chain's on top of its caller's; the first ones recurse.
 std::vector<ChainLink> chain_links;
+static constexpr uint32_t kChainRecursion = 64;
+uint32_t chain_recursion = 0;
 js_ast::Expr visitChain(js_ast::Expr expr, ExprIn in);
+template <class Enter, class Finish>
+js_ast::Expr visitLink(js_ast::Expr expr, ExprIn in, Enter enter, Finish finish);
+js_ast::Expr visitBinary(js_ast::Expr expr, ExprIn in);
+js_ast::Expr visitDot(js_ast::Expr expr, ExprIn in);
+js_ast::Expr visitIndex(js_ast::Expr expr, ExprIn in);
+js_ast::Expr visitCall(js_ast::Expr expr, ExprIn in);
 // Enter steps: the work before the first operand; false when the node is
 // finished already (link.expr is then its value).
 bool enterBinary(ChainLink& link);

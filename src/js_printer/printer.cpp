@@ -193,7 +193,7 @@ class Printer {
   // thousand (a.b.c, f()(), a + b + c). printChain walks down such a chain in
   // a loop: each link's enter step prints what comes before its first operand
   // and names that operand; the finish steps print the rest on the way back,
-  // so a chain of any length takes no stack.
+  // so a chain of any length takes no stack (the first links recurse).
   struct ChainLink {
     const Expr* expr = nullptr;
     const Expr* operand = nullptr;
@@ -209,19 +209,29 @@ class Printer {
            tag == Expr::Tag::e_call || tag == Expr::Tag::e_template;
   }
   [[gnu::noinline]] void printChain(const Expr& e, int level, uint8_t flags);
-  void enterBinary(const E::Binary* e, int level, uint8_t flags, ChainLink& link);
-  void enterDot(const E::Dot* e, uint8_t flags, ChainLink& link);
-  void enterIndex(const E::Index* e, uint8_t flags, ChainLink& link);
-  void enterCall(const E::Call* e, int level, uint8_t flags, ChainLink& link);
-  void enterTemplate(const E::Template* e, ChainLink& link);
-  void finishBinary(const ChainLink& link);
-  void finishDot(const ChainLink& link);
-  void finishIndex(const ChainLink& link);
-  void finishCall(const ChainLink& link);
-  void finishTemplate(const E::Template* e);
-  // The links of the chains being printed, each chain's on top of its
-  // caller's.
+  // The printers printExpr hands each kind to: they recurse into the first
+  // operand, until kChainRecursion links are on the stack.
+  [[gnu::noinline]] void printBinary(const Expr& e, int level, uint8_t flags);
+  [[gnu::noinline]] void printDot(const Expr& e, int level, uint8_t flags);
+  [[gnu::noinline]] void printIndex(const Expr& e, int level, uint8_t flags);
+  [[gnu::noinline]] void printCall(const Expr& e, int level, uint8_t flags);
+  template <class Node, class Enter, class Finish>
+  [[gnu::always_inline]] inline void printLink(const Expr& e, Enter enter, Finish finish);
+  [[gnu::always_inline]] inline void enterBinary(const E::Binary* e, int level, uint8_t flags, ChainLink& link);
+  [[gnu::always_inline]] inline void enterDot(const E::Dot* e, uint8_t flags, ChainLink& link);
+  [[gnu::always_inline]] inline void enterIndex(const E::Index* e, uint8_t flags, ChainLink& link);
+  [[gnu::always_inline]] inline void enterCall(const E::Call* e, int level, uint8_t flags, ChainLink& link);
+  [[gnu::always_inline]] inline void enterTemplate(const E::Template* e, ChainLink& link);
+  [[gnu::always_inline]] inline void finishBinary(const ChainLink& link);
+  [[gnu::always_inline]] inline void finishDot(const ChainLink& link);
+  [[gnu::always_inline]] inline void finishIndex(const ChainLink& link);
+  [[gnu::always_inline]] inline void finishCall(const ChainLink& link);
+  [[gnu::always_inline]] inline void finishTemplate(const E::Template* e);
+  // The links of the chains being printed past the first kChainRecursion,
+  // each chain's on top of its caller's; those first ones recurse.
   std::vector<ChainLink> chain_links_;
+  static constexpr uint32_t kChainRecursion = 64;
+  uint32_t chain_recursion_ = 0;
 
   // Bindings and properties.
   void printBinding(const Binding& b);
@@ -1524,28 +1534,54 @@ void Printer::finishTemplate(const E::Template* e) {
 }
 
 void Printer::printChain(const Expr& e, int level, uint8_t flags) {
+  auto enter = [this](const Expr& at, int at_level, uint8_t at_flags, ChainLink& link) {
+    link.expr = &at;
+    switch (at.tag()) {
+      case Expr::Tag::e_binary:
+        return enterBinary(at.as<E::Binary>(), at_level, at_flags, link);
+      case Expr::Tag::e_dot:
+        return enterDot(at.as<E::Dot>(), at_flags, link);
+      case Expr::Tag::e_index:
+        return enterIndex(at.as<E::Index>(), at_flags, link);
+      case Expr::Tag::e_call:
+        return enterCall(at.as<E::Call>(), at_level, at_flags, link);
+      default:
+        return enterTemplate(at.as<E::Template>(), link);
+    }
+  };
+  auto finish = [this](const ChainLink& link) {
+    switch (link.expr->tag()) {
+      case Expr::Tag::e_binary:
+        return finishBinary(link);
+      case Expr::Tag::e_dot:
+        return finishDot(link);
+      case Expr::Tag::e_index:
+        return finishIndex(link);
+      case Expr::Tag::e_call:
+        return finishCall(link);
+      default:
+        return finishTemplate(link.expr->as<E::Template>());
+    }
+  };
+
+  // Templates come here at any depth; the other kinds past the first links.
+  if (chain_recursion_ < kChainRecursion) {
+    ChainLink link;
+    enter(e, level, flags, link);
+    if (link.operand != nullptr) {
+      chain_recursion_++;
+      printExpr(*link.operand, link.operand_level, link.operand_flags);
+      chain_recursion_--;
+    }
+    finish(link);
+    return;
+  }
+
   const size_t base = chain_links_.size();
   const Expr* at = &e;
   for (;;) {
     ChainLink link;
-    link.expr = at;
-    switch (at->tag()) {
-      case Expr::Tag::e_binary:
-        enterBinary(at->as<E::Binary>(), level, flags, link);
-        break;
-      case Expr::Tag::e_dot:
-        enterDot(at->as<E::Dot>(), flags, link);
-        break;
-      case Expr::Tag::e_index:
-        enterIndex(at->as<E::Index>(), flags, link);
-        break;
-      case Expr::Tag::e_call:
-        enterCall(at->as<E::Call>(), level, flags, link);
-        break;
-      default:
-        enterTemplate(at->as<E::Template>(), link);
-        break;
-    }
+    enter(*at, level, flags, link);
     chain_links_.push_back(link);
     if (link.operand == nullptr) break;
     at = link.operand;
@@ -1560,24 +1596,49 @@ void Printer::printChain(const Expr& e, int level, uint8_t flags) {
   while (chain_links_.size() > base) {
     const ChainLink link = chain_links_.back();
     chain_links_.pop_back();
-    switch (link.expr->tag()) {
-      case Expr::Tag::e_binary:
-        finishBinary(link);
-        break;
-      case Expr::Tag::e_dot:
-        finishDot(link);
-        break;
-      case Expr::Tag::e_index:
-        finishIndex(link);
-        break;
-      case Expr::Tag::e_call:
-        finishCall(link);
-        break;
-      default:
-        finishTemplate(link.expr->as<E::Template>());
-        break;
-    }
+    finish(link);
   }
+}
+
+template <class Node, class Enter, class Finish>
+void Printer::printLink(const Expr& e, Enter enter, Finish finish) {
+  ChainLink link;
+  link.expr = &e;
+  enter(e.as<Node>(), link);
+  if (link.operand != nullptr) {
+    chain_recursion_++;
+    printExpr(*link.operand, link.operand_level, link.operand_flags);
+    chain_recursion_--;
+  }
+  finish(link);
+}
+
+void Printer::printBinary(const Expr& e, int level, uint8_t flags) {
+  if (chain_recursion_ >= kChainRecursion) return printChain(e, level, flags);
+  printLink<E::Binary>(
+      e, [&](const E::Binary* b, ChainLink& link) { enterBinary(b, level, flags, link); },
+      [&](const ChainLink& link) { finishBinary(link); });
+}
+
+void Printer::printDot(const Expr& e, int level, uint8_t flags) {
+  if (chain_recursion_ >= kChainRecursion) return printChain(e, level, flags);
+  printLink<E::Dot>(
+      e, [&](const E::Dot* d, ChainLink& link) { enterDot(d, flags, link); },
+      [&](const ChainLink& link) { finishDot(link); });
+}
+
+void Printer::printIndex(const Expr& e, int level, uint8_t flags) {
+  if (chain_recursion_ >= kChainRecursion) return printChain(e, level, flags);
+  printLink<E::Index>(
+      e, [&](const E::Index* x, ChainLink& link) { enterIndex(x, flags, link); },
+      [&](const ChainLink& link) { finishIndex(link); });
+}
+
+void Printer::printCall(const Expr& e, int level, uint8_t flags) {
+  if (chain_recursion_ >= kChainRecursion) return printChain(e, level, flags);
+  printLink<E::Call>(
+      e, [&](const E::Call* c, ChainLink& link) { enterCall(c, level, flags, link); },
+      [&](const ChainLink& link) { finishCall(link); });
 }
 
 // Dispatch only: the frequent kinds jump straight to printers of their own,
@@ -1589,11 +1650,17 @@ void Printer::printExpr(const Expr& e, int level, uint8_t flags) {
       prefetch::ahead(e.data.ptr());
       return printIdentifier(e.as<E::Identifier>()->ref);
     case Expr::Tag::e_dot:
+      prefetch::ahead(e.data.ptr());
+      return printDot(e, level, flags);
     case Expr::Tag::e_call:
+      prefetch::ahead(e.data.ptr());
+      return printCall(e, level, flags);
     case Expr::Tag::e_binary:
+      prefetch::ahead(e.data.ptr());
+      return printBinary(e, level, flags);
     case Expr::Tag::e_index:
       prefetch::ahead(e.data.ptr());
-      return printChain(e, level, flags);
+      return printIndex(e, level, flags);
     case Expr::Tag::e_number:
       prefetch::ahead(e.data.ptr());
       return printNumber(e.as<E::Number>()->value, level);
