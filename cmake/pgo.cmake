@@ -1,8 +1,8 @@
 # Profile feedback for the release program. A first, instrumented build of
-# tolvik (a nested project under <build>/training) transpiles some training
-# input; its counts then steer this build: hot paths are laid out and inlined
-# for speed, code the run never reached is packed together and kept small, so
-# a run maps and faults in far fewer pages of program text.
+# tolvik (a nested project under <build>/training) transpiles the real code
+# kept in training/; its counts then steer this build: hot paths are laid out
+# and inlined for speed, code the run never reached is packed together and
+# kept small, so a run maps and faults in far fewer pages of program text.
 #
 # TOLVIK_PGO_STAGE is "generate" only inside the nested build (set there on
 # its command line).
@@ -22,38 +22,43 @@ endif()
 if(NOT TOLVIK_PGO OR TOLVIK_SANITIZE OR NOT CMAKE_BUILD_TYPE STREQUAL "Release")
   return()
 endif()
-# A profile is only as good as its training input: without the corpus of
-# real code there is none worth steering the optimiser by.
-file(GLOB TOLVIK_TRAINING_INPUTS ${TOLVIK_CORPUS_DIR}/large/*.js ${TOLVIK_CORPUS_DIR}/large/*.ts
-     ${TOLVIK_CORPUS_DIR}/large/*.tsx)
-if(NOT TOLVIK_TRAINING_INPUTS)
-  message(STATUS "No corpus at ${TOLVIK_CORPUS_DIR}: the release program is built without profile feedback")
+set(training_input ${CMAKE_SOURCE_DIR}/training)
+if(NOT EXISTS ${training_input}/README.md)
+  message(WARNING "No training input at ${training_input}: the release program is built without profile "
+                  "feedback and runs slower")
   return()
 endif()
 
 include(ExternalProject)
 set(training_dir ${CMAKE_BINARY_DIR}/training)
 set(training_tolvik ${training_dir}/tolvik)
+# The default build step runs the nested build with this build's tool; under
+# make that is $(MAKE), which shares the outer job slots.
 ExternalProject_Add(tolvik_training
   SOURCE_DIR ${CMAKE_SOURCE_DIR}
   BINARY_DIR ${training_dir}
-  CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER} -DTOLVIK_TESTS=OFF -DTOLVIK_BENCH=OFF
+  CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER}
+             -DCMAKE_CXX_COMPILER_LAUNCHER=${CMAKE_CXX_COMPILER_LAUNCHER} -DTOLVIK_TESTS=OFF -DTOLVIK_BENCH=OFF
              -DTOLVIK_PGO_STAGE=generate -DTOLVIK_PGO_OUTPUT=${TOLVIK_PGO_DATA}
-  BUILD_COMMAND ${CMAKE_COMMAND} --build ${training_dir} --target tolvik
   BUILD_ALWAYS ON
   BUILD_BYPRODUCTS ${training_tolvik}
   INSTALL_COMMAND "")
 
 # The training run starts again whenever the instrumented program changed.
-set(stamp ${CMAKE_BINARY_DIR}/training-profile.stamp)
+# Its stamp lies inside the profile directory, so a profile that went missing
+# is made again rather than compiled against. The target in DEPENDS orders the
+# nested build first; the file makes the run start again when it changed.
+set(stamp ${TOLVIK_PGO_DATA}/training.stamp)
+file(GLOB_RECURSE training_files CONFIGURE_DEPENDS ${training_input}/*)
 add_custom_command(OUTPUT ${stamp}
   COMMAND ${CMAKE_COMMAND} -DTOLVIK=${training_tolvik} -DDATA=${TOLVIK_PGO_DATA} -DSTAMP=${stamp}
-          -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -DCORPUS_DIR=${TOLVIK_CORPUS_DIR} -DSCRATCH=${CMAKE_BINARY_DIR}/training-out
+          -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -DINPUT=${training_input} -DSCRATCH=${CMAKE_BINARY_DIR}/training-out
           -P ${CMAKE_SOURCE_DIR}/cmake/pgo_train.cmake
-  DEPENDS ${training_tolvik} ${CMAKE_SOURCE_DIR}/cmake/pgo_train.cmake
+  DEPENDS tolvik_training ${training_tolvik} ${CMAKE_SOURCE_DIR}/cmake/pgo_train.cmake ${training_files}
   COMMENT "Training run for profile feedback")
 add_custom_target(tolvik_profile DEPENDS ${stamp})
 
+# Files that hold only data have no counters, hence no missing-profile warning.
 set(TOLVIK_PGO_FLAGS -fprofile-use=${TOLVIK_PGO_DATA} -fprofile-prefix-path=${CMAKE_BINARY_DIR} -Wno-missing-profile)
 target_compile_options(tolvik_lib PRIVATE ${TOLVIK_PGO_FLAGS})
 target_compile_options(tolvik PRIVATE ${TOLVIK_PGO_FLAGS})

@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # Installs what the build needs from Debian's packages when it is missing.
 set -euo pipefail
-packages=(g++ lld cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev libfmt-dev libwyhash-dev)
+packages=(g++ lld cmake make ninja-build libgtest-dev libgmock-dev libbenchmark-dev libfmt-dev libwyhash-dev libh2o-evloop-dev
+          clang libclang-rt-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
 command -v node >/dev/null || missing+=(nodejs)
+command -v npm >/dev/null || missing+=(npm)
+# The browser tests render built pages in headless Chromium.
+command -v chromium >/dev/null || missing+=(chromium)
 [ ${#missing[@]} -eq 0 ] && exit 0
 if [ "$(id -u)" = 0 ]; then
   sudo=()

@@ -9,10 +9,15 @@
 
 #include "allocators/allocators.h"
 #include "bundler/bundler.h"
+#include "bundler/runtime.h"
+#include "bundler/transformer_paths.h"
 #include "cache/javascript.h"
+#include "fs/replace_file.h"
+#include "fs/run_inputs.h"
 #include "global/output.h"
 #include "js_printer/js_printer.h"
 #include "json_parser/json_parser.h"
+#include "options/output_place.h"
 
 namespace tolvik::bundler {
 
@@ -44,6 +49,19 @@ std::string_view dirPart(std::string_view path) {
   return path.substr(0, slash);
 }
 
+// In the public URL style an import names a file by its output extension
+// (".tsx" as ".js"), so the file is written under that name too. Empty when
+// the name stays.
+std::string outputPathFor(const options::BundleOptions& options, std::string_view rel) {
+  if (options.import_path_style != options::ImportPathStyle::public_url || options.serve) return {};
+  size_t slash = rel.rfind('/');
+  size_t dot = rel.rfind('.');
+  if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return {};
+  auto mapped = options.out_extensions.find(rel.substr(dot));
+  if (mapped == options.out_extensions.end() || mapped->second == rel.substr(dot)) return {};
+  return std::string(rel.substr(0, dot)) + std::string(mapped->second);
+}
+
 // Creates `dir` and its missing parents under the directory handle.
 bool makePathAt(int root, std::string_view dir) {
   std::string partial;
@@ -61,29 +79,18 @@ bool makePathAt(int root, std::string_view dir) {
   return true;
 }
 
-// True when the output would land on the input file itself (the output
-// directory is, or contains, the source tree).
-bool wouldReplaceInput(int root, const std::string& rel, std::string_view input) {
-  struct stat out_st {};
-  if (::fstatat(root, rel.c_str(), &out_st, 0) != 0) return false;
-  struct stat in_st {};
-  if (::stat(std::string(input).c_str(), &in_st) != 0) return false;
-  return out_st.st_dev == in_st.st_dev && out_st.st_ino == in_st.st_ino;
-}
-
-bool leavesOutputDir(std::string_view rel) {
-  if (rel.empty() || rel.starts_with("/") || rel == "..") return true;
-  size_t at = 0;
-  while (at <= rel.size()) {
-    size_t slash = rel.find('/', at);
-    if (slash == std::string_view::npos) slash = rel.size();
-    if (rel.substr(at, slash - at) == "..") return true;
-    at = slash + 1;
-  }
-  return false;
-}
-
 }  // namespace
+
+void refuseOverInput(logger::Log& log, std::string_view output_of, std::string_view input) {
+  if (input == output_of)
+    log.addErrorFmt("Refusing to write the output of \"{}\" over its own input", output_of);
+  else
+    log.addErrorFmt("Refusing to write the output of \"{}\" over the input file \"{}\"", output_of, input);
+}
+
+std::string NewBundler::shownOutput(std::string_view place) const {
+  return displayPath(fs->top_level_dir, options.output_dir + "/" + std::string(place));
+}
 
 bool NewBundler::tsconfigPreservesImports(std::string_view abs_path) {
   if (!resolver) return false;
@@ -108,8 +115,18 @@ std::optional<ParseResult> NewBundler::parse(std::string_view abs_path, std::str
     }
   } timer{this};
 
+  // A file this run has already replaced with an output holds no source
+  // any more; building it would turn an output into an input.
+  if (std::optional<std::string_view> writer = fs::RunInputs::get().outputAt(abs_path)) {
+    log->addErrorFmt("Cannot read \"{}\": it was replaced by the output of \"{}\" earlier in this run", rel_path,
+                     *writer);
+    return std::nullopt;
+  }
   Result<cache::Entry> read = contents->readFile(*fs, abs_path, static_cast<int>(dirname_fd));
-  if (!read.ok()) return std::nullopt;
+  if (!read.ok()) {
+    log->addErrorFmt("Cannot read \"{}\": {}", rel_path, errorName(read.error()));
+    return std::nullopt;
+  }
 
   std::optional<ParseResult> out;
   out.emplace();
@@ -158,12 +175,13 @@ std::optional<ParseResult> NewBundler::parse(std::string_view abs_path, std::str
   }
 }
 
-Result<size_t> NewBundler::print(const ParseResult& file, int fd) {
+Result<size_t> NewBundler::print(const ParseResult& file, int fd, bool inline_runtime) {
   js_ast::Symbol::Map symbols =
       js_ast::Symbol::Map::initList(std::span<js_ast::Symbol>(const_cast<js_ast::Ast&>(file.ast).symbols), file.ast.namespace_aliases);
   js_printer::Tree tree{file.ast.parts, file.ast.import_records};
   js_printer::Options print_options;
   print_options.runtime_imports = file.ast.runtime_imports;
+  if (inline_runtime) print_options.inline_runtime = runtime::inlineText();
   return js_printer::printAst(js_printer::FileWriterInternal::init(fd), tree, symbols, file.source, print_options);
 }
 
@@ -180,7 +198,8 @@ void NewBundler::processResolveQueue() {
     options::Loader loader = loaderFor(options, primary.name.ext);
     Result<std::string_view> rel_tmp = fs->relativeTo(primary.text);
     if (!rel_tmp.ok()) continue;
-    Result<std::string_view> rel_pooled = relativePathPool().append(*rel_tmp);
+    std::string renamed = outputPathFor(options, *rel_tmp);
+    Result<std::string_view> rel_pooled = relativePathPool().append(renamed.empty() ? *rel_tmp : renamed);
     if (!rel_pooled.ok()) continue;
     std::string_view rel = *rel_pooled;
 
@@ -191,33 +210,55 @@ void NewBundler::processResolveQueue() {
     if (isJavaScriptLoader(loader) && !linker.link(file->source, file->ast).ok()) continue;
 
     int fd = -1;
+    std::optional<fs::ReplacementFile> output;
     bool to_stdout = !options.output_dir_handle.has_value();
+    std::string place;
     if (to_stdout) {
       // Without an output directory (one entry point, no --outdir) the
       // code goes to standard output, as a transform's would.
       fd = 1;
     } else {
       int root = *options.output_dir_handle;
-      if (leavesOutputDir(rel)) {
-        log->addErrorFmt("Cannot write \"{}\": its output would be outside the output directory", rel);
+      place = options::outputPlace(rel);
+      if (place.empty()) {
+        log->addErrorFmt("Cannot write the output of \"{}\": it names no file", rel);
         continue;
       }
-      std::string rel_text(rel);
-      if (wouldReplaceInput(root, rel_text, primary.text)) {
-        log->addErrorFmt("Cannot write \"{}\": its output would replace the input file", rel);
+      if (std::optional<std::string_view> input = fs::RunInputs::get().sourceAt(root, place)) {
+        refuseOverInput(*log, rel, *input);
         continue;
       }
-      std::string_view dir = dirPart(rel);
-      if (!dir.empty() && !makePathAt(root, dir)) continue;
-      fd = ::openat(root, rel_text.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0666);
-      if (fd < 0) continue;
+      std::string_view dir = dirPart(place);
+      if (!dir.empty() && !makePathAt(root, dir)) {
+        log->addErrorFmt("Cannot write \"{}\": {}", shownOutput(place), errorName(errorFromErrno(errno)));
+        continue;
+      }
+      Result<fs::ReplacementFile> created = fs::ReplacementFile::create(root, place);
+      if (!created.ok()) {
+        log->addErrorFmt("Cannot write \"{}\": {}", shownOutput(place), errorName(created.error()));
+        continue;
+      }
+      output.emplace(std::move(*created));
+      fd = output->fd();
       fs::raiseMaxFd(fd);
     }
 
-    Result<size_t> written = print(*file, fd);
+    // Code on standard output has no runtime file beside it.
+    Result<size_t> written = print(*file, fd, to_stdout);
     if (!written.ok()) {
-      if (!to_stdout) ::close(fd);
+      // No output is better than a cut or empty one: the new file is
+      // dropped and whatever was at its place stays as it was.
+      log->addErrorFmt("Cannot write \"{}\": {}", to_stdout ? std::string("stdout") : shownOutput(place),
+                       errorName(written.error()));
       continue;
+    }
+    if (output) {
+      if (Status committed = output->commit(); !committed.ok()) {
+        log->addErrorFmt("Cannot write \"{}\": {}", shownOutput(place), errorName(committed.error()));
+        continue;
+      }
+      fd = output->release();
+      fs::RunInputs::get().addOutput(fd, rel);
     }
 
     options::OutputFile out;

@@ -5,6 +5,7 @@
 
 #include <ctime>
 
+#include "fs/run_inputs.h"
 #include "global/output.h"
 #include "resolver/resolve_path.h"
 #include "resolver/resolver_options.h"
@@ -86,8 +87,13 @@ void NewBundler::enqueueEntryPoints(int stderr_fd) {
     if (!result.ok()) {
       (void)global::writeAll(stderr_fd,
                              fmt::format("Error resolving \"{}\": {}\n", path, errorName(result.error())));
+      unresolved_entry_points++;
     } else {
       std::string_view key = result->path_pair.primary.text;
+      // Every entry point is known as a source before any output is
+      // written, so no output can replace a later one.
+      Result<std::string_view> rel = fs->relativeTo(key);
+      fs::RunInputs::get().add(key, rel.ok() ? *rel : key);
       if (!resolve_results->contains(key) && resolve_results->insert(key, *result)) resolve_queue.writeItem(*result);
     }
     js_ast::resetStores();

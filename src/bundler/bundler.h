@@ -49,6 +49,7 @@ class NewBundler {
   std::unique_ptr<ResolveResults> resolve_results;
   ResolveQueue resolve_queue;
   int64_t parse_elapsed = 0;  // nanoseconds in parse()
+  size_t unresolved_entry_points = 0;
   int64_t parse_started = 0;
   int64_t last_parse_elapsed = 0;
   linker::NewLinker linker;
@@ -70,8 +71,9 @@ class NewBundler {
   // entry unchanged. The text lives as long as the Bundler.
   std::string_view normalizeEntryPointPath(std::string_view entry);
 
-  // Normalises, resolves and queues every entry point of the options once.
-  // A failure prints "Error resolving ..." to `stderr_fd` and goes on.
+  // Normalises, resolves and queues every entry point of the options once,
+  // and records each as a source of the run. A failure prints "Error
+  // resolving ..." to `stderr_fd`, is counted and the loop goes on.
   void enqueueEntryPoints(int stderr_fd);
 
   // Builds every queued file into the output directory (build road).
@@ -86,7 +88,13 @@ class NewBundler {
   bool tsconfigPreservesImports(std::string_view abs_path);
 
   // Prints a linked file into the descriptor; the number of bytes written.
-  Result<size_t> print(const ParseResult& file, int fd);
+  // With inline_runtime the runtime helpers are defined in the output
+  // rather than imported.
+  Result<size_t> print(const ParseResult& file, int fd, bool inline_runtime = false);
+
+  // How messages name the output at `place` under the output directory:
+  // relative to the top-level directory when inside it.
+  std::string shownOutput(std::string_view place) const;
 
   // Stable copies that live as long as the Bundler.
   std::string_view keep(std::string_view text);
@@ -94,6 +102,10 @@ class NewBundler {
  private:
   std::deque<std::string> strings_;
 };
+
+// Logs that the output of the source `output_of` would replace the source
+// `input` (possibly itself), so it is not written.
+void refuseOverInput(logger::Log& log, std::string_view output_of, std::string_view input);
 
 // Nanoseconds since the epoch from the real-time clock.
 int64_t nowNs();

@@ -1,7 +1,6 @@
 #include "bundler/generate_node_module_bundle.h"
 
 #include <fcntl.h>
-#include <sys/random.h>
 #include <unistd.h>
 #include <wyhash/wyhash.h>
 
@@ -9,9 +8,10 @@
 #include <cerrno>
 #include <fmt/format.h>
 
+#include "bundler/bundle_temp_file.h"
 #include "bundler/runtime.h"
+#include "bundler/transformer_paths.h"
 #include "cache/javascript.h"
-#include "fs/tmpdir.h"
 #include "global/output.h"
 #include "js_printer/js_printer.h"
 #include "node_module_bundle/node_module_bundle.h"
@@ -33,85 +33,28 @@ bool isJavaScriptLoader(options::Loader loader) {
          loader == options::Loader::tsx;
 }
 
-// The temporary directory's handle, opened once per process.
-Result<int> tmpdirHandle(fs::FileSystem& facade) {
-  if (facade.tmp_dir.present) return facade.tmp_dir.fd;
-  if (!fs::setTmpdirPath()) return Error::FileNotFound;
-  int fd = ::open(fs::tmpdir_path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return errorFromErrno(errno);
-  facade.tmp_dir = fs::TmpDirHandle{fd, true};
-  return fd;
-}
-
-Result<std::string> temporaryName() {
-  uint64_t value = 0;
-  auto* bytes = reinterpret_cast<uint8_t*>(&value);
-  size_t got = 0;
-  while (got < sizeof value) {
-    ssize_t n = ::getrandom(bytes + got, sizeof value - got, 0);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errorFromErrno(errno);
-    }
-    got += static_cast<size_t>(n);
-  }
-  return fmt::format("{:x}.jsbundle", value);
-}
-
-// Renames the finished file to its final name. When the temporary
-// directory is on another file system (a tmpfs /tmp), the bytes are first
-// copied beside the destination under the temporary name, so that the final
-// name still appears through one rename and never names a partial file.
-Status moveIntoPlace(int tmpdir, const std::string& tmpname, int fd, int top, std::string_view final_name) {
-  std::string dest(final_name);
-  if (::renameat(tmpdir, tmpname.c_str(), top, dest.c_str()) == 0) return {};
-  if (errno != EXDEV) return errorFromErrno(errno);
-  off_t size = ::lseek(fd, 0, SEEK_END);
-  if (size < 0) return errorFromErrno(errno);
-  int out = ::openat(top, tmpname.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0666);
-  if (out < 0) return errorFromErrno(errno);
-  char buf[65536];
-  off_t at = 0;
-  Status copied;
-  while (at < size && copied.ok()) {
-    ssize_t n = ::pread(fd, buf, sizeof buf, at);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      copied = n < 0 ? errorFromErrno(errno) : Error::Unexpected;
-      break;
-    }
-    copied = writeAllBytes(out, std::string_view(buf, static_cast<size_t>(n)));
-    at += n;
-  }
-  ::close(out);
-  if (copied.ok() && ::renameat(top, tmpname.c_str(), top, dest.c_str()) != 0) copied = errorFromErrno(errno);
-  if (!copied.ok()) {
-    ::unlinkat(top, tmpname.c_str(), 0);
-    return copied;
-  }
-  ::unlinkat(tmpdir, tmpname.c_str(), 0);
-  return {};
-}
-
 }  // namespace
 
 Status GenerateNodeModuleBundle::generate(NewBundler& b) {
   GenerateNodeModuleBundle state;
   fs::FileSystem& facade = *b.fs;
 
-  Result<int> tmpdir = tmpdirHandle(facade);
-  if (!tmpdir.ok()) return tmpdir.error();
-  Result<std::string> tmpname = temporaryName();
-  if (!tmpname.ok()) return tmpname.error();
-  int fd = ::openat(*tmpdir, tmpname->c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0666);
-  if (fd < 0) return errorFromErrno(errno);
-  struct CloseAtEnd {
-    int fd;
-    ~CloseAtEnd() { ::close(fd); }
-  } close_at_end{fd};
+  // Every way out names what it failed on; the temporary file goes with
+  // it unless it became the bundle.
+  BundleTempFile temp;
+  TOLVIK_TRY(temp.create(facade, *b.log));
+  int fd = temp.fd();
+  auto cannotWrite = [&](Error e) {
+    b.log->addErrorFmt("Cannot write \"{}\": {}", temp.path(), errorName(e));
+    return e;
+  };
+  auto cannotPack = [&](std::string_view what, Error e) {
+    b.log->addErrorFmt("Cannot pack \"{}\": {}", what, errorName(e));
+    return e;
+  };
 
   std::string prefix = bundlePrefix();
-  TOLVIK_TRY(writeAllBytes(fd, prefix));
+  if (Status s = writeAllBytes(fd, prefix); !s.ok()) return cannotWrite(s.error());
   uint64_t write_pos = prefix.size();
 
   ResolveQueue queue;
@@ -120,7 +63,10 @@ Status GenerateNodeModuleBundle::generate(NewBundler& b) {
     std::string_view path = b.normalizeEntryPointPath(entry);
     Result<resolver::Result> result =
         b.resolver->resolve(facade.top_level_dir, path, import_record::ImportKind::entry_point);
-    if (!result.ok()) return result.error();
+    if (!result.ok()) {
+      b.log->addErrorFmt("Cannot resolve \"{}\": {}", path, errorName(result.error()));
+      return result.error();
+    }
     queue.writeItem(*result);
   }
 
@@ -170,8 +116,13 @@ Status GenerateNodeModuleBundle::generate(NewBundler& b) {
       continue;
     }
 
-    if (!read.ok()) return read.error();
-    source.path.pretty = b.keep(std::string(*module_path));
+    if (!read.ok()) {
+      Result<std::string_view> rel = facade.relativeTo(primary.text);
+      b.log->addErrorFmt("Cannot read \"{}\": {}", rel.ok() ? *rel : primary.text, errorName(read.error()));
+      return read.error();
+    }
+    // Messages name the module by its path in the project.
+    if (Result<std::string_view> rel = facade.relativeTo(primary.text); rel.ok()) source.path.pretty = b.keep(*rel);
     source.key_path = source.path;
     source.contents = read->contents;
     std::string ident_storage;
@@ -201,16 +152,18 @@ Status GenerateNodeModuleBundle::generate(NewBundler& b) {
     js_printer::Options print_options;
     print_options.indent = 1;
     print_options.runtime_imports = ast.runtime_imports;
+    // Files that are not wrapped already (ES modules) get the same wrapper.
+    if (ast.module_kind != js_ast::ModuleKind::cjs) print_options.commonjs_wrapper_name = *module_path;
     Result<size_t> printed =
         js_printer::printCommonJS(js_printer::FileWriterInternal::init(fd), tree, symbols, source, print_options);
-    if (!printed.ok()) return printed.error();
+    if (!printed.ok()) return cannotWrite(printed.error());
     uint64_t code_pos = write_pos;
     write_pos += *printed;
-    if (write_pos > UINT32_MAX) return Error::FileTooBig;
+    if (write_pos > UINT32_MAX) return cannotWrite(Error::FileTooBig);
 
     std::string package_text = fmt::format("{}@{}", result.package_json_name.value_or(""),
                                            result.package_json_version.value_or(""));
-    if (package_text.size() > 512) return Error::NameTooLong;
+    if (package_text.size() > 512) return cannotPack(*module_path, Error::NameTooLong);
     uint32_t package_id;
     auto existing = state.package_name_map.find(package_text);
     if (existing != state.package_name_map.end()) {
@@ -218,9 +171,9 @@ Status GenerateNodeModuleBundle::generate(NewBundler& b) {
     } else {
       package_id = static_cast<uint32_t>(state.package_list.size());
       Result<api::StringPointer> name = state.appendHeaderString(result.package_json_name.value_or(""));
-      if (!name.ok()) return name.error();
+      if (!name.ok()) return cannotPack(*module_path, name.error());
       Result<api::StringPointer> version = state.appendHeaderString(result.package_json_version.value_or(""));
-      if (!version.ok()) return version.error();
+      if (!version.ok()) return cannotPack(*module_path, version.error());
       api::JavascriptBundledPackage pkg;
       pkg.name = *name;
       pkg.version = *version;
@@ -229,7 +182,7 @@ Status GenerateNodeModuleBundle::generate(NewBundler& b) {
       state.package_name_map.emplace(package_text, package_id);
     }
     Result<api::StringPointer> path_ptr = state.appendHeaderString(*module_path);
-    if (!path_ptr.ok()) return path_ptr.error();
+    if (!path_ptr.ok()) return cannotPack(*module_path, path_ptr.error());
     api::JavascriptBundledModule module;
     module.path = *path_ptr;
     module.code_offset = static_cast<uint32_t>(code_pos - node_module_bundle::kCodeStart);
@@ -253,17 +206,15 @@ Status GenerateNodeModuleBundle::generate(NewBundler& b) {
   bundle.import_from_name = kBundleName;
   bundle.manifest_string = std::move(state.header_string_buffer);
   container.bundle = std::move(bundle);
-  TOLVIK_TRY(container.encode(fd));
+  if (Status s = container.encode(fd); !s.ok()) return cannotWrite(s.error());
 
   uint8_t len_bytes[4] = {uint8_t(code_length), uint8_t(code_length >> 8), uint8_t(code_length >> 16),
                           uint8_t(code_length >> 24)};
-  if (::pwrite(fd, len_bytes, 4, node_module_bundle::kCodeLengthOffset) != 4) return errorFromErrno(errno);
+  if (::pwrite(fd, len_bytes, 4, node_module_bundle::kCodeLengthOffset) != 4)
+    return cannotWrite(errorFromErrno(errno));
 
-  int top = ::open(facade.top_level_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (top < 0) return errorFromErrno(errno);
-  Status moved = moveIntoPlace(*tmpdir, *tmpname, fd, top, kBundleName);
-  ::close(top);
-  return moved;
+  std::string shown = displayPath(facade.top_level_dir, facade.top_level_dir + std::string(kBundleName));
+  return temp.moveInto(facade.top_level_dir, kBundleName, shown, *b.log);
 }
 
 }  // namespace tolvik::bundler

@@ -13,6 +13,7 @@
 #include "bundler/transformer.h"
 #include "defines/defines.h"
 #include "js_ast/js_ast.h"
+#include "support/corpus.h"
 
 namespace tolvik::bundler {
 namespace {
@@ -26,9 +27,16 @@ std::string readFile(const stdfs::path& p) {
   return ss.str();
 }
 
-// Drops the runtime-helper import statements a pass generates: each pass
-// adds its own, so they are not part of what must print the same.
+// Drops the runtime helpers a pass generates: code printed to standard
+// output defines them in one statement at its top, and the next pass prints
+// that statement as the file's own code. Each pass adds its own, so they are
+// not part of what must print the same.
 std::string withoutRuntimeImports(std::string text) {
+  const std::string helpers_end = "\n})();\n";
+  if (text.starts_with("var {")) {
+    size_t end = text.find(helpers_end);
+    if (end != std::string::npos) text.erase(0, end + helpers_end.size());
+  }
   const std::string close = "} from \"<RUNTIME\";\n";
   size_t at;
   while ((at = text.find(close)) != std::string::npos) {
@@ -83,12 +91,12 @@ struct Road {
 };
 
 TEST(RoundTrip, Corpus) {
-  stdfs::path corpus = TOLVIK_CORPUS_DIR;
-  if (!stdfs::exists(corpus)) GTEST_SKIP() << "no corpus";
+  TOLVIK_NEED_CORPUS(TOLVIK_CORPUS_PACKAGES);
+  stdfs::path corpus = tolvik::testing::corpusDir();
   stdfs::path scratch = stdfs::temp_directory_path() / ("tolvik_roundtrip_" + std::to_string(getpid()));
   stdfs::create_directories(scratch);
   std::vector<stdfs::path> files;
-  for (const char* dir : {"lodash-es", "three-src", "rxjs-src", "blueprint-src", "large"})
+  for (const char* dir : {TOLVIK_CORPUS_PACKAGES})
     for (const auto& entry : stdfs::recursive_directory_iterator(corpus / dir))
       if (entry.is_regular_file()) files.push_back(entry.path());
   std::sort(files.begin(), files.end());

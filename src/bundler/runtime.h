@@ -12,6 +12,9 @@ inline constexpr std::string_view kPlaceholderPath = "<RUNTIME";
 
 std::string_view text();
 size_t size();
+// The text without its export keywords, for output that defines the
+// helpers itself (there is no file beside it to import them from).
+std::string_view inlineText();
 // Lowercase hexadecimal Wyhash (seed 0) of the text, 16 digits.
 std::string_view version();
 

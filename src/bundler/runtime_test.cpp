@@ -42,16 +42,31 @@ const cjs = { a: 1 };
 const c = rt.__toModule(cjs);
 if (c.default !== cjs || c.a !== 1) fail("toModule cjs");
 let calls = 0;
-const ns = () => { calls++; return { v: calls }; };
+const load = rt.__commonJS((mod, exports) => { calls++; exports.v = calls; }, "m");
+const ns = { default: load };
 if (rt.__require(ns).v !== 1 || rt.__require(ns).v !== 1 || calls !== 1) fail("require caches");
-const wrapped = { default: () => 42 };
-if (rt.__require(wrapped) !== 42) fail("require default");
+if (rt.__require(rt.__commonJS((mod) => { mod.exports = 42; }, "w")) !== 42) fail("require of a wrapper");
+// Anything that is not a __commonJS wrapper is its own value: an ES module
+// whose only export is a default function is not called.
+const plain = { default: () => 42 };
+if (rt.__require(plain) !== plain) fail("require of a default-only namespace");
 const module = { x: 1, y: 2 };
 if (rt.__require(module) !== module) fail("require of a namespace");
+if (rt.__require(null) !== null || rt.__require(5) !== 5) fail("require of a JSON value");
+// __toModule of a wrapper's namespace reaches module.exports, evaluated once
+// and shared with require().
+const t = rt.__toModule(ns);
+if (t.default.v !== 1 || t.v !== 1 || calls !== 1 || t.__esModule !== true) fail("toModule of a wrapper");
+const es = rt.__commonJS((mod, exports) => { exports.__esModule = true; exports.default = "d"; exports.n = 1; }, "e");
+const e = rt.__toModule({ default: es });
+if (e.default !== "d" || e.n !== 1) fail("toModule of an __esModule wrapper");
+// A real module namespace passes through.
+const self = await import("./__runtime.mjs");
+if (rt.__toModule(self) !== self) fail("toModule of an ES namespace");
 const f = rt.__name(function () {}, "nm");
 if (f.name !== "nm" || Object.keys(f).length) fail("__name");
-const load = rt.__commonJS((mod, exports) => { exports.k = (exports.k || 0) + 1; }, "mod");
-if (load().k !== 1 || load().k !== 1) fail("commonJS re-runs on a fresh record");
+const again = rt.__commonJS((mod, exports) => { exports.k = (exports.k || 0) + 1; }, "mod");
+if (again().k !== 1 || again().k !== 1) fail("commonJS re-runs on a fresh record");
 console.log("ok");
 )JS";
   std::string cmd = "node " + (dir / "check.mjs").string() + " > " + (dir / "out.txt").string() + " 2>&1";

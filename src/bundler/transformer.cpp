@@ -5,9 +5,13 @@
 #include <unistd.h>
 
 #include "allocators/bulk_pages.h"
+#include "bundler/bundler.h"
+#include "bundler/runtime.h"
 #include "bundler/transformer_paths.h"
 #include "defines/defines.h"
 #include "fs/fs.h"
+#include "fs/replace_file.h"
+#include "fs/run_inputs.h"
 #include "js_ast/js_ast.h"
 #include "js_ast/module_ast.h"
 #include "js_printer/js_printer.h"
@@ -57,14 +61,19 @@ Status Transformer::processEntryPoint(std::string_view entry, std::vector<option
                                       const options::LoaderMap& loaders,
                                       const js_parser::Parser::Options& parser_options) {
   std::string absolute = absoluteEntryPath(cwd, entry);
+  auto cannotRead = [&](Error e) {
+    log->addErrorFmt("Cannot read \"{}\": {}", displayPath(cwd, absolute), errorName(e));
+    return e;
+  };
   int input_fd = ::open(absolute.c_str(), O_RDONLY | O_CLOEXEC);
-  if (input_fd < 0) return errorFromErrno(errno);
+  if (input_fd < 0) return cannotRead(errorFromErrno(errno));
   // The input is not needed once read; keeping it open only costs a
   // descriptor, so close it unless the caller wants it kept.
   FdCloser input_closer{input_fd, true};
   (void)close_input;
   struct stat input_stat;
-  if (::fstat(input_fd, &input_stat) != 0) return errorFromErrno(errno);
+  if (::fstat(input_fd, &input_stat) != 0) return cannotRead(errorFromErrno(errno));
+  if (S_ISDIR(input_stat.st_mode)) return cannotRead(Error::IsDir);
   // The text, the tree made from it and the parser's lists take six to seven
   // times the file's size in bulk pages (measured on real packages).
   allocators::bulk::expect(static_cast<size_t>(input_stat.st_size > 0 ? input_stat.st_size : 0) * 13 / 2);
@@ -72,7 +81,7 @@ Status Transformer::processEntryPoint(std::string_view entry, std::vector<option
   // pipes to their end and refuses a file too big for source offsets.
   std::shared_ptr<const char[]> storage;
   Result<fs::File> contents = fs::RealFS::readFileWithHandle(entry, std::nullopt, input_fd, storage);
-  if (!contents.ok()) return contents.error();
+  if (!contents.ok()) return cannotRead(contents.error());
 
   std::string_view ext = extensionOf(entry);
   std::optional<options::Loader> loader;
@@ -87,6 +96,7 @@ Status Transformer::processEntryPoint(std::string_view entry, std::vector<option
     return {};
 
   const std::string& entry_text = strings.emplace_back(entry);
+  fs::RunInputs::get().addOpen(input_fd, entry_text);
   logger::Source source;
   source.path = fs::Path::init(entry_text);
   source.key_path = source.path;
@@ -94,30 +104,6 @@ Status Transformer::processEntryPoint(std::string_view entry, std::vector<option
   Result<std::string_view> ident = source.path.name.nonUniqueNameString(name_storage);
   source.identifier_name = ident.ok() ? strings.emplace_back(ident.value()) : std::string_view("_");
   source.contents = contents.value().contents;
-
-  // The output file comes first so that a refused or failing place costs
-  // no parse.
-  int out_fd = stdout_fd;
-  FdCloser out_closer{-1, true};
-  std::string shown = "stdout";
-  if (output_dir_fd >= 0) {
-    std::string rel = outputRelativePath(cwd, entry);
-    if (rel.empty()) {
-      log->addErrorFmt("Refusing to write the output of \"{}\" outside the output directory", entry);
-      return Error::BadPathName;
-    }
-    struct stat existing;
-    if (::fstatat(output_dir_fd, rel.c_str(), &existing, 0) == 0 && existing.st_dev == input_stat.st_dev &&
-        existing.st_ino == input_stat.st_ino) {
-      log->addErrorFmt("Refusing to write the output of \"{}\" over its own input", entry);
-      return Error::PathAlreadyExists;
-    }
-    TOLVIK_TRY(makeParents(output_dir_fd, rel));
-    out_fd = ::openat(output_dir_fd, rel.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (out_fd < 0) return errorFromErrno(errno);
-    out_closer.fd = out_fd;
-    shown = relativePath(cwd, absolute);
-  }
 
   js_parser::Parser::Options popts = parser_options;
   popts.jsx.parse = *loader == options::Loader::jsx || *loader == options::Loader::tsx;
@@ -127,6 +113,7 @@ Status Transformer::processEntryPoint(std::string_view entry, std::vector<option
   // touches every block they filled).
   js_ast::resetStores();
   js_ast::Arena arena;
+  size_t errors_before = log->errors;
   js_parser::Parser parser = js_parser::Parser::init(popts, *log, source, define, arena);
   if (parser.error != Error::None) {
     js_ast::resetStores();
@@ -137,22 +124,75 @@ Status Transformer::processEntryPoint(std::string_view entry, std::vector<option
     js_ast::resetStores();
     return ast.error();
   }
+  // A tree from a parse that reported errors is no faithful copy of the
+  // source; printing it would write invalid or different code.
+  if (log->errors != errors_before) {
+    js_ast::resetStores();
+    return Error::SyntaxError;
+  }
+
+  // The output is made only once there is something to put in it, and put
+  // in place only when it is whole: a failing file leaves no output, empty
+  // or cut, and whatever was at its place stays as it was. It is closed once
+  // written, so thousands of entry points do not run out of descriptors.
+  int out_fd = stdout_fd;
+  std::optional<fs::ReplacementFile> output;
+  std::string shown = "stdout";
+  std::string rel;
+  auto cannotWrite = [&](Error e) {
+    if (output_dir_fd < 0)
+      log->addErrorFmt("Cannot write the output of \"{}\" to standard output: {}", entry, errorName(e));
+    else
+      log->addErrorFmt("Cannot write \"{}\": {}", displayPath(cwd, output_dir + "/" + rel), errorName(e));
+    return e;
+  };
+  if (output_dir_fd >= 0) {
+    rel = outputRelativePath(cwd, entry);
+    if (rel.empty()) {
+      log->addErrorFmt("Cannot write the output of \"{}\": it names no file", entry);
+      return Error::BadPathName;
+    }
+    if (std::optional<std::string_view> input = fs::RunInputs::get().sourceAt(output_dir_fd, rel)) {
+      refuseOverInput(*log, entry, *input);
+      return Error::PathAlreadyExists;
+    }
+    Status parents = makeParents(output_dir_fd, rel);
+    if (!parents.ok()) return cannotWrite(parents.error());
+    Result<fs::ReplacementFile> created = fs::ReplacementFile::create(output_dir_fd, rel);
+    if (!created.ok()) return cannotWrite(created.error());
+    output.emplace(std::move(*created));
+    out_fd = output->fd();
+    shown = relativePath(cwd, absolute);
+  }
 
   js_ast::Symbol::Map symbols = js_ast::Symbol::Map::initList(std::span<js_ast::Symbol>(ast->symbols), ast->namespace_aliases);
   js_printer::Tree tree{ast->parts, ast->import_records};
   js_printer::Options print_options;
   print_options.runtime_imports = ast->runtime_imports;
+  if (output_dir_fd >= 0) {
+    std::string_view runtime_path;
+    for (import_record::ImportRecord& record : ast->import_records) {
+      if (record.path.text != runtime::kPlaceholderPath) continue;
+      if (runtime_path.empty()) runtime_path = strings.emplace_back(runtimePathFrom(rel));
+      record.path = fs::Path::init(runtime_path);
+      runtime_imported = true;
+    }
+  } else {
+    print_options.inline_runtime = runtime::inlineText();
+  }
   Result<size_t> printed =
       js_printer::printAst(js_printer::FileWriterInternal::init(out_fd), tree, symbols, source, print_options);
-  if (!printed.ok()) return printed.error();
+  if (!printed.ok()) return cannotWrite(printed.error());
+  if (output) {
+    if (Status committed = output->commit(); !committed.ok()) return cannotWrite(committed.error());
+    fs::RunInputs::get().addOutput(output->fd(), entry_text);
+  }
 
   options::OutputFile out;
   out.loader = *loader;
   out.input = fs::Path::init(entry_text);
   out.input.pretty = strings.emplace_back(shown);
   out.kind = options::OutputFile::Kind::written;
-  // Output files are closed once written, so thousands of entry points do
-  // not run out of descriptors.
   out.file.fd = output_dir_fd >= 0 ? 0 : stdout_fd;
   out.file.dir = output_dir_fd >= 0 ? output_dir_fd : 0;
   out.file.pathname = out.input.pretty;

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "options/output_place.h"
+
 namespace tolvik::bundler {
 
 namespace {
@@ -62,10 +64,23 @@ std::string relativePath(std::string_view from, std::string_view to) {
   return joinSegments(out, false);
 }
 
+std::string displayPath(std::string_view dir, std::string_view path) {
+  std::string rel = relativePath(dir, path);
+  if (rel == ".." || rel.starts_with("../")) return normalizePath(path);
+  return rel.empty() ? std::string(".") : rel;
+}
+
 std::string outputRelativePath(std::string_view cwd, std::string_view entry) {
   std::string rel = !entry.empty() && entry[0] == '/' ? relativePath(cwd, entry) : normalizePath(entry);
-  if (rel.empty() || rel == ".." || rel.starts_with("../")) return {};
-  return rel;
+  return options::outputPlace(rel);
+}
+
+std::string runtimePathFrom(std::string_view output_rel) {
+  std::string path;
+  for (char c : output_rel)
+    if (c == '/') path += "../";
+  if (path.empty()) path = "./";
+  return path + "__runtime.js";
 }
 
 }  // namespace tolvik::bundler

@@ -9,6 +9,8 @@
 #include "bundler/transformer_paths.h"
 #include "cli/params.h"
 #include "global/output.h"
+#include "js_ast/js_ast.h"
+#include "json_parser/json_parser.h"
 
 namespace tolvik::cli {
 
@@ -64,6 +66,41 @@ Result<std::string> readWholeFile(const std::string& path) {
   return bytes;
 }
 
+Status checkDirectory(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return errorFromErrno(errno);
+  if (!S_ISDIR(st.st_mode)) return Error::NotDir;
+  return {};
+}
+
+// The override is read as tsconfig.json is (comments and trailing commas
+// allowed) and must hold one object; its messages are printed located.
+Status checkTsconfigOverride(std::string_view shown, std::string_view bytes, int stderr_fd) {
+  js_ast::Store::create();
+  js_ast::StmtStoreControl::create();
+  logger::Source source;
+  source.path = fs::Path::init(shown);
+  source.key_path = source.path;
+  source.contents = bytes;
+  logger::Log log;
+  js_ast::Arena arena;
+  Result<js_ast::Expr> value = json_parser::parseTSConfig(source, log, arena);
+  if (value.ok() && !value->is<js_ast::E::Object>())
+    (void)log.addError(&source, value->loc, "A tsconfig.json file must hold one object");
+  js_ast::resetStores();
+  if (value.ok() && !log.hasErrors()) return {};
+  std::string text;
+  for (const logger::Msg& msg : log.msgs) {
+    if (msg.kind != logger::Kind::error) continue;
+    msg.writeFormat(text);
+    text.push_back('\n');
+  }
+  if (!log.hasErrors()) text = fmt::format("\n\nerror: Cannot read \"{}\" as tsconfig.json: {}\n", shown,
+                                           errorName(value.error()));
+  if (!global::writeAll(stderr_fd, text)) return Error::WriteFailed;
+  return Error::ParseErrorAlreadyLogged;
+}
+
 // Reports "Error while parsing arguments: {name}" and ends the run.
 Error reportParseError(int fd, Error e) {
   Status s = clap::Diagnostic{}.report(fd, e);
@@ -86,6 +123,14 @@ Result<api::TransformOptions> toTransformOptions(const clap::ParseResult& args, 
   else
     st.working_dir = bundler::normalizePath(*process_cwd);
   opts.absolute_working_dir = st.working_dir;
+  // Every mode works from this directory; one that is not there is the
+  // user's mistake, not a project with nothing in it.
+  if (Status usable = checkDirectory(st.working_dir); !usable.ok()) {
+    std::string line = fmt::format("error: Cannot open the working directory \"{}\": {}\n",
+                                   option[opt_cwd].value_or(st.working_dir), errorName(usable.error()));
+    if (!global::writeAll(stderr_fd, line)) return Error::WriteFailed;
+    return Error::ParseErrorAlreadyLogged;
+  }
 
   // 2. The tsconfig override's contents.
   if (option[opt_tsconfig_override]) {
@@ -99,6 +144,9 @@ Result<api::TransformOptions> toTransformOptions(const clap::ParseResult& args, 
     }
     st.tsconfig_override = std::move(bytes.value());
     opts.tsconfig_override = st.tsconfig_override;
+    // An override that does not read as a tsconfig.json file is a mistake
+    // the user must hear about: say where and end the run.
+    TOLVIK_TRY(checkTsconfigOverride(*option[opt_tsconfig_override], st.tsconfig_override, stderr_fd));
   }
 
   // 3. Defines.
@@ -168,6 +216,14 @@ Result<api::TransformOptions> toTransformOptions(const clap::ParseResult& args, 
     jsx.react_fast_refresh = args.flags[flag_react_fast_refresh];
     opts.jsx = jsx;
   }
+
+  // Options that are read but change nothing: say so once each, so no one
+  // waits for an effect that never comes.
+  std::string no_effect;
+  if (!list[list_inject].empty()) no_effect += "\n\nwarn: --inject has no effect: no module is injected\n";
+  if (args.flags[flag_react_fast_refresh])
+    no_effect += "\n\nwarn: --react-fast-refresh has no effect: no refresh code is written\n";
+  if (!no_effect.empty() && !global::writeAll(stderr_fd, no_effect)) return Error::WriteFailed;
 
   // 10. Entry points.
   if (entries.empty()) {

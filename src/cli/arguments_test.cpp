@@ -51,10 +51,10 @@ TEST(Arguments, RecordFields) {
   }
   {
     ArgumentStorage st;
-    auto r = build({"a.js", "b.js", "--cwd", "/tmp/../tmp/x"}, st);
+    auto r = build({"a.js", "b.js", "--cwd", "/tmp/../tmp"}, st);
     ASSERT_TRUE(r.ok());
     EXPECT_EQ(r->write, true);
-    EXPECT_EQ(r->output_dir, std::string_view("/tmp/x/out"));
+    EXPECT_EQ(r->output_dir, std::string_view("/tmp/out"));
   }
   {
     ArgumentStorage st;

@@ -2,54 +2,15 @@
 #include "cli/build_command.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "bundler/runtime.h"
-#include "bundler/test_project.h"
+#include "cli/test_run.h"
 
 namespace tolvik::cli {
 namespace {
 
 using bundler::testing::TestProject;
-
-struct RunResult {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-bool exists(const std::string& path) { return std::filesystem::exists(path); }
-
-RunResult run(const TestProject& p, const std::string& args, const std::string& env = "") {
-  std::string cmd = "cd '" + p.root() + "' && " + env + " '" TOLVIK_BINARY "' " + args + " >'" + p.at(".stdout") +
-                    "' 2>'" + p.at(".stderr") + "'";
-  int rc = std::system(cmd.c_str());
-  RunResult r;
-  r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-  r.out = slurp(p.at(".stdout"));
-  r.err = slurp(p.at(".stderr"));
-  return r;
-}
-
-bool haveNode() { return std::system("node --version >/dev/null 2>&1") == 0; }
-
-std::string node(const TestProject& p, const std::string& file) {
-  std::string cmd = "cd '" + p.root() + "' && node '" + file + "' >'" + p.at(".node") + "' 2>&1";
-  (void)std::system(cmd.c_str());
-  return slurp(p.at(".node"));
-}
+using namespace cli::testing;
 
 TEST(BuildRoad, DevModeBuildsEveryReachedFileWithRewrittenImports) {
   TestProject p;
@@ -149,9 +110,12 @@ TEST(BuildRoad, OutputsNeverReplaceTheirInputsNorLeaveTheOutputDirectory) {
   EXPECT_EQ(slurp(p.at("proj/src/a.js")), source);
   EXPECT_NE(same.err.find("src/a.js"), std::string::npos) << same.err;
 
+  // A file outside the project goes under the output directory's folder
+  // for such files.
   RunResult outside = run(p, "--cwd proj ../lib/b.js --outdir out");
-  EXPECT_EQ(outside.status, 1) << outside.err;
+  EXPECT_EQ(outside.status, 0) << outside.err;
   EXPECT_EQ(slurp(p.at("lib/b.js")), source);
+  EXPECT_EQ(slurp(p.at("out/__outside/__parent/lib/b.js")), "export const v = 1;\n");
   EXPECT_FALSE(exists(p.at("proj/lib/b.js")));
   EXPECT_FALSE(exists(p.at("lib/lib/b.js")));
 }
@@ -277,8 +241,10 @@ TEST(PackRoad, EntryPointThatDoesNotResolveEndsThePack) {
   p.file("tmp/.keep", "");
   RunResult r = run(p, "--jsbundle nothere.js", "TMPDIR='" + p.at("tmp") + "'");
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "error: ModuleNotFound\n");
+  EXPECT_EQ(r.err, "\n\nerror: Cannot resolve \"nothere.js\": ModuleNotFound\n\n");
   EXPECT_FALSE(exists(p.at("node_modules.jsbundle")));
+  // The temporary file went with the failure.
+  EXPECT_EQ(namesIn(p.at("tmp")), std::vector<std::string>{".keep"});
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "cli/params.h"
 #include "cli/summary.h"
 #include "cli/transform_mode.h"
+#include "http/server.h"
 #include "main/process.h"
 
 namespace tolvik::cli {
@@ -45,13 +46,19 @@ Result<uint8_t> Cli::start(int stdout_fd, int stderr_fd) {
   // Exactly one mode runs; the first matching row wins.
   std::span<const std::string_view> entries = opts.entry_points;
   if (entries.size() == 1 && entries[0].size() >= 10 && entries[0].ends_with(".jsbundle"))
-    return runPrintBundle(entries[0], stdout_fd);
-  // The development server is not built yet.
-  if (opts.serve.value_or(false)) return Error::NotSupported;
-  if (opts.scan_dependencies.value_or(0) != 0) return runScan(opts, log, stdout_fd, stderr_fd);
-  if (opts.generate_node_module_bundle.value_or(false)) return runPack(opts, log, stderr_fd);
-  if (opts.resolve == api::ResolveMode::disable) return runTransform(opts, log, stdout_fd, stderr_fd, start_ns);
-  return runBuild(opts, log, stdout_fd, stderr_fd, start_ns);
+    return runPrintBundle(entries[0], stdout_fd, stderr_fd);
+  if (opts.serve.value_or(false)) {
+    TOLVIK_TRY(http::Server::start(opts));
+    return uint8_t{0};
+  }
+  Result<uint8_t> status = opts.scan_dependencies.value_or(0) != 0 ? runScan(opts, log, stdout_fd, stderr_fd)
+                           : opts.generate_node_module_bundle.value_or(false) ? runPack(opts, log, stderr_fd)
+                           : opts.resolve == api::ResolveMode::disable
+                               ? runTransform(opts, log, stdout_fd, stderr_fd, start_ns)
+                               : runBuild(opts, log, stdout_fd, stderr_fd, start_ns);
+  // A failure the mode has reported in full, naming its path.
+  if (!status.ok() && status.error() == Error::ParseErrorAlreadyLogged) return uint8_t{1};
+  return status;
 }
 
 }  // namespace tolvik::cli

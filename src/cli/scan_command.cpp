@@ -88,7 +88,10 @@ Result<uint8_t> runScan(const api::TransformOptions& opts, logger::Log& log, int
     for (size_t i = start; i < shared.import_records.size(); i++) {
       const import_record::ImportRecord& record = shared.import_records[i];
       Result<resolver::Result> imported = b.resolver->resolve(dir, record.path.text, record.kind);
-      if (!imported.ok() || imported->is_external) continue;
+      // A file that a "browser" map disables is not reached, nor is a data URL.
+      if (!imported.ok() || imported->is_external || imported->path_pair.primary.is_disabled ||
+          imported->path_pair.primary.namespace_ == "dataurl")
+        continue;
       if (b.resolve_results->insert(imported->path_pair.primary.text, *imported))
         b.resolve_queue.writeItem(*imported);
     }
@@ -105,7 +108,7 @@ Result<uint8_t> runScan(const api::TransformOptions& opts, logger::Log& log, int
 
   printTracing(stderr_fd, b.resolver->elapsed(), b.parse_elapsed);
   TOLVIK_TRY(printScanResults(stdout_fd, shared.import_records, results));
-  return uint8_t{0};
+  return uint8_t(b.unresolved_entry_points > 0 ? 1 : 0);
 }
 
 }  // namespace tolvik::cli

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "fs/replace_file.h"
 #include "global/output.h"
 
 namespace tolvik::cli {
@@ -79,13 +80,13 @@ std::string_view commonPath(std::span<const SummaryOutput> outputs) {
 }
 
 Status writeFileAt(int dir_fd, std::string_view rel, std::string_view bytes) {
-  std::string path(rel);
-  int fd = ::openat(dir_fd, path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return errorFromErrno(errno);
-  bool ok = global::writeAll(fd, bytes);
-  ::close(fd);
-  if (!ok) return Error::WriteFailed;
-  return {};
+  Result<fs::ReplacementFile> file = fs::ReplacementFile::create(dir_fd, rel);
+  if (!file.ok()) return file.error();
+  if (!global::writeAll(file->fd(), bytes)) {
+    (void)file->commitEmpty();
+    return Error::WriteFailed;
+  }
+  return file->commit();
 }
 
 }  // namespace
@@ -119,11 +120,18 @@ Status printSummary(int fd, std::span<const SummaryOutput> outputs, const logger
       std::string_view shown = o.input_path;
       std::string relative;
       if (o.in_memory) {
-        relative = std::string(o.path.substr(std::min(common.size(), o.path.size())));
-        if (relative.empty()) relative = std::string(o.path.substr(o.path.rfind('/') + 1));
+        if (!o.place.empty()) {
+          relative = std::string(o.place);
+        } else {
+          relative = std::string(o.path.substr(std::min(common.size(), o.path.size())));
+          if (relative.empty()) relative = std::string(o.path.substr(o.path.rfind('/') + 1));
+        }
         shown = relative;
         Status placed = writeFileAt(output_dir_fd, relative, o.bytes);
-        if (!placed.ok()) return fail(placed.error());
+        if (!placed.ok()) {
+          (void)out.print(fmt::format("\n\nerror: Cannot write \"{}\": {}\n", relative, errorName(placed.error())));
+          return fail(Error::ParseErrorAlreadyLogged);
+        }
       }
       std::string line = "\n  ";
       line.append(shown);

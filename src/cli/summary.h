@@ -17,6 +17,9 @@ struct SummaryOutput {
   bool in_memory = false;       // bytes still to be written under the output directory
   std::string_view bytes;
   uint64_t size = 0;
+  // Where an in-memory output goes under the output directory, when its
+  // producer knows; else its path relative to the outputs' common path.
+  std::string_view place;
 };
 
 // Size in kilobytes with two decimals, rounded half up on the shortest
@@ -39,7 +42,8 @@ class SummaryWriter {
 __int128 nowNs();
 
 // Writes the summary. Messages are printed, not returned; the result is a
-// write failure or success.
+// write failure or success. An in-memory output that cannot be placed is
+// reported, naming it, and ends the summary with ParseErrorAlreadyLogged.
 Status printSummary(int fd, std::span<const SummaryOutput> outputs, const logger::Log& log, bool write,
                     int output_dir_fd, __int128 start_ns);
 

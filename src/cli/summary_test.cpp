@@ -35,8 +35,8 @@ TEST(Summary, FileLinesMessagesAndTiming) {
   (void)log.addWarning(nullptr, logger::Loc::none(), "later warning");
   (void)log.addError(nullptr, logger::Loc::none(), "first error");
   std::vector<SummaryOutput> outputs = {
-      {"src/a.ts", "src/a.ts", false, {}, 1234},
-      {"src/very/long/name.tsx", "src/very/long/name.tsx", false, {}, 0},
+      {"src/a.ts", "src/a.ts", false, {}, 1234, {}},
+      {"src/very/long/name.tsx", "src/very/long/name.tsx", false, {}, 0, {}},
   };
   std::string out = run(outputs, log, true, nowNs());
   // Common path "src/": width = 22 - 4 + 2 = 20; errors before warnings.

@@ -6,10 +6,13 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include "bundler/bundler.h"
+#include "bundler/runtime.h"
 #include "bundler/transformer.h"
 #include "bundler/transformer_paths.h"
 #include "cli/summary.h"
 #include "defines/defines.h"
+#include "fs/run_inputs.h"
 #include "js_ast/js_ast.h"
 #include "options/bundle_options.h"
 #include "options/pragma.h"
@@ -91,28 +94,59 @@ Result<uint8_t> runTransform(const api::TransformOptions& opts, logger::Log& log
   bundler::Transformer transformer;
   transformer.log = &log;
   transformer.cwd = real;
+  transformer.output_dir = output_dir;
   transformer.define = &define.value();
+
+  // Every entry point is a source of the run before any output is written,
+  // so no entry's output can replace a later entry.
+  for (std::string_view entry : opts.entry_points) {
+    std::string absolute = bundler::absoluteEntryPath(transformer.cwd, entry);
+    fs::RunInputs::get().add(absolute, entry);
+  }
 
   std::vector<options::OutputFile> outputs;
   outputs.reserve(entries);
   int dir_fd = -1;
   if (entries >= 2 || opts.output_dir) dir_fd = options::openOutputDir(output_dir);
+  // A failing entry is reported and leaves no output; the others still go.
+  size_t failed = 0;
   for (std::string_view entry : opts.entry_points) {
+    size_t errors_before = log.errors;
     Status s = transformer.processEntryPoint(entry, outputs, dir_fd, stdout_fd, close_input, default_loaders, loaders,
                                              parser_options);
-    if (!s.ok()) {
-      TOLVIK_TRY(printLogMessages(stderr_fd, log));
-      return s.error();
+    if (s.ok()) continue;
+    failed++;
+    if (log.errors == errors_before) log.addErrorFmt("Cannot transform \"{}\": {}", entry, errorName(s.error()));
+  }
+
+  if (transformer.runtime_imported && dir_fd >= 0) {
+    if (std::optional<std::string_view> input = fs::RunInputs::get().sourceAt(dir_fd, bundler::runtime::kFileName)) {
+      bundler::refuseOverInput(log, bundler::runtime::kFileName, *input);
+      transformer.runtime_imported = false;
     }
+  }
+  if (transformer.runtime_imported) {
+    options::OutputFile runtime_file;
+    runtime_file.loader = options::Loader::js;
+    runtime_file.input = fs::Path::init(bundler::runtime::kFileName);
+    runtime_file.kind = options::OutputFile::Kind::in_memory;
+    runtime_file.bytes = bundler::runtime::text();
+    runtime_file.size = bundler::runtime::size();
+    outputs.push_back(runtime_file);
   }
 
   Result<options::TransformResult> result = options::TransformResult::init(output_dir, std::move(outputs), log);
   if (!result.ok()) return result.error();
   std::vector<SummaryOutput> lines;
-  for (const options::OutputFile& o : result->output_files)
-    lines.push_back(SummaryOutput{o.input.text, o.input.pretty, false, {}, o.size});
+  for (const options::OutputFile& o : result->output_files) {
+    bool in_memory = o.kind == options::OutputFile::Kind::in_memory;
+    // The runtime module sits at the top of the output directory, where
+    // the outputs' imports of it point.
+    std::string_view place = in_memory ? bundler::runtime::kFileName : std::string_view();
+    lines.push_back(SummaryOutput{o.input.text, o.input.pretty, in_memory, o.bytes, o.size, place});
+  }
   TOLVIK_TRY(printSummary(stderr_fd, lines, log, opts.write.value_or(false), dir_fd, start_ns));
-  return static_cast<uint8_t>(log.hasErrors() ? 1 : 0);
+  return static_cast<uint8_t>(failed > 0 || log.hasErrors() ? 1 : 0);
 }
 
 }  // namespace tolvik::cli

@@ -194,6 +194,17 @@ Result<ParsedDefines> DefineData::from_input(const options::StringMap& raw, logg
   return parsed;
 }
 
+const Define::NameFilters& Define::nameFilters() const {
+  uint64_t sizes = uint64_t{identifiers.count()} << 32 | dots.count();
+  if (sizes != filters_built_for_) {
+    filters_ = NameFilters{};
+    for (const auto& entry : identifiers) filters_.identifiers.add(entry.key);
+    for (const auto& entry : dots) filters_.dots.add(entry.key);
+    filters_built_for_ = sizes;
+  }
+  return filters_;
+}
+
 Result<Define> Define::init(std::optional<ParsedDefines> user) {
   Define define;
   define.arena = user && user->arena ? std::move(user->arena) : std::make_unique<js_ast::Arena>(1024);

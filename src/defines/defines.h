@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "defines/name_filter.h"
 #include "global/result.h"
 #include "hash_map/hash_map.h"
 #include "js_ast/arena.h"
@@ -66,6 +67,20 @@ struct Define {
   // The built-in globals, then "undefined", "NaN" and "Infinity", then the
   // user's defines over them.
   static Result<Define> init(std::optional<ParsedDefines> user);
+
+  // The classes of names each table holds, for turning away most names
+  // without hashing. Built on first use and again whenever a table's size
+  // changed: every file of a run reads the same filters instead of adding
+  // some 600 names to fresh ones.
+  struct NameFilters {
+    NameFilter identifiers;
+    NameFilter dots;
+  };
+  const NameFilters& nameFilters() const;
+
+ private:
+  mutable NameFilters filters_;
+  mutable uint64_t filters_built_for_ = ~uint64_t{0};
 };
 
 // The identifier rule for define keys and values: ASCII letters, "_" and

@@ -147,6 +147,12 @@ Status DirEntry::readEntries(int dir_fd) {
   }
 }
 
+Status DirEntry::relist(int dir_fd) {
+  data = {};
+  count_ = 0;
+  return readEntries(dir_fd);
+}
+
 std::optional<DirEntry::Lookup> DirEntry::get(std::string_view name) const {
   if (name.empty() || name.size() > lower_case_buf.size() || data.count() == 0 || !owner_) return std::nullopt;
   for (size_t i = 0; i < name.size(); ++i) lower_case_buf[i] = isUpper(name[i]) ? char(name[i] + 32) : name[i];
@@ -218,6 +224,7 @@ Result<EntriesOption*> RealFS::readDirectory(std::string_view dir, std::optional
   limiter.before();
   raiseMaxFd(fd);
   DirEntry listing(*pooled, static_cast<uint32_t>(fd), this);
+  if (watch) stampListing(listing, fd);
   Status read = listing.readEntries(fd);
   limiter.after();
 
@@ -238,6 +245,46 @@ Result<EntriesOption*> RealFS::readDirectory(std::string_view dir, std::optional
   auto stored = entries.put(lookup, std::move(option));
   TOLVIK_TRY(stored);
   return *stored;
+}
+
+namespace {
+
+int64_t nanoseconds(const timespec& ts) { return int64_t(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec; }
+
+// A listing made less than this long after its directory's last change may
+// miss a further change that the file system stamps with the same time.
+constexpr int64_t kListingSettleNs = 1'000'000'000;
+
+}  // namespace
+
+void RealFS::stampListing(DirEntry& listing, int fd) {
+  struct stat st;
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  listing.listed_ns = nanoseconds(now);
+  listing.mtime_ns = fstat(fd, &st) == 0 ? nanoseconds(st.st_mtim) : 0;
+}
+
+bool RealFS::refreshIfChanged(DirEntry& listing) {
+  if (!watch) return false;
+  // Only the project's own directories: those above it (such as /tmp)
+  // change all the time for reasons of their own, and every new listing
+  // keeps its entries for the life of the process.
+  std::string_view top = owner_->top_level_dir;
+  bool inside = listing.dir.starts_with(top) || (top.size() > 1 && listing.dir == top.substr(0, top.size() - 1));
+  if (!inside) return false;
+  std::array<char, 1024> cpath;
+  if (!toCString(listing.dir, cpath)) return false;
+  struct stat st;
+  if (stat(cpath.data(), &st) != 0) return false;
+  bool settled = listing.listed_ns - listing.mtime_ns >= kListingSettleNs;
+  if (nanoseconds(st.st_mtim) == listing.mtime_ns && settled) return false;
+  int fd = open(cpath.data(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  stampListing(listing, fd);
+  Status read = listing.relist(fd);
+  close(fd);
+  return read.ok();
 }
 
 Result<RealFS::KindResult> RealFS::kind(std::string_view dir, std::string_view name) {
@@ -423,7 +470,7 @@ Result<std::unique_ptr<FileSystem>> FileSystem::create(std::optional<std::string
   return facade;
 }
 
-Result<FileSystem*> FileSystem::init1(std::optional<std::string_view> top, bool) {
+Result<FileSystem*> FileSystem::init1(std::optional<std::string_view> top, bool watch) {
   std::lock_guard<std::mutex> lock(g_instance_mutex);
   if (g_instance) return g_instance;
   // Static storage, never destroyed: the facade lives as long as the process.
@@ -434,6 +481,7 @@ Result<FileSystem*> FileSystem::init1(std::optional<std::string_view> top, bool)
     facade->~FileSystem();
     return s.error();
   }
+  facade->fs.watch = watch;
   g_instance = facade;
   return facade;
 }

@@ -97,6 +97,10 @@ class DirEntry {
 
   std::string_view dir;  // pooled
   uint32_t fd = 0;       // the open handle, 0 when closed
+  // With the facade's watch switch: the directory's modification time when
+  // it was listed, and when the listing was made (nanoseconds).
+  int64_t mtime_ns = 0;
+  int64_t listed_ns = 0;
   // Lower-cased name -> the most recently listed entry with that key.
   hash_map::StringHashMap<allocators::IndexType> data;
 
@@ -114,6 +118,9 @@ class DirEntry {
   // Reads every entry of the open directory (from its start, "." and ".."
   // skipped) and adds it.
   Status readEntries(int dir_fd);
+  // Forgets the entries and reads them again (the old entry records stay
+  // valid for whoever still holds one).
+  Status relist(int dir_fd);
 
   // Finds a name: the entry of exactly that name, else one whose name
   // differs only in ASCII case, reported with the difference. An empty name
@@ -183,6 +190,9 @@ class RealFS {
   Limiter limiter;
   std::string_view cwd;
   uint64_t file_limit = 32;
+  // Serve mode: listings are read again when their directory changes, so
+  // that files created while the process runs are found.
+  bool watch = false;
 
   explicit RealFS(FileSystem* owner) : owner_(owner) {}
 
@@ -201,6 +211,16 @@ class RealFS {
   // reading the entries is cached in place of the listing. With `handle`
   // the directory is read through it and the handle stays the caller's.
   Result<EntriesOption*> readDirectory(std::string_view dir, std::optional<int> handle = std::nullopt);
+
+  // With `watch`, for a directory in the top-level directory: reads the
+  // listing again when the directory's modification time differs from the
+  // one it was listed at, or when it was listed so soon after a change that
+  // a later change could carry the same time.
+  // True when it was read again; a directory that cannot be read keeps its
+  // listing.
+  bool refreshIfChanged(DirEntry& listing);
+  // Records the directory's modification time in a listing just made.
+  void stampListing(DirEntry& listing, int fd);
 
   // The kind of dir/name, following symbolic links, without opening it
   // (opening a FIFO would block); for a link also its real target path.
@@ -238,7 +258,7 @@ class FileSystem {
   // Creates the process-wide facade on first call (the top-level directory
   // is the argument, else the working directory), raises the open-file
   // limit and publishes it; later calls return the same facade. The watch
-  // switch changes nothing.
+  // switch (serve mode) makes listings follow changes of their directory.
   static Result<FileSystem*> init1(std::optional<std::string_view> top_level_dir, bool watch = false);
   // The process-wide facade, or nullptr before init1.
   static FileSystem* instance();

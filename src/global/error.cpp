@@ -131,6 +131,8 @@ constexpr std::string_view kNames[] = {
     "TimerUnsupported",
     "TimedOut",
     "SystemCannotYield",
+    "JSBundleBadHeader",
+    "JSBundleCodePastEnd",
 };
 static_assert(sizeof(kNames) / sizeof(kNames[0]) == kErrorCount + 1);
 }  // namespace

@@ -137,9 +137,13 @@ enum class Error : uint16_t {
   TimerUnsupported = 124,
   TimedOut = 125,
   SystemCannotYield = 126,
+  // A file given to print-bundle whose first line is not the bundle's, and
+  // one whose code length runs past its end.
+  JSBundleBadHeader = 127,
+  JSBundleCodePastEnd = 128,
 };
 
-inline constexpr int kErrorCount = 126;
+inline constexpr int kErrorCount = 128;
 
 // The printed name of an error ("Unusable" for 117); "None" for success.
 std::string_view errorName(Error e);

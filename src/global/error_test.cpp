@@ -19,7 +19,9 @@ TEST(ErrorSet, NamesAndNumbers) {
   EXPECT_EQ(errorName(Error::ENOENT_), "ENOENT");
   EXPECT_EQ(static_cast<int>(Error::ENOTDIR_), 84);
   EXPECT_EQ(errorName(Error::SystemCannotYield), "SystemCannotYield");
-  EXPECT_EQ(static_cast<int>(Error::SystemCannotYield), kErrorCount);
+  EXPECT_EQ(static_cast<int>(Error::SystemCannotYield), 126);
+  EXPECT_EQ(errorName(Error::JSBundleCodePastEnd), "JSBundleCodePastEnd");
+  EXPECT_EQ(static_cast<int>(Error::JSBundleCodePastEnd), kErrorCount);
 }
 
 TEST(ErrorSet, ErrnoMapping) {

@@ -18,36 +18,66 @@ struct ErrorNiche {
   static constexpr bool available = false;
 };
 
+namespace result_detail {
+// The value's storage and the error. The destructor lives here, chosen by
+// specialization rather than by two constrained destructors, which some
+// compilers (clang 14 and 16) cannot pick between.
+template <class T, bool = std::is_trivially_destructible_v<T>>
+struct Storage {
+  Storage() = default;
+  // The storage is zeroed so that a trivial copy of an error reads no
+  // uninitialized bytes.
+  explicit Storage(Error e) : storage_{}, err_(e) {}
+  T* ptr() { return std::launder(reinterpret_cast<T*>(&storage_)); }
+  const T* ptr() const { return std::launder(reinterpret_cast<const T*>(&storage_)); }
+  alignas(T) unsigned char storage_[sizeof(T)];
+  Error err_;
+};
+template <class T>
+struct Storage<T, false> : Storage<T, true> {
+  using Storage<T, true>::Storage;
+  Storage() = default;
+  Storage(const Storage&) = default;
+  Storage& operator=(const Storage&) = default;
+  ~Storage() {
+    if (this->err_ == Error::None) this->ptr()->~T();
+  }
+};
+}  // namespace result_detail
+
 // Copying and destroying are trivial when they are for T, so that a small
 // Result (a bool, a size, a pointer) returns in registers.
 template <class T>
-class [[nodiscard]] Result {
+class [[nodiscard]] Result : result_detail::Storage<T> {
   static constexpr bool trivial_copy = std::is_trivially_copyable_v<T>;
-  static constexpr bool trivial_end = std::is_trivially_destructible_v<T>;
+  using result_detail::Storage<T>::ptr;
+  using result_detail::Storage<T>::storage_;
+  using result_detail::Storage<T>::err_;
 
  public:
-  Result(const T& v) : err_(Error::None) { new (&storage_) T(v); }
-  Result(T&& v) : err_(Error::None) { new (&storage_) T(std::move(v)); }
-  // The storage is zeroed so that a trivial copy of an error reads no
-  // uninitialized bytes.
-  Result(Error e) : storage_{}, err_(e) {}
+  Result(const T& v) {
+    err_ = Error::None;
+    new (&storage_) T(v);
+  }
+  Result(T&& v) {
+    err_ = Error::None;
+    new (&storage_) T(std::move(v));
+  }
+  Result(Error e) : result_detail::Storage<T>(e) {}
   Result(const Result&) requires trivial_copy = default;
-  Result(const Result& o) requires(!trivial_copy) : err_(o.err_) {
+  Result(const Result& o) requires(!trivial_copy) {
+    err_ = o.err_;
     if (ok()) new (&storage_) T(*o.ptr());
   }
   Result(Result&&) requires trivial_copy = default;
-  Result(Result&& o) noexcept(std::is_nothrow_move_constructible_v<T>) requires(!trivial_copy) : err_(o.err_) {
+  Result(Result&& o) noexcept(std::is_nothrow_move_constructible_v<T>) requires(!trivial_copy) {
+    err_ = o.err_;
     if (ok()) new (&storage_) T(std::move(*o.ptr()));
   }
   Result& operator=(const Result&) requires trivial_copy = default;
   Result& operator=(Result&&) requires trivial_copy = default;
   Result& operator=(const Result& o) requires(!trivial_copy) { return assign(Result(o)); }
   Result& operator=(Result&& o) requires(!trivial_copy) { return assign(std::move(o)); }
-  ~Result() requires trivial_end = default;
-  ~Result() requires(!trivial_end) {
-    if (ok()) ptr()->~T();
-  }
-
   bool ok() const { return err_ == Error::None; }
   explicit operator bool() const { return ok(); }
   Error error() const { return err_; }
@@ -68,11 +98,6 @@ class [[nodiscard]] Result {
     new (this) Result(std::move(o));
     return *this;
   }
-  T* ptr() { return std::launder(reinterpret_cast<T*>(&storage_)); }
-  const T* ptr() const { return std::launder(reinterpret_cast<const T*>(&storage_)); }
-
-  alignas(T) unsigned char storage_[sizeof(T)];
-  Error err_;
 };
 
 // A Result that is its T, with errors kept in T's niche.

@@ -36,6 +36,9 @@ struct ImportRecord {
   fs::Path path;
   uint32_t source_index = no_source_index;
   bool handles_import_errors = false;
+  // Set by the linker on a require() in a try block that does not resolve:
+  // no import of it is printed, so the call fails where the program
+  // catches it.
   bool is_unused = false;
   bool contains_import_star = false;
   bool contains_default_alias = false;
@@ -44,6 +47,9 @@ struct ImportRecord {
   bool is_inside_try_body = false;
   bool was_originally_bare_import = false;
   ImportKind kind = ImportKind::stmt;
+  // Set by the linker on a require() of a JSON file, whose value is the
+  // module's default export (the scan report does not print it).
+  bool is_json_module = false;
 };
 
 }  // namespace tolvik::import_record

@@ -10,6 +10,8 @@
 
 #include "allocators/bulk_allocator.h"
 #include "import_record/import_record.h"
+#include "js_ast/arena_map.h"
+#include "js_ast/ordered_index.h"
 #include "js_ast/symbols.h"
 #include "js_parser/runtime_imports.h"
 #include "logger/logger.h"
@@ -31,17 +33,20 @@ class RefOrderedMap {
     V value;
   };
   V* get(Ref key) {
-    auto it = index_.find(key.bits());
-    return it == index_.end() ? nullptr : &entries_[it->second].value;
+    int64_t at = find(key);
+    return at < 0 ? nullptr : &entries_[static_cast<size_t>(at)].value;
   }
   const V* get(Ref key) const { return const_cast<RefOrderedMap*>(this)->get(key); }
-  bool contains(Ref key) const { return index_.count(key.bits()) != 0; }
+  bool contains(Ref key) const { return find(key) >= 0; }
   // The entry for key, value-initialized when new; found tells which.
   V& getOrPut(Ref key, bool* found = nullptr) {
-    auto [it, inserted] = index_.try_emplace(key.bits(), entries_.size());
-    if (inserted) entries_.push_back(Entry{key, V{}});
-    if (found) *found = !inserted;
-    return entries_[it->second].value;
+    int64_t at = find(key);
+    if (found) *found = at >= 0;
+    if (at >= 0) return entries_[static_cast<size_t>(at)].value;
+    index_.add(RefKeyHash{}(key), static_cast<uint32_t>(entries_.size()),
+               [&](uint32_t i) { return RefKeyHash{}(entries_[i].key); });
+    entries_.push_back(Entry{key, V{}});
+    return entries_.back().value;
   }
   void put(Ref key, const V& value) { getOrPut(key) = value; }
   size_t count() const { return entries_.size(); }
@@ -54,8 +59,12 @@ class RefOrderedMap {
   auto end() const { return entries_.end(); }
 
  private:
+  int64_t find(Ref key) const {
+    return index_.find(RefKeyHash{}(key), [&](uint32_t i) { return entries_[i].key == key; });
+  }
+
   std::vector<Entry> entries_;
-  std::unordered_map<uint64_t, size_t> index_;
+  OrderedIndex index_;
 };
 
 // A map from exported alias to the local symbol, in insertion order.
@@ -66,15 +75,18 @@ class NamedExports {
     NamedExport value;
   };
   NamedExport* get(std::string_view alias) {
-    auto it = index_.find(alias);
-    return it == index_.end() ? nullptr : &entries_[it->second].value;
+    int64_t at = find(alias, StringHash{}(alias));
+    return at < 0 ? nullptr : &entries_[static_cast<size_t>(at)].value;
   }
-  bool contains(std::string_view alias) const { return index_.count(alias) != 0; }
+  bool contains(std::string_view alias) const { return find(alias, StringHash{}(alias)) >= 0; }
   // False (and nothing changed) when the alias is already there.
   bool putNew(std::string_view alias, NamedExport value) {
-    auto [it, inserted] = index_.try_emplace(alias, entries_.size());
-    if (inserted) entries_.push_back(Entry{alias, value});
-    return inserted;
+    uint64_t hash = StringHash{}(alias);
+    if (find(alias, hash) >= 0) return false;
+    index_.add(hash, static_cast<uint32_t>(entries_.size()),
+               [&](uint32_t i) { return StringHash{}(entries_[i].alias); });
+    entries_.push_back(Entry{alias, value});
+    return true;
   }
   size_t count() const { return entries_.size(); }
   bool empty() const { return entries_.empty(); }
@@ -82,8 +94,12 @@ class NamedExports {
   auto end() const { return entries_.end(); }
 
  private:
+  int64_t find(std::string_view alias, uint64_t hash) const {
+    return index_.find(hash, [&](uint32_t i) { return entries_[i].alias == alias; });
+  }
+
   std::vector<Entry> entries_;
-  std::unordered_map<std::string_view, size_t> index_;
+  OrderedIndex index_;
 };
 
 struct Ast {

@@ -17,12 +17,16 @@ constexpr size_t kAhead = 1024;
 // Cachegrind ignores prefetches: a load of the line (within the page) shows their effect.
 [[gnu::always_inline]] inline void at(const void* p) { (void)*static_cast<const volatile char*>(p); }
 [[gnu::always_inline]] inline void ahead(const void* p) {
-  const char* q = static_cast<const char*>(p) + kAhead;
-  if ((reinterpret_cast<uintptr_t>(q) >> 12) == (reinterpret_cast<uintptr_t>(p) >> 12)) at(q);
+  uintptr_t q = reinterpret_cast<uintptr_t>(p) + kAhead;
+  if ((q >> 12) == (reinterpret_cast<uintptr_t>(p) >> 12)) at(reinterpret_cast<const void*>(q));
 }
 #else
 [[gnu::always_inline]] inline void at(const void* p) { __builtin_prefetch(p); }
-[[gnu::always_inline]] inline void ahead(const void* p) { at(static_cast<const char*>(p) + kAhead); }
+// The address is computed as a number: `p` may be the null address of an
+// empty list, and pointer arithmetic on that is undefined.
+[[gnu::always_inline]] inline void ahead(const void* p) {
+  at(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(p) + kAhead));
+}
 #endif
 
 // Lists are made when they end, so a statement's lists lie after its inner

@@ -169,7 +169,7 @@ template <size_t... SlotSizes>
 class SizeClassStores {
  public:
   static constexpr size_t class_count = sizeof...(SlotSizes);
-  static constexpr size_t slot_sizes[] = {SlotSizes...};
+  static constexpr size_t slot_sizes[class_count] = {SlotSizes...};
 
   // The smallest class whose slot holds a T.
   template <class T>

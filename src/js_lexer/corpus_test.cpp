@@ -1,4 +1,4 @@
-// Every JavaScript and TypeScript file of the corpus lexes without a message,
+// Every JavaScript and TypeScript file of the corpus's packages lexes without a message,
 // with tokens in order that never overlap.
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include <string>
 
 #include "../bench/lexer_driver.h"
+#include "support/corpus.h"
 
 namespace tolvik::js_lexer {
 namespace {
@@ -15,34 +16,31 @@ namespace {
 namespace fsys = std::filesystem;
 
 TEST(JsLexerCorpus, EveryFileLexesCleanly) {
-  const fsys::path root = TOLVIK_CORPUS_DIR;
-  if (!fsys::exists(root)) GTEST_SKIP() << "no corpus";
+  TOLVIK_NEED_CORPUS(TOLVIK_CORPUS_PACKAGES);
   size_t files = 0;
-  for (auto it = fsys::recursive_directory_iterator(root); it != fsys::recursive_directory_iterator(); ++it) {
-    const auto& entry = *it;
-    // The test262 parser suite holds invalid programs on purpose; its own
-    // test judges it.
-    if (entry.is_directory() && entry.path().filename() == "test262-parser-public") it.disable_recursion_pending();
-    if (!entry.is_regular_file()) continue;
-    const std::string ext = entry.path().extension().string();
-    // JSX text needs the parser to tell it from code.
-    if (ext != ".js" && ext != ".ts") continue;
-    std::ifstream in(entry.path(), std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    const std::string text = ss.str();
+  for (const char* folder : {TOLVIK_CORPUS_PACKAGES}) {
+    for (const auto& entry : fsys::recursive_directory_iterator(tolvik::testing::corpusDir() / folder)) {
+      if (!entry.is_regular_file()) continue;
+      const std::string ext = entry.path().extension().string();
+      // JSX text needs the parser to tell it from code.
+      if (ext != ".js" && ext != ".ts") continue;
+      std::ifstream in(entry.path(), std::ios::binary);
+      std::stringstream ss;
+      ss << in.rdbuf();
+      const std::string text = ss.str();
 
-    logger::Log log;
-    logger::Source source;
-    source.contents = text;
-    js_ast::Arena arena;
-    Lexer lx = Lexer::initWithoutScanning(log, source, arena);
-    lexer_driver::Counts counts;
-    Status status = lexer_driver::lexAll(lx, counts);
-    EXPECT_TRUE(status.ok()) << entry.path() << " at " << lx.start;
-    EXPECT_TRUE(log.msgs.empty()) << entry.path() << ": " << (log.msgs.empty() ? "" : log.msgs[0].data.text);
-    EXPECT_EQ(lx.end, text.size()) << entry.path();
-    files++;
+      logger::Log log;
+      logger::Source source;
+      source.contents = text;
+      js_ast::Arena arena;
+      Lexer lx = Lexer::initWithoutScanning(log, source, arena);
+      lexer_driver::Counts counts;
+      Status status = lexer_driver::lexAll(lx, counts);
+      EXPECT_TRUE(status.ok()) << entry.path() << " at " << lx.start;
+      EXPECT_TRUE(log.msgs.empty()) << entry.path() << ": " << (log.msgs.empty() ? "" : log.msgs[0].data.text);
+      EXPECT_EQ(lx.end, text.size()) << entry.path();
+      files++;
+    }
   }
   EXPECT_GT(files, 1000u);
 }

@@ -51,6 +51,9 @@ Status Lexer::expected(T kind) {
 Status Lexer::expectMismatch(T kind) {
   if (lookahead) return Error::Backtrack;
   expectedString(js_lexer_tables::tokenToString(kind));
+  // The end of the file cannot be consumed: a reader that loops until its
+  // closing token would wait there forever.
+  if (token == T::end_of_file) return Error::SyntaxError;
   // A wrong token is consumed as if it were the expected one.
   return next();
 }

@@ -665,7 +665,8 @@ TEST(JsLexer, ExpectationMessages) {
       {"}", [](Lexer& lx) { return lx.expectOrInsertSemicolon(); }, Error::None, {}, 0},
       {"a x", [](Lexer& lx) { return lx.next().ok() ? lx.expectOrInsertSemicolon() : Status(Error::SyntaxError); },
        Error::None, {"error: Expected \";\" but found x @2"}, 3},
-      {"", [](Lexer& lx) { return lx.expect(T::close_paren); }, Error::None,
+      // The end of the file is not consumed: the reader stops there.
+      {"", [](Lexer& lx) { return lx.expect(T::close_paren); }, Error::SyntaxError,
        {"error: Expected \")\" but found end of file @0"}, 0},
       {"x", [](Lexer& lx) { return lx.expected(T::identifier == lx.token ? T::string_literal : T::comma); },
        Error::None, {"error: Expected string but found x @0"}, 0},

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "js_parser/parse_test_support.h"
+#include "support/corpus.h"
 
 namespace tolvik::js_parser {
 namespace {
@@ -31,7 +32,7 @@ Lang langFor(const std::filesystem::path& path) {
 std::vector<std::filesystem::path> corpusFiles(const std::vector<std::string>& folders) {
   std::vector<std::filesystem::path> files;
   for (const std::string& folder : folders) {
-    std::filesystem::path dir = std::filesystem::path(TOLVIK_CORPUS_DIR) / folder;
+    std::filesystem::path dir = tolvik::testing::corpusDir() / folder;
     if (!std::filesystem::exists(dir)) continue;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
       if (!entry.is_regular_file()) continue;
@@ -76,25 +77,26 @@ void parseAll(const std::vector<std::filesystem::path>& files) {
 }
 
 TEST(CorpusParse, JavaScriptPackages) {
+  TOLVIK_NEED_CORPUS("three-src", "lodash-es");
   auto files = corpusFiles({"three-src", "lodash-es"});
-  if (files.empty()) GTEST_SKIP() << "no corpus at " << TOLVIK_CORPUS_DIR;
+  ASSERT_FALSE(files.empty());
   parseAll(files);
 }
 
 TEST(CorpusParse, TypeScriptPackages) {
+  TOLVIK_NEED_CORPUS("rxjs-src", "blueprint-src");
   auto files = corpusFiles({"rxjs-src", "blueprint-src"});
-  if (files.empty()) GTEST_SKIP() << "no corpus at " << TOLVIK_CORPUS_DIR;
+  ASSERT_FALSE(files.empty());
   parseAll(files);
 }
 
 TEST(CorpusParse, LargeFiles) {
+  TOLVIK_NEED_CORPUS("large/three.core.js", "large/react-dom.development.js", "large/Schema.ts",
+                     "large/effect-internal.ts", "large/popoverNext.test.tsx");
   std::vector<std::filesystem::path> files;
   for (const char* name : {"three.core.js", "react-dom.development.js", "Schema.ts", "effect-internal.ts",
-                           "popoverNext.test.tsx"}) {
-    std::filesystem::path p = std::filesystem::path(TOLVIK_CORPUS_DIR) / "large" / name;
-    if (std::filesystem::exists(p)) files.push_back(p);
-  }
-  if (files.empty()) GTEST_SKIP() << "no corpus at " << TOLVIK_CORPUS_DIR;
+                           "popoverNext.test.tsx"})
+    files.push_back(tolvik::testing::corpusDir() / "large" / name);
   parseAll(files);
 }
 

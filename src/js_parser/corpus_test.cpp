@@ -1,4 +1,4 @@
-// Every file of the shared corpus of real packages must go through the parse
+// Every file of the corpus's real packages must go through the parse
 // pass without an error message or an error value, both as a full parse pass
 // and as an import scan.
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "js_parser/parser_test_support.h"
+#include "support/corpus.h"
 
 namespace tolvik::js_parser {
 namespace {
@@ -29,19 +30,15 @@ struct CorpusFile {
 
 std::vector<CorpusFile> corpusFiles() {
   std::vector<CorpusFile> files;
-  fsys::path root(TOLVIK_CORPUS_DIR);
-  if (!fsys::exists(root)) return files;
-  for (auto it = fsys::recursive_directory_iterator(root); it != fsys::recursive_directory_iterator(); ++it) {
-    const auto& entry = *it;
-    // The test262 parser suite holds invalid programs on purpose; its own
-    // test judges it.
-    if (entry.is_directory() && entry.path().filename() == "test262-parser-public") it.disable_recursion_pending();
-    if (!entry.is_regular_file()) continue;
-    std::string ext = entry.path().extension().string();
-    // .js files take the JSX loader, as the build does.
-    if (ext == ".js") files.push_back({entry.path(), false, true});
-    if (ext == ".ts") files.push_back({entry.path(), true, false});
-    if (ext == ".tsx") files.push_back({entry.path(), true, true});
+  for (const char* folder : {TOLVIK_CORPUS_PACKAGES}) {
+    for (const auto& entry : fsys::recursive_directory_iterator(tolvik::testing::corpusDir() / folder)) {
+      if (!entry.is_regular_file()) continue;
+      std::string ext = entry.path().extension().string();
+      // .js files take the JSX loader, as the build does.
+      if (ext == ".js") files.push_back({entry.path(), false, true});
+      if (ext == ".ts") files.push_back({entry.path(), true, false});
+      if (ext == ".tsx") files.push_back({entry.path(), true, true});
+    }
   }
   std::sort(files.begin(), files.end(), [](const CorpusFile& a, const CorpusFile& b) { return a.path < b.path; });
   return files;
@@ -78,8 +75,8 @@ std::string scanOne(const CorpusFile& f, const std::string& text, ScanPassResult
 }
 
 TEST(ParserCorpus, EveryFileParsesAndScans) {
+  TOLVIK_NEED_CORPUS(TOLVIK_CORPUS_PACKAGES);
   auto files = corpusFiles();
-  if (files.empty()) GTEST_SKIP() << "corpus not present";
   size_t failures = 0;
   ScanPassResult scan;
   for (const auto& f : files) {

@@ -314,8 +314,9 @@ Result<Ast> VISIT_PARSER::runDriver() {
 
   // Step 11: the visit pass.
   if (define != nullptr) {
-    for (const auto& entry : define->dots) define_dot_names.add(entry.key);
-    for (const auto& entry : define->identifiers) define_identifier_names.add(entry.key);
+    const defines::Define::NameFilters& filters = define->nameFilters();
+    define_dot_names = &filters.dots;
+    define_identifier_names = &filters.identifiers;
   }
   (void)takePartUses();
   declared_symbols.clear();

@@ -953,6 +953,9 @@ Result<Expr> NewParser<TS, JSX, SCAN>::parseLessThanPrefix(Loc loc, Level level,
     if (!params.ok() && params.error() == Error::OutOfMemory) return Error::OutOfMemory;
     lexer = saved;
     lexer.lookahead = old_lookahead;
+    // Casts nest (<T><U>x) without passing through parseExprCommon.
+    DepthGuard guard(*this);
+    TOLVIK_TRY(guard.status());
     TOLVIK_TRY(lexer.expectLessThan());
     TOLVIK_TRY(skipTypeScriptType(Level::lowest));
     TOLVIK_TRY(lexer.expectGreaterThan());

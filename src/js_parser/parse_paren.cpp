@@ -131,7 +131,16 @@ Result<Expr> NewParser<TS, JSX, SCAN>::parseParenExpr(Loc loc, Level level, Pare
       for (Loc bad : invalid_log) addRangeError(Range{bad, 0}, "Invalid binding pattern");
       FunctionParseContext ctx;
       ctx.await_mode = opts.is_async ? KeywordMode::as_expression : KeywordMode::as_identifier;
-      auto arrow = parseArrowBody(toList(args), ctx);
+      List<G::Arg> arg_list = toList(args);
+      if (!invalid_log.empty()) {
+        // The parts that are no binding were dropped, and with them any
+        // function inside them whose scopes the visit would then look for.
+        // The error is reported; the parameters go with all their scopes.
+        discardScopesUpTo(*scope_index + 1);
+        arg_list = {};
+        has_rest = false;
+      }
+      auto arrow = parseArrowBody(arg_list, ctx);
       popScope();
       TOLVIK_TRY(arrow);
       arrow->is_async = opts.is_async;

@@ -178,6 +178,10 @@ Status NewParser<TS, JSX, SCAN>::skipTypeScriptInterfaceStmt(ParseStatementOptio
 
 template <bool TS, bool JSX, bool SCAN>
 Result<Stmt> NewParser<TS, JSX, SCAN>::parseTypeScriptNamespaceStmt(Loc loc, ParseStatementOptions opts) {
+  // Each namespace, also each part of a dotted name, nests the statements
+  // inside it once more, through this function and the statement readers.
+  DepthGuard guard(*this);
+  TOLVIK_TRY(guard.status());
   Loc name_loc = tokenLoc();
   std::string_view name = lexer.token == tk::string_literal ? lexer.string_literal_slice : lexer.identifier;
   TOLVIK_TRY(lexer.next());

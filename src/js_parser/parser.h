@@ -255,8 +255,11 @@ class NewParser {
   static constexpr ast::Ref sourceSliceRef(uint32_t offset, uint32_t length) {
     return ast::Ref::fromBits(uint64_t{offset} | (uint64_t{length} << 30) | (uint64_t{1} << 60));
   }
+#ifndef __clang__
+  // clang cannot evaluate a bit_cast to a struct of bit-fields at compile time.
   static_assert(sourceSliceRef(0x3ffffffe, 5) == ast::Ref::init(5, 0x3ffffffe, true));
   static_assert(sourceSliceRef(7, 0x3ffffffe) == ast::Ref::init(0x3ffffffe, 7, true));
+#endif
   ast::Ref storeAllocatedName(std::string_view name);
   // Inline: called for every identifier the visit binds.
   std::string_view loadNameFromRef(ast::Ref ref) const {

@@ -43,7 +43,11 @@ Result<size_t> NewParser<TS, JSX, SCAN>::pushScopeForParsePass(ScopeKind kind, l
   size_t index = scope_order.size();
   // Built in place: a copy of a temporary reloads its two fields as one
   // wide word, which waits for both stores.
+#if __cpp_aggregate_paren_init
   scope_order.emplace_back(loc, scope);
+#else
+  scope_order.push_back(ScopeOrder{loc, scope});
+#endif
   return index;
 }
 

@@ -33,7 +33,11 @@ class ScratchList {
     if constexpr (std::is_same_v<T, js_ast::Expr> || std::is_same_v<T, js_ast::Stmt>) {
       // Built from its two words: a node returned in registers is stored as
       // two words, and a wide copy of those waits for both stores.
+#if __cpp_aggregate_paren_init
       stack_.emplace_back(item.loc, item.data);
+#else
+      stack_.push_back(T{item.loc, item.data});
+#endif
     } else {
       stack_.push_back(item);
     }

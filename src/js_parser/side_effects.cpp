@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "string_immutable/string_immutable.h"
 
@@ -309,20 +310,26 @@ bool SideEffects::isPrimitiveWithSideEffects(Expr expr) {
     case ETag::e_unary:
       return true;
     case ETag::e_binary: {
-      auto* b = expr.as<E::Binary>();
-      if (alwaysPrimitiveBinary(b->op)) return true;
-      switch (b->op) {
-        case Code::nullish:
-        case Code::or_:
-        case Code::and_:
-        case Code::nullish_assign:
-        case Code::or_assign:
-        case Code::and_assign:
-          return isPrimitiveWithSideEffects(b->left) && isPrimitiveWithSideEffects(b->right);
-        case Code::comma:
-          return isPrimitiveWithSideEffects(b->right);
-        default:
-          return false;
+      // Left-leaning chains (a ?? b ?? c ...) are walked in a loop.
+      for (;;) {
+        auto* b = expr.as<E::Binary>();
+        if (alwaysPrimitiveBinary(b->op)) return true;
+        switch (b->op) {
+          case Code::nullish:
+          case Code::or_:
+          case Code::and_:
+          case Code::nullish_assign:
+          case Code::or_assign:
+          case Code::and_assign:
+            if (!isPrimitiveWithSideEffects(b->right)) return false;
+            expr = b->left;
+            if (expr.tag() != ETag::e_binary) return isPrimitiveWithSideEffects(expr);
+            continue;
+          case Code::comma:
+            return isPrimitiveWithSideEffects(b->right);
+          default:
+            return false;
+        }
       }
     }
     case ETag::e_if: {
@@ -383,17 +390,27 @@ std::optional<Expr> SideEffects::simplifyUnusedExpr(Symbols symbols, Expr expr) 
       return Expr::joinAllWithComma(args.slice());
     }
     case ETag::e_binary: {
-      auto* b = expr.as<E::Binary>();
-      if ((b->op == Code::loose_equal || b->op == Code::loose_not_equal) && isPrimitiveWithSideEffects(b->left) &&
-          isPrimitiveWithSideEffects(b->right)) {
-        std::optional<Expr> l = simplifyUnusedExpr(symbols, b->left);
+      // `a == b` of primitives keeps only its operands' effects. A chain of
+      // them on the left (x == 1 == 2 ...) is walked down in a loop and
+      // joined on the way back, innermost first.
+      auto primitiveEquality = [](Expr e) {
+        if (e.tag() != ETag::e_binary) return false;
+        auto* b = e.as<E::Binary>();
+        return (b->op == Code::loose_equal || b->op == Code::loose_not_equal) && isPrimitiveWithSideEffects(b->left) &&
+               isPrimitiveWithSideEffects(b->right);
+      };
+      if (!primitiveEquality(expr)) return expr;
+      std::vector<const E::Binary*> chain;
+      for (Expr at = expr; primitiveEquality(at); at = at.as<E::Binary>()->left) chain.push_back(at.as<E::Binary>());
+      std::optional<Expr> joined = simplifyUnusedExpr(symbols, chain.back()->left);
+      for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        const E::Binary* b = *it;
         std::optional<Expr> r = simplifyUnusedExpr(symbols, b->right);
-        Expr joined = Expr::joinWithComma(l ? *l : Expr{b->left.loc, js_ast::EMissing},
-                                          r ? *r : Expr{b->right.loc, js_ast::EMissing});
-        if (joined.isMissing()) return std::nullopt;
-        return joined;
+        Expr both = Expr::joinWithComma(joined ? *joined : Expr{b->left.loc, js_ast::EMissing},
+                                        r ? *r : Expr{b->right.loc, js_ast::EMissing});
+        joined = both.isMissing() ? std::nullopt : std::optional<Expr>(both);
       }
-      return expr;
+      return joined;
     }
     case ETag::e_if: {
       auto* e = expr.as<E::If>();
@@ -484,17 +501,24 @@ bool SideEffects::exprCanBeRemovedIfUnused(Symbols symbols, Expr expr) {
       return false;
     }
     case ETag::e_binary: {
-      auto* b = expr.as<E::Binary>();
-      switch (b->op) {
-        case Code::strict_equal:
-        case Code::strict_not_equal:
-        case Code::nullish:
-        case Code::or_:
-        case Code::and_:
-        case Code::comma:
-          return exprCanBeRemovedIfUnused(symbols, b->left) && exprCanBeRemovedIfUnused(symbols, b->right);
-        default:
-          return false;
+      // A left-leaning chain (a, b, c, ...) is walked down its left side in
+      // a loop: it may be as long as the file.
+      for (;;) {
+        auto* b = expr.as<E::Binary>();
+        switch (b->op) {
+          case Code::strict_equal:
+          case Code::strict_not_equal:
+          case Code::nullish:
+          case Code::or_:
+          case Code::and_:
+          case Code::comma:
+            break;
+          default:
+            return false;
+        }
+        if (!exprCanBeRemovedIfUnused(symbols, b->right)) return false;
+        expr = b->left;
+        if (expr.tag() != ETag::e_binary) return exprCanBeRemovedIfUnused(symbols, expr);
       }
     }
     case ETag::e_call:

@@ -79,7 +79,7 @@ Expr VISIT_PARSER::visitExprInOut(Expr expr, ExprIn in) {
     case ETag::e_unary:
       return visitUnary(expr, in);
     case ETag::e_binary:
-      return visitBinary(expr, in);
+      return visitChain(expr, in);
 
     case ETag::e_new:
       return visitNew(expr);
@@ -97,11 +97,9 @@ Expr VISIT_PARSER::visitExprInOut(Expr expr, ExprIn in) {
       return visitImportMeta(expr, in);
 
     case ETag::e_call:
-      return visitCall(expr, in);
     case ETag::e_dot:
-      return visitDot(expr, in);
     case ETag::e_index:
-      return visitIndex(expr, in);
+      return visitChain(expr, in);
     case ETag::e_identifier:
       return visitIdentifier(expr, in);
 
@@ -138,7 +136,7 @@ Expr VISIT_PARSER::visitExprInOut(Expr expr, ExprIn in) {
       return expr;
     }
     case ETag::e_template:
-      return visitTemplate(expr);
+      return visitChain(expr, in);
     case ETag::e_if:
       return visitIf(expr, in);
 
@@ -147,6 +145,84 @@ Expr VISIT_PARSER::visitExprInOut(Expr expr, ExprIn in) {
 
     case ETag::e_this:
       return visitThis(expr);
+  }
+  return expr;
+}
+
+// Property accesses, calls, tagged templates and binary operators hold their
+// first operand on the left, and real code chains them by the thousand
+// (a.b.c, f()(), a + b + c, a, b, c). Each link is entered on the way down,
+// in a loop, and finished on the way back, in the order the recursive visit
+// had, so a chain of any length takes no stack.
+VISIT_TEMPLATE
+Expr VISIT_PARSER::visitChain(Expr expr, ExprIn in) {
+  const size_t base = chain_links.size();
+  for (;;) {
+    ChainLink link;
+    link.expr = expr;
+    link.in = in;
+    bool entered = true;
+    switch (expr.tag()) {
+      case ETag::e_binary:
+        entered = enterBinary(link);
+        break;
+      case ETag::e_dot:
+        entered = enterDot(link);
+        break;
+      case ETag::e_index:
+        enterIndex(link);
+        break;
+      case ETag::e_call:
+        enterCall(link);
+        break;
+      default: {
+        // A template: only a tagged one has a first operand.
+        auto* e = expr.as<E::Template>();
+        if (!e->tag) {
+          entered = false;
+          link.expr = finishTemplate(expr);
+        } else {
+          link.operand = *e->tag;
+        }
+        break;
+      }
+    }
+    if (!entered) {
+      expr = link.expr;
+      break;
+    }
+    chain_links.push_back(link);
+    expr = link.operand;
+    in = link.operand_in;
+    if (!isChainLink(expr.tag())) {
+      expr = visitExprInOut(expr, in);
+      break;
+    }
+    visit_prefetch::recordAhead(expr);
+    visit_prefetch::sourceAhead(source.contents, expr.loc.start);
+  }
+  while (chain_links.size() > base) {
+    const ChainLink link = chain_links.back();
+    chain_links.pop_back();
+    switch (link.expr.tag()) {
+      case ETag::e_binary:
+        expr = finishBinary(link.expr, expr);
+        break;
+      case ETag::e_dot:
+        expr = finishDot(link, expr);
+        break;
+      case ETag::e_index:
+        expr = finishIndex(link, expr);
+        break;
+      case ETag::e_call:
+        expr = finishCall(link.expr, expr);
+        break;
+      default:
+        Expr tagged = link.expr;
+        tagged.as<E::Template>()->tag = expr;
+        expr = finishTemplate(tagged);
+        break;
+    }
   }
   return expr;
 }
@@ -210,9 +286,8 @@ Expr VISIT_PARSER::visitImportMeta(Expr expr, ExprIn in) {
 }
 
 VISIT_TEMPLATE
-Expr VISIT_PARSER::visitTemplate(Expr expr) {
+Expr VISIT_PARSER::finishTemplate(Expr expr) {
   auto* e = expr.as<E::Template>();
-  if (e->tag) e->tag = visitExpr(*e->tag);
   for (E::TemplatePart& part : e->parts) part.value = visitExpr(part.value);
   return expr;
 }
@@ -294,12 +369,13 @@ Expr VISIT_PARSER::visitUnary(Expr expr, ExprIn) {
 }
 
 VISIT_TEMPLATE
-Expr VISIT_PARSER::visitBinary(Expr expr, ExprIn) {
+bool VISIT_PARSER::enterBinary(ChainLink& link) {
+  Expr expr = link.expr;
   auto* e = expr.as<E::Binary>();
   if (e->left.tag() == ETag::e_private_identifier && e->op == Code::in) {
     bindPrivateName(e->left);
     e->right = visitExpr(e->right);
-    return expr;
+    return false;
   }
 
   AssignTarget left_target = AssignTarget::none;
@@ -308,7 +384,15 @@ Expr VISIT_PARSER::visitBinary(Expr expr, ExprIn) {
   } else if (isCompoundAssign(e->op)) {
     left_target = AssignTarget::update;
   }
-  e->left = visitExprInOut(e->left, ExprIn{.assign_target = left_target});
+  link.operand = e->left;
+  link.operand_in = ExprIn{.assign_target = left_target};
+  return true;
+}
+
+VISIT_TEMPLATE
+Expr VISIT_PARSER::finishBinary(Expr expr, Expr left) {
+  auto* e = expr.as<E::Binary>();
+  e->left = left;
 
   bool right_is_dead = false;
   switch (e->op) {
@@ -397,7 +481,8 @@ Expr VISIT_PARSER::visitBinary(Expr expr, ExprIn) {
 }
 
 VISIT_TEMPLATE
-Expr VISIT_PARSER::visitCall(Expr expr, ExprIn) {
+void VISIT_PARSER::enterCall(ChainLink& link) {
+  Expr expr = link.expr;
   auto* e = expr.as<E::Call>();
   call_target = e->target.data.ptr();
   then_catch_chain.has_catch = then_catch_chain.next_target == expr.data.ptr() && then_catch_chain.has_catch;
@@ -410,7 +495,14 @@ Expr VISIT_PARSER::visitCall(Expr expr, ExprIn) {
   } else if (e->target.tag() == ETag::e_index) {
     chain_continues = e->target.as<E::Index>()->optional_chain.has_value();
   }
-  e->target = visitExprInOut(e->target, ExprIn{.has_chain_parent = chain_continues || e->optional_chain.has_value()});
+  link.operand = e->target;
+  link.operand_in = ExprIn{.has_chain_parent = chain_continues || e->optional_chain.has_value()};
+}
+
+VISIT_TEMPLATE
+Expr VISIT_PARSER::finishCall(Expr expr, Expr target) {
+  auto* e = expr.as<E::Call>();
+  e->target = target;
   for (Expr& arg : e->args) arg = visitExpr(arg);
 
   // `eval(...)` as written is a direct eval: it sees the local scope, so it
@@ -433,19 +525,24 @@ Expr VISIT_PARSER::visitCall(Expr expr, ExprIn) {
 }
 
 VISIT_TEMPLATE
-Expr VISIT_PARSER::visitDot(Expr expr, ExprIn in) {
+bool VISIT_PARSER::enterDot(ChainLink& link) {
+  Expr expr = link.expr;
+  ExprIn in = link.in;
   auto* e = expr.as<E::Dot>();
   bool is_call_target = call_target == expr.data.ptr();
   bool is_delete_target = delete_target == expr.data.ptr();
+  link.is_call_target = is_call_target;
+  link.is_delete_target = is_delete_target;
 
-  if (const auto* list = define && define_dot_names.mayContain(e->name) ? define->dots.get(e->name) : nullptr) {
+  if (const auto* list = define && define_dot_names->mayContain(e->name) ? define->dots.get(e->name) : nullptr) {
     for (const defines::DotDefine& entry : *list) {
       if (!isDotDefineMatch(expr, entry.parts)) continue;
       if (!entry.data.valueless) {
         // A define replaces reads; a write keeps the property the code
         // assigns to.
         if (in.assign_target == AssignTarget::none && !is_delete_target) {
-          return valueForDefine(expr.loc, in.assign_target, is_delete_target, entry.data);
+          link.expr = valueForDefine(expr.loc, in.assign_target, is_delete_target, entry.data);
+          return false;
         }
       } else {
         if (entry.data.removable_if_unused) e->removable_if_unused = true;
@@ -469,23 +566,43 @@ Expr VISIT_PARSER::visitDot(Expr expr, ExprIn in) {
     }
   }
 
-  e->target = visitExprInOut(e->target, ExprIn{.has_chain_parent = e->optional_chain == OptionalChain::continuation});
+  link.operand = e->target;
+  link.operand_in = ExprIn{.has_chain_parent = e->optional_chain == OptionalChain::continuation};
+  return true;
+}
+
+VISIT_TEMPLATE
+Expr VISIT_PARSER::finishDot(const ChainLink& link, Expr target) {
+  Expr expr = link.expr;
+  auto* e = expr.as<E::Dot>();
+  e->target = target;
   if (e->optional_chain) return expr;
-  if (!mayRewritePropertyAccess(e->target, is_call_target)) return expr;
-  if (auto rewritten = maybeRewritePropertyAccess(expr.loc, in.assign_target, is_delete_target, e->target, e->name,
-                                                  e->name_loc, is_call_target)) {
+  if (!mayRewritePropertyAccess(e->target, link.is_call_target)) return expr;
+  if (auto rewritten = maybeRewritePropertyAccess(expr.loc, link.in.assign_target, link.is_delete_target, e->target,
+                                                  e->name, e->name_loc, link.is_call_target)) {
     return *rewritten;
   }
   return expr;
 }
 
 VISIT_TEMPLATE
-Expr VISIT_PARSER::visitIndex(Expr expr, ExprIn in) {
+void VISIT_PARSER::enterIndex(ChainLink& link) {
+  Expr expr = link.expr;
   auto* e = expr.as<E::Index>();
-  bool is_call_target = call_target == expr.data.ptr();
-  bool is_delete_target = delete_target == expr.data.ptr();
+  link.is_call_target = call_target == expr.data.ptr();
+  link.is_delete_target = delete_target == expr.data.ptr();
+  link.operand = e->target;
+  link.operand_in = ExprIn{.has_chain_parent = e->optional_chain == OptionalChain::continuation};
+}
 
-  e->target = visitExprInOut(e->target, ExprIn{.has_chain_parent = e->optional_chain == OptionalChain::continuation});
+VISIT_TEMPLATE
+Expr VISIT_PARSER::finishIndex(const ChainLink& link, Expr target) {
+  Expr expr = link.expr;
+  ExprIn in = link.in;
+  bool is_call_target = link.is_call_target;
+  bool is_delete_target = link.is_delete_target;
+  auto* e = expr.as<E::Index>();
+  e->target = target;
   if (e->index.tag() == ETag::e_private_identifier) {
     // `obj.#x` binds its private name as `#x in obj` does.
     bindPrivateName(e->index);
@@ -535,7 +652,7 @@ Expr VISIT_PARSER::visitIdentifier(Expr expr, ExprIn in) {
   std::optional<std::string_view> binding_name;
   if (symbol.kind == Symbol::Kind::unbound && !found.is_inside_with_scope && !is_delete_target) {
     if (const defines::DefineData* data =
-            define && define_identifier_names.mayContain(name) ? define->identifiers.get(name) : nullptr) {
+            define && define_identifier_names->mayContain(name) ? define->identifiers.get(name) : nullptr) {
       if (!data->valueless) {
         bool value_is_identifier = data->value.tag() == ETag::e_identifier;
         if (in.assign_target == AssignTarget::none || value_is_identifier) {

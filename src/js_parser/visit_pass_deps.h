@@ -3,6 +3,7 @@
 // inside the class) need declared before the class.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <map>
 #include <memory>
 #include <set>
@@ -15,10 +16,10 @@
 #include <vector>
 
 #include "ast/base.h"
+#include "defines/name_filter.h"
 #include "hash_map/hash_map.h"
 #include "js_ast/js_ast.h"
 #include "js_ast/module_ast.h"
-#include "js_parser/name_filter.h"
 #include "js_parser/side_effects.h"
 
 namespace tolvik::defines {

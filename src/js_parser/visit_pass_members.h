@@ -58,12 +58,13 @@ using EnumValueTable = std::unordered_map<std::string_view, double>;
 
 // A name lookup's answer for one scope (see findSymbol): a symbol of this
 // file, by its index. 24 bytes, so that the table takes half of the
-// first-level data cache.
+// first-level data cache. No member initialisers: the table is cleared only
+// as far as a file uses it (clearLookupCache).
 struct LookupCacheEntry {
-  const js_ast::Scope* scope = nullptr;
-  const char* name_data = nullptr;
-  uint32_t name_size = 0;
-  uint32_t symbol = 0;
+  const js_ast::Scope* scope;
+  const char* name_data;
+  uint32_t name_size;
+  uint32_t symbol;
 };
 static_assert(sizeof(LookupCacheEntry) == 24);
 
@@ -77,16 +78,19 @@ bool is_this_nested = false;
 bool check_reserved_bindings = false;
 bool should_fold_numeric_constants = false;
 // The names the define tables hold, for turning away most property and
-// global names without a lookup.
-NameFilter define_dot_names;
-NameFilter define_identifier_names;
+// global names without a lookup (set when there is a define table).
+const defines::NameFilter* define_dot_names = nullptr;
+const defines::NameFilter* define_identifier_names = nullptr;
 
 // The present slots of the parse pass's scope order, consumed from the front.
 allocators::BulkVector<js_ast::Scope*> visit_scopes;
 // The statements kept by the visitStmts calls in progress, each call's on
 // top of its caller's: one buffer for all of them instead of lists per call.
 std::vector<js_ast::Stmt> kept_stmts;
-std::array<LookupCacheEntry, 1024> lookup_cache{};
+// Left uninitialised when the parser is made: clearing all 24 KB cost a
+// small file more than its whole visit.
+std::array<LookupCacheEntry, 1024> lookup_cache;
+uint32_t lookup_cache_mask = 0;
 allocators::BulkVector<logger::Loc> visit_scope_locs;
 size_t visit_scope_cursor = 0;
 bool visit_scopes_lost = false;
@@ -217,14 +221,38 @@ js_ast::Expr visitExprInOut(js_ast::Expr expr, ExprIn in);
 js_ast::Expr visitArray(js_ast::Expr expr, ExprIn in);
 js_ast::Expr visitNew(js_ast::Expr expr);
 js_ast::Expr visitImportMeta(js_ast::Expr expr, ExprIn in);
-js_ast::Expr visitTemplate(js_ast::Expr expr);
 js_ast::Expr visitImportCall(js_ast::Expr expr);
 js_ast::Expr visitThis(js_ast::Expr expr);
 js_ast::Expr visitUnary(js_ast::Expr expr, ExprIn in);
-js_ast::Expr visitBinary(js_ast::Expr expr, ExprIn in);
-js_ast::Expr visitCall(js_ast::Expr expr, ExprIn in);
-js_ast::Expr visitDot(js_ast::Expr expr, ExprIn in);
-js_ast::Expr visitIndex(js_ast::Expr expr, ExprIn in);
+// A link of a left-leaning chain (see visitChain): the node, what its visit
+// was asked, and the first operand its enter step chose to visit next.
+struct ChainLink {
+  js_ast::Expr expr;
+  ExprIn in;
+  bool is_call_target = false;
+  bool is_delete_target = false;
+  ExprIn operand_in;
+  js_ast::Expr operand;
+};
+static constexpr bool isChainLink(js_ast::Expr::Tag tag) {
+  using T = js_ast::Expr::Tag;
+  return tag == T::e_binary || tag == T::e_dot || tag == T::e_index || tag == T::e_call || tag == T::e_template;
+}
+// The links of the chains being visited, each chain's on top of its caller's.
+std::vector<ChainLink> chain_links;
+js_ast::Expr visitChain(js_ast::Expr expr, ExprIn in);
+// Enter steps: the work before the first operand; false when the node is
+// finished already (link.expr is then its value).
+bool enterBinary(ChainLink& link);
+bool enterDot(ChainLink& link);
+void enterIndex(ChainLink& link);
+void enterCall(ChainLink& link);
+// Finish steps: the rest, given the visited first operand.
+js_ast::Expr finishBinary(js_ast::Expr expr, js_ast::Expr left);
+js_ast::Expr finishDot(const ChainLink& link, js_ast::Expr target);
+js_ast::Expr finishIndex(const ChainLink& link, js_ast::Expr target);
+js_ast::Expr finishCall(js_ast::Expr expr, js_ast::Expr target);
+js_ast::Expr finishTemplate(js_ast::Expr expr);
 js_ast::Expr visitIdentifier(js_ast::Expr expr, ExprIn in);
 js_ast::Expr visitIf(js_ast::Expr expr, ExprIn in);
 js_ast::Expr visitObject(js_ast::Expr expr, ExprIn in);
@@ -276,7 +304,14 @@ size_t lookupCacheSlot(std::string_view name) const {
   if (!name.empty()) {
     hash ^= static_cast<unsigned char>(name.front()) * 131u ^ static_cast<unsigned char>(name.back());
   }
-  return hash & (lookup_cache.size() - 1);
+  return hash & lookup_cache_mask;
+}
+// A file of n bytes looks up about n / 16 names from distinct scopes at
+// most; its table has that many slots (64 to 1024), cleared.
+void clearLookupCache(size_t source_size) {
+  size_t slots = std::bit_ceil(std::clamp<size_t>(source_size / 16, 64, lookup_cache.size()));
+  std::fill_n(lookup_cache.begin(), slots, LookupCacheEntry{nullptr, nullptr, 0, 0});
+  lookup_cache_mask = static_cast<uint32_t>(slots - 1);
 }
 [[gnu::noinline]] FindSymbolResult findSymbolUncached(logger::Loc loc, std::string_view name, LookupCacheEntry& cached);
 void visitFunc(js_ast::G::Fn& func, logger::Loc scope_loc);

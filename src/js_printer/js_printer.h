@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "global/result.h"
 #include "js_ast/js_ast.h"
@@ -26,6 +27,15 @@ struct Options {
   size_t indent = 0;
   js_parser::RuntimeImports runtime_imports;
   bool require_resolve_as_url = true;
+  // The runtime module's text without its export keywords. When set, the
+  // file's imports of runtime helpers are left out and the helpers it
+  // imported are defined at the top of the output from this text instead:
+  // for output that has no runtime file beside it (standard output).
+  std::string_view inline_runtime{};
+  // The bundle-file variant, for an ES module: its name. The module is then
+  // printed inside a __commonJS wrapper of that name, as the bundle's
+  // CommonJS files are, so that nothing of it runs when the bundle loads.
+  std::string_view commonjs_wrapper_name{};
 };
 
 // What printAst needs of a parsed module.

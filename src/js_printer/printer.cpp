@@ -10,6 +10,7 @@
 #include "js_printer/js_printer.h"
 #include "js_printer/numbers.h"
 #include "js_printer/strings.h"
+#include "js_printer/wrapped_imports.h"
 #include "renamer/renamer.h"
 
 namespace tolvik::js_printer {
@@ -24,8 +25,6 @@ using Code = Op::Code;
 constexpr uint8_t kForbidCall = 1;
 constexpr uint8_t kForbidIn = 2;
 constexpr uint8_t kHasNonOptionalChainParent = 4;
-// Clears the four flags that expression printing tests.
-constexpr uint8_t noFlags(uint8_t flags) { return flags & 0xF0; }
 
 std::u16string_view u16(UTF16 units) {
   return {reinterpret_cast<const char16_t*>(units.data()), units.size()};
@@ -104,9 +103,13 @@ class Printer {
         options_(options),
         renamer_(&symbols, source.contents),
         source_(source.contents),
-        strip_imports_(strip_imports) {}
+        strip_imports_(strip_imports) {
+    if (!strip_imports && options.runtime_imports.__toModule)
+      wrapped_ = WrappedImports::collect(tree.parts, tree.import_records, symbols);
+  }
 
   void printStmt(const Stmt& stmt);
+  void printInlineRuntime(std::span<const Part> parts);
   Writer& writer() { return w_; }
   // The statement after the one printing now: the first records of its
   // lists and its source text.
@@ -182,19 +185,66 @@ class Printer {
   [[gnu::noinline]] void printIdentifier(Ref ref);
   [[gnu::noinline]] void printIdentifierInGeneral(Ref ref);
   [[gnu::noinline]] void printUnary(const E::Unary* e, int level);
-  [[gnu::noinline]] void printBinary(const E::Binary* e, int level, uint8_t flags);
   [[gnu::noinline]] void printNumber(double value, int level);
-  [[gnu::noinline]] void printDot(const E::Dot* e, uint8_t flags);
-  [[gnu::noinline]] void printIndex(const E::Index* e, uint8_t flags);
-  [[gnu::noinline]] void printCall(const Expr& expr, const E::Call* e, int level, uint8_t flags);
   void printImportIdentifier(const Expr& expr, const E::ImportIdentifier* e);
-  void printTemplate(const E::Template* e);
+
+  // Property accesses, calls, tagged templates and binary operators hold
+  // their first operand on the left, and real code chains them by the
+  // thousand (a.b.c, f()(), a + b + c). printChain walks down such a chain in
+  // a loop: each link's enter step prints what comes before its first operand
+  // and names that operand; the finish steps print the rest on the way back,
+  // so a chain of any length takes no stack.
+  struct ChainLink {
+    const Expr* expr = nullptr;
+    const Expr* operand = nullptr;
+    int operand_level = 0;
+    uint8_t operand_flags = 0;
+    uint8_t flags = 0;
+    int right_level = 0;
+    bool wrap = false;
+    bool eval_wrap = false;
+  };
+  static bool isChainLink(Expr::Tag tag) {
+    return tag == Expr::Tag::e_binary || tag == Expr::Tag::e_dot || tag == Expr::Tag::e_index ||
+           tag == Expr::Tag::e_call || tag == Expr::Tag::e_template;
+  }
+  [[gnu::noinline]] void printChain(const Expr& e, int level, uint8_t flags);
+  void enterBinary(const E::Binary* e, int level, uint8_t flags, ChainLink& link);
+  void enterDot(const E::Dot* e, uint8_t flags, ChainLink& link);
+  void enterIndex(const E::Index* e, uint8_t flags, ChainLink& link);
+  void enterCall(const E::Call* e, int level, uint8_t flags, ChainLink& link);
+  void enterTemplate(const E::Template* e, ChainLink& link);
+  void finishBinary(const ChainLink& link);
+  void finishDot(const ChainLink& link);
+  void finishIndex(const ChainLink& link);
+  void finishCall(const ChainLink& link);
+  void finishTemplate(const E::Template* e);
+  // The links of the chains being printed, each chain's on top of its
+  // caller's.
+  std::vector<ChainLink> chain_links_;
 
   // Bindings and properties.
   void printBinding(const Binding& b);
   void printProperty(const G::Property& p);
 
   std::string_view stmtText(const Stmt& s) const { return tagName(s.tag()); }
+  // The namespace member an imported name prints as, if it is one.
+  const Symbol::NamespaceAlias* namespaceAliasOf(Ref ref) const {
+    const Symbol::NamespaceAlias* alias = symbols_.namespaceAlias(ref);
+    if (alias == nullptr && wrapped_) alias = wrapped_->alias(ref);
+    return alias;
+  }
+  void printMember(std::string_view alias);
+  // An import of one runtime helper (the parser's and the linker's form).
+  bool isRuntimeImport(const S::Import* s) const;
+  void printNamespace(Ref ref) {
+    std::optional<std::string_view> name = wrapped_ ? wrapped_->namespaceName(ref) : std::nullopt;
+    if (name)
+      print(*name);
+    else
+      printSymbol(ref);
+  }
+  void printWrappedImport(const S::Import* s, std::string_view path);
 
   // A copy of the caller's writer, handed back when printing ends: the
   // cursor is then one load away rather than two.
@@ -205,6 +255,7 @@ class Printer {
   renamer::Renamer renamer_;
   std::string_view source_;
   bool strip_imports_;
+  std::unique_ptr<WrappedImports> wrapped_;
 
   int32_t stmt_start_ = -1;
   int32_t export_default_start_ = -1;
@@ -311,6 +362,12 @@ void Printer::printRequireOrImportExpr(uint32_t record_index, std::span<const G:
       print('\n');
       indentLess();
       printIndent();
+    }
+    // A module that may be CommonJS resolves to what an import of it binds.
+    if (record.wrap_with_to_module && options_.runtime_imports.__toModule) {
+      print(".then(");
+      printSymbol(*options_.runtime_imports.__toModule);
+      print(')');
     }
   } else {
     printSpaceBeforeIdentifier();
@@ -589,38 +646,21 @@ void Printer::printImport(const S::Import* s) {
     }
     return;
   }
-  if (strip_imports_) return;
+  if (strip_imports_ || record.is_unused) return;
+  if (!options_.inline_runtime.empty() && isRuntimeImport(s)) return;
   printIndent();
   printSpaceBeforeIdentifier();
-  if (record.wrap_with_to_module && options_.runtime_imports.__toModule) {
-    std::string storage;
-    Result<std::string_view> safe = fs::PathName::init(path).nonUniqueNameString(storage);
-    std::string_view name = safe.ok() ? safe.value() : std::string_view("_");
-    std::string_view n = name.empty() ? name : name.substr(1);
-    Ref to_module = *options_.runtime_imports.__toModule;
-    print("import * as ");
-    print(n);
-    print("_module from \"");
-    print(path);
-    print("\";\n");
-    if (record.contains_import_star) {
-      print("var ");
-      printSymbol(s->namespace_ref);
-      print(" = ");
-      printSymbol(to_module);
-      print('(');
-      print(n);
-      print("_module);\n");
-    }
-    if (s->default_name && s->default_name->ref) {
-      print("var ");
-      printSymbol(*s->default_name->ref);
-      print(" = ");
-      printSymbol(to_module);
-      print('(');
-      print(n);
-      print("_module);\n");
-    }
+  if (record.wrap_with_to_module && wrapped_) {
+    printWrappedImport(s, path);
+    return;
+  }
+  // require() of a JSON file binds the value itself.
+  if (record.is_json_module && s->star_name_loc && !s->default_name && s->items.empty()) {
+    print("import ");
+    printSymbol(s->namespace_ref);
+    print(" from ");
+    printQuotedUTF8(w_, path, false);
+    print(";\n");
     return;
   }
   print("import ");
@@ -659,11 +699,125 @@ void Printer::printImport(const S::Import* s) {
   }
 }
 
+// The import of a module that may be CommonJS: its namespace goes through
+// __toModule, which evaluates a CommonJS file once and shapes its
+// module.exports as an ES module (an ES module passes through). The names
+// the statement binds print as members of the result (namespaceAliasOf);
+// re-exported ones get a variable as well. A bare import still evaluates it.
+void Printer::printWrappedImport(const S::Import* s, std::string_view path) {
+  std::string storage;
+  Result<std::string_view> safe = fs::PathName::init(path).nonUniqueNameString(storage);
+  std::string_view name = safe.ok() ? safe.value() : std::string_view("_");
+  std::string_view module = wrapped_->moduleName(name.empty() ? name : name.substr(1));
+  Ref to_module = *options_.runtime_imports.__toModule;
+  print("import * as ");
+  print(module);
+  print(" from \"");
+  print(path);
+  print("\";\n");
+  bool binds = (s->default_name && s->default_name->ref) || !s->items.empty() || s->star_name_loc;
+  printIndent();
+  if (!binds) {
+    printSymbol(to_module);
+    print('(');
+    print(module);
+    print(");\n");
+    return;
+  }
+  print("var ");
+  printNamespace(s->namespace_ref);
+  print(" = ");
+  printSymbol(to_module);
+  print('(');
+  print(module);
+  print(");\n");
+  auto declare = [&](Ref ref, std::string_view alias) {
+    if (!wrapped_->isExported(ref)) return;
+    printIndent();
+    print("var ");
+    printSymbol(ref);
+    print(" = ");
+    printNamespace(s->namespace_ref);
+    printMember(alias);
+    print(";\n");
+  };
+  if (s->default_name && s->default_name->ref) declare(*s->default_name->ref, "default");
+  for (const ClauseItem& item : s->items) {
+    if (item.name.ref) declare(*item.name.ref, item.alias);
+  }
+}
+
+bool Printer::isRuntimeImport(const S::Import* s) const {
+  if (s->items.size() != 1 || s->default_name || s->star_name_loc || !s->items[0].name.ref) return false;
+  Ref ref = *s->items[0].name.ref;
+  const js_parser::RuntimeImports& helpers = options_.runtime_imports;
+  for (const std::optional<Ref>* helper : {&helpers.__name, &helpers.__toModule, &helpers.__require, &helpers.__commonJS}) {
+    if (*helper && helper->value().eql(ref)) return true;
+  }
+  return false;
+}
+
+// The helpers the file imports, defined before anything else runs (the
+// imports they replace were hoisted): the runtime's text in a function of
+// its own, so that its inner names stay out of the file's scope.
+void Printer::printInlineRuntime(std::span<const Part> parts) {
+  std::vector<const ClauseItem*> items;
+  for (const Part& part : parts) {
+    for (const Stmt& stmt : part.stmts) {
+      const S::Import* s = stmt.getIf<S::Import>();
+      if (s != nullptr && isRuntimeImport(s)) items.push_back(&s->items[0]);
+    }
+  }
+  if (items.empty()) return;
+  print("var {");
+  for (size_t i = 0; i < items.size(); i++) {
+    if (i) print(", ");
+    print(items[i]->alias);
+    std::string_view local = renamer_.nameForSymbol(*items[i]->name.ref);
+    if (local != items[i]->alias) {
+      print(": ");
+      print(local);
+    }
+  }
+  print("} = (() => {\n");
+  print(options_.inline_runtime);
+  print("return {");
+  for (size_t i = 0; i < items.size(); i++) {
+    if (i) print(", ");
+    print(items[i]->alias);
+  }
+  print("};\n})();\n");
+}
+
+void Printer::printMember(std::string_view alias) {
+  if (isIdentifierUTF8(alias)) {
+    print('.');
+    print(alias);
+  } else {
+    print('[');
+    printQuotedUTF8(w_, alias, true);
+    print(']');
+  }
+}
+
 void Printer::printExportDefault(const S::ExportDefault* s) {
   printIndent();
   printSpaceBeforeIdentifier();
-  print("export default ");
+  // In the bundle file the value stays, as a statement or declaration of
+  // its own; an anonymous function or class becomes an expression.
+  bool bare = strip_imports_;
+  const Stmt* decl = std::get_if<Stmt>(&s->value);
+  bool anonymous = decl != nullptr && ((decl->is<S::Function>() && !decl->as<S::Function>()->func.name) ||
+                                       (decl->is<S::Class>() && !decl->as<S::Class>()->class_.class_name));
+  if (bare && anonymous) print('(');
+  if (!bare) print("export default ");
   if (const Expr* expr = std::get_if<Expr>(&s->value)) {
+    if (bare) {
+      stmt_start_ = count();
+      printExpr(*expr, lv(Level::lowest), 0);
+      print(";\n");
+      return;
+    }
     export_default_start_ = count();
     printExpr(*expr, lv(Level::comma), 0);
     print(";\n");
@@ -683,6 +837,7 @@ void Printer::printExportDefault(const S::ExportDefault* s) {
       printSymbol(*fn->func.name->ref);
     }
     printFunc(fn->func);
+    if (bare && anonymous) print(");");
     print('\n');
     return;
   }
@@ -696,6 +851,7 @@ void Printer::printExportDefault(const S::ExportDefault* s) {
       print("class");
     }
     printClass(cls->class_);
+    if (bare && anonymous) print(");");
     print('\n');
     return;
   }
@@ -810,14 +966,14 @@ void Printer::printStmt(const Stmt& stmt) {
       break;
     case Stmt::Tag::s_local: {
       const S::Local* local = stmt.as<S::Local>();
-      printDeclStmt(local->is_export, local->kind, local->decls.slice());
+      printDeclStmt(local->is_export && !strip_imports_, local->kind, local->decls.slice());
       break;
     }
     case Stmt::Tag::s_function: {
       const G::Fn& fn = stmt.as<S::Function>()->func;
       printIndent();
       printSpaceBeforeIdentifier();
-      if (fn.flags.is_export) print("export ");
+      if (fn.flags.is_export && !strip_imports_) print("export ");
       if (fn.flags.is_async) print("async ");
       print("function");
       if (fn.flags.is_generator) print("* ");
@@ -833,7 +989,7 @@ void Printer::printStmt(const Stmt& stmt) {
       const S::Class* cls = stmt.as<S::Class>();
       printIndent();
       printSpaceBeforeIdentifier();
-      if (cls->is_export) print("export ");
+      if (cls->is_export && !strip_imports_) print("export ");
       print("class ");
       if (cls->class_.class_name && cls->class_.class_name->ref) printSymbol(*cls->class_.class_name->ref);
       printClass(cls->class_);
@@ -986,6 +1142,9 @@ void Printer::printStmt(const Stmt& stmt) {
       printImport(stmt.as<S::Import>());
       break;
     case Stmt::Tag::s_export_clause: {
+      // The bundle file is one module: its modules export nothing of their
+      // own (their imports are left out there too).
+      if (strip_imports_) break;
       const S::ExportClause* s = stmt.as<S::ExportClause>();
       printIndent();
       printSpaceBeforeIdentifier();
@@ -995,6 +1154,7 @@ void Printer::printStmt(const Stmt& stmt) {
       break;
     }
     case Stmt::Tag::s_export_from: {
+      if (strip_imports_) break;
       const S::ExportFrom* s = stmt.as<S::ExportFrom>();
       printIndent();
       printSpaceBeforeIdentifier();
@@ -1006,6 +1166,7 @@ void Printer::printStmt(const Stmt& stmt) {
       break;
     }
     case Stmt::Tag::s_export_star: {
+      if (strip_imports_) break;
       const S::ExportStar* s = stmt.as<S::ExportStar>();
       printIndent();
       printSpaceBeforeIdentifier();
@@ -1115,7 +1276,7 @@ void Printer::printUnary(const E::Unary* e, int level) {
   if (wrap) print(')');
 }
 
-void Printer::printBinary(const E::Binary* e, int level, uint8_t flags) {
+void Printer::enterBinary(const E::Binary* e, int level, uint8_t flags, ChainLink& link) {
   const Op::Entry& entry = Op::entry(e->op);
   int row = lv(entry.level);
   bool wrap = level >= row || (e->op == Code::in && (flags & kForbidIn));
@@ -1143,11 +1304,21 @@ void Printer::printBinary(const E::Binary* e, int level, uint8_t flags) {
     if (const E::Binary* r = e->right.getIf<E::Binary>())
       if (r->op == Code::or_ || r->op == Code::and_) right_level = lv(Level::prefix);
   }
+  link.flags = flags;
+  link.right_level = right_level;
+  link.wrap = wrap;
   if (e->op == Code::in && e->left.is<E::PrivateIdentifier>()) {
     printSymbol(e->left.as<E::PrivateIdentifier>()->ref);
   } else {
-    printExpr(e->left, left_level, flags | kForbidIn);
+    link.operand = &e->left;
+    link.operand_level = left_level;
+    link.operand_flags = flags | kForbidIn;
   }
+}
+
+void Printer::finishBinary(const ChainLink& link) {
+  const E::Binary* e = link.expr->as<E::Binary>();
+  const Op::Entry& entry = Op::entry(e->op);
   if (e->op != Code::comma) print(' ');
   printSpaceBeforeIdentifier();
   print(entry.text);
@@ -1156,8 +1327,8 @@ void Printer::printBinary(const E::Binary* e, int level, uint8_t flags) {
     prev_op_end_ = count();
   }
   print(' ');
-  printExpr(e->right, right_level, flags | kForbidIn);
-  if (wrap) print(')');
+  printExpr(e->right, link.right_level, link.flags | kForbidIn);
+  if (link.wrap) print(')');
 }
 
 void Printer::printNumber(double value, int level) {
@@ -1194,12 +1365,18 @@ void Printer::printNumber(double value, int level) {
   prev_num_end_ = count();
 }
 
-void Printer::printDot(const E::Dot* e, uint8_t flags) {
+void Printer::enterDot(const E::Dot* e, uint8_t flags, ChainLink& link) {
   bool in_chain = e->optional_chain.has_value();
   bool wrap = in_chain && (flags & kHasNonOptionalChainParent);
   if (wrap) print('(');
-  uint8_t target_flags = in_chain ? (flags & ~kHasNonOptionalChainParent) : (flags | kHasNonOptionalChainParent);
-  printExpr(e->target, lv(Level::postfix), target_flags);
+  link.wrap = wrap;
+  link.operand = &e->target;
+  link.operand_level = lv(Level::postfix);
+  link.operand_flags = in_chain ? (flags & ~kHasNonOptionalChainParent) : (flags | kHasNonOptionalChainParent);
+}
+
+void Printer::finishDot(const ChainLink& link) {
+  const E::Dot* e = link.expr->as<E::Dot>();
   bool starts = e->optional_chain == OptionalChain::start;
   if (starts) print('?');
   prefetch::ahead(e->name.data());
@@ -1213,15 +1390,21 @@ void Printer::printDot(const E::Dot* e, uint8_t flags) {
     printQuotedUTF8(w_, e->name, true);
     print(']');
   }
-  if (wrap) print(')');
+  if (link.wrap) print(')');
 }
 
-void Printer::printIndex(const E::Index* e, uint8_t flags) {
+void Printer::enterIndex(const E::Index* e, uint8_t flags, ChainLink& link) {
   bool in_chain = e->optional_chain.has_value();
   bool wrap = in_chain && (flags & kHasNonOptionalChainParent);
   if (wrap) print('(');
-  uint8_t target_flags = in_chain ? (flags & ~kHasNonOptionalChainParent) : (flags | kHasNonOptionalChainParent);
-  printExpr(e->target, lv(Level::postfix), target_flags);
+  link.wrap = wrap;
+  link.operand = &e->target;
+  link.operand_level = lv(Level::postfix);
+  link.operand_flags = in_chain ? (flags & ~kHasNonOptionalChainParent) : (flags | kHasNonOptionalChainParent);
+}
+
+void Printer::finishIndex(const ChainLink& link) {
+  const E::Index* e = link.expr->as<E::Index>();
   bool starts = e->optional_chain == OptionalChain::start;
   if (starts) print("?.");
   if (const E::PrivateIdentifier* priv = e->index.getIf<E::PrivateIdentifier>()) {
@@ -1232,11 +1415,10 @@ void Printer::printIndex(const E::Index* e, uint8_t flags) {
     printExpr(e->index, lv(Level::lowest), 0);
     print(']');
   }
-  if (wrap) print(')');
+  if (link.wrap) print(')');
 }
 
-void Printer::printCall(const Expr& expr, const E::Call* e, int level, uint8_t flags) {
-  (void)expr;
+void Printer::enterCall(const E::Call* e, int level, uint8_t flags, ChainLink& link) {
   // The arguments print after the target.
   prefetch::at(e->args.ptr);
   bool in_chain = e->optional_chain.has_value();
@@ -1251,13 +1433,21 @@ void Printer::printCall(const Expr& expr, const E::Call* e, int level, uint8_t f
     if (at_stmt_start) stmt_start_ = count();
   }
   call_target_ = e->target.data.ptr();
+  link.wrap = wrap;
+  link.operand = &e->target;
+  link.operand_level = lv(Level::postfix);
   if (!e->is_direct_eval && isUnboundEvalIdentifier(e->target)) {
     print("(0, ");
-    printExpr(e->target, lv(Level::postfix), 0);
-    print(')');
+    link.eval_wrap = true;
+    link.operand_flags = 0;
   } else {
-    printExpr(e->target, lv(Level::postfix), in_chain ? 0 : kHasNonOptionalChainParent);
+    link.operand_flags = in_chain ? 0 : kHasNonOptionalChainParent;
   }
+}
+
+void Printer::finishCall(const ChainLink& link) {
+  const E::Call* e = link.expr->as<E::Call>();
+  if (link.eval_wrap) print(')');
   if (e->optional_chain == OptionalChain::start) print("?.");
   prefetch::ahead(e->args.ptr);
   print('(');
@@ -1266,7 +1456,7 @@ void Printer::printCall(const Expr& expr, const E::Call* e, int level, uint8_t f
     printExpr(e->args[i], lv(Level::comma), 0);
   }
   print(')');
-  if (wrap) print(')');
+  if (link.wrap) print(')');
 }
 
 void Printer::printImportIdentifier(const Expr& expr, const E::ImportIdentifier* e) {
@@ -1280,7 +1470,7 @@ void Printer::printImportIdentifier(const Expr& expr, const E::ImportIdentifier*
     print("undefined");
     return;
   }
-  const Symbol::NamespaceAlias* namespace_alias = symbols_.namespaceAlias(e->ref);
+  const Symbol::NamespaceAlias* namespace_alias = namespaceAliasOf(e->ref);
   if (namespace_alias == nullptr) {
     printSpaceBeforeIdentifier();
     printSymbol(e->ref);
@@ -1289,25 +1479,22 @@ void Printer::printImportIdentifier(const Expr& expr, const E::ImportIdentifier*
   bool wrap = e->was_originally_identifier && call_target_ != nullptr && call_target_ == expr.data.ptr();
   if (wrap) print("(0, ");
   printSpaceBeforeIdentifier();
-  printSymbol(namespace_alias->namespace_ref);
-  std::string_view alias = namespace_alias->alias;
-  if (isIdentifierUTF8(alias)) {
-    print('.');
-    print(alias);
-  } else {
-    print('[');
-    printQuotedUTF8(w_, alias, true);
-    print(']');
-  }
+  printNamespace(namespace_alias->namespace_ref);
+  printMember(namespace_alias->alias);
   if (wrap) print(')');
 }
 
-void Printer::printTemplate(const E::Template* e) {
-  bool tagged = e->tag.has_value();
-  if (tagged) {
+void Printer::enterTemplate(const E::Template* e, ChainLink& link) {
+  if (e->tag) {
     // An optional chain as a tag needs its own parentheses.
-    printExpr(*e->tag, lv(Level::postfix), kHasNonOptionalChainParent);
+    link.operand = &*e->tag;
+    link.operand_level = lv(Level::postfix);
+    link.operand_flags = kHasNonOptionalChainParent;
   }
+}
+
+void Printer::finishTemplate(const E::Template* e) {
+  bool tagged = e->tag.has_value();
   print('`');
   // A tagged template's text is its raw source text, kept byte for byte.
   if (tagged) {
@@ -1336,6 +1523,63 @@ void Printer::printTemplate(const E::Template* e) {
   print('`');
 }
 
+void Printer::printChain(const Expr& e, int level, uint8_t flags) {
+  const size_t base = chain_links_.size();
+  const Expr* at = &e;
+  for (;;) {
+    ChainLink link;
+    link.expr = at;
+    switch (at->tag()) {
+      case Expr::Tag::e_binary:
+        enterBinary(at->as<E::Binary>(), level, flags, link);
+        break;
+      case Expr::Tag::e_dot:
+        enterDot(at->as<E::Dot>(), flags, link);
+        break;
+      case Expr::Tag::e_index:
+        enterIndex(at->as<E::Index>(), flags, link);
+        break;
+      case Expr::Tag::e_call:
+        enterCall(at->as<E::Call>(), level, flags, link);
+        break;
+      default:
+        enterTemplate(at->as<E::Template>(), link);
+        break;
+    }
+    chain_links_.push_back(link);
+    if (link.operand == nullptr) break;
+    at = link.operand;
+    level = link.operand_level & 0x3F;
+    flags = link.operand_flags;
+    if (!isChainLink(at->tag())) {
+      printExpr(*at, level, flags);
+      break;
+    }
+    prefetch::ahead(at->data.ptr());
+  }
+  while (chain_links_.size() > base) {
+    const ChainLink link = chain_links_.back();
+    chain_links_.pop_back();
+    switch (link.expr->tag()) {
+      case Expr::Tag::e_binary:
+        finishBinary(link);
+        break;
+      case Expr::Tag::e_dot:
+        finishDot(link);
+        break;
+      case Expr::Tag::e_index:
+        finishIndex(link);
+        break;
+      case Expr::Tag::e_call:
+        finishCall(link);
+        break;
+      default:
+        finishTemplate(link.expr->as<E::Template>());
+        break;
+    }
+  }
+}
+
 // Dispatch only: the frequent kinds jump straight to printers of their own,
 // so they pay for none of the register saves the rarer, larger cases need.
 void Printer::printExpr(const Expr& e, int level, uint8_t flags) {
@@ -1345,17 +1589,11 @@ void Printer::printExpr(const Expr& e, int level, uint8_t flags) {
       prefetch::ahead(e.data.ptr());
       return printIdentifier(e.as<E::Identifier>()->ref);
     case Expr::Tag::e_dot:
-      prefetch::ahead(e.data.ptr());
-      return printDot(e.as<E::Dot>(), flags);
     case Expr::Tag::e_call:
-      prefetch::ahead(e.data.ptr());
-      return printCall(e, e.as<E::Call>(), level, flags);
     case Expr::Tag::e_binary:
-      prefetch::ahead(e.data.ptr());
-      return printBinary(e.as<E::Binary>(), level, flags);
     case Expr::Tag::e_index:
       prefetch::ahead(e.data.ptr());
-      return printIndex(e.as<E::Index>(), flags);
+      return printChain(e, level, flags);
     case Expr::Tag::e_number:
       prefetch::ahead(e.data.ptr());
       return printNumber(e.as<E::Number>()->value, level);
@@ -1560,7 +1798,7 @@ void Printer::printOtherExpr(const Expr& e, int level, uint8_t flags) {
       }
       break;
     }
-    case Expr::Tag::e_template: printTemplate(e.as<E::Template>()); break;
+    case Expr::Tag::e_template: printChain(e, level, flags); break;
     case Expr::Tag::e_reg_exp:
       if (count() > 0 && w_.lastByte() == '/') print(' ');
       print(e.as<E::RegExp>()->value);
@@ -1879,7 +2117,7 @@ void Printer::printProperty(const G::Property& p) {
       plain = true;
     } else if (const E::ImportIdentifier* imp = p.value->getIf<E::ImportIdentifier>()) {
       const Symbol* symbol = symbols_.get(imp->ref);
-      if (symbol != nullptr && symbols_.namespaceAlias(imp->ref) == nullptr &&
+      if (symbol != nullptr && namespaceAliasOf(imp->ref) == nullptr &&
           symbol->import_item_status != Symbol::ImportItemStatus::missing) {
         ref = imp->ref;
         plain = true;
@@ -1923,6 +2161,9 @@ Status printInto(Writer& writer, const Tree& tree, const Symbol::Map& symbols, c
   w.reserve(source.contents.size() + source.contents.size() / 8 + 64);
   Status status;
   std::span<const Part> parts = tree.parts;
+  if (!options.inline_runtime.empty() && !strip_imports) printer.printInlineRuntime(parts);
+  bool wrap = strip_imports && !options.commonjs_wrapper_name.empty();
+  if (wrap) w.print("__commonJS(function(module, exports) {\n");
   for (size_t i = 0; i < parts.size(); i++) {
     // Parts are mostly one statement each, with a list of its own, fetched
     // three parts ahead; then the statement lookahead of printBlock.
@@ -1937,6 +2178,11 @@ Status printInto(Writer& writer, const Tree& tree, const Symbol::Map& symbols, c
       }
     }
     if (!status.ok()) break;
+  }
+  if (wrap && status.ok()) {
+    w.print("}, ");
+    printQuotedUTF8(w, options.commonjs_wrapper_name, false);
+    w.print(");\n");
   }
   w.sync();
   writer = w;

@@ -184,7 +184,7 @@ TEST_F(JSONParserTest, Errors) {
       // A comment ends the input in the strict dialect; the errors that
       // follow at the same place are not repeated.
       {"[1, /* c */ 2]", "error:4:JSON does not support comments", Error::ParserError},
-      {"{\"a\": 1 // c\n}", "error:8:JSON does not support comments", Error::ParserError},
+      {"{\"a\": 1 // c\n}", "error:8:JSON does not support comments", Error::SyntaxError},
       {"{\"a\": 1, 2: 3}", "error:9:Expected string but found 2", Error::None},
   };
   for (const Case& c : cases) {

@@ -5,11 +5,16 @@
 #include <algorithm>
 
 #include "bundler/runtime.h"
+#include "fs/run_inputs.h"
 #include "options/external_modules.h"
+#include "options/output_place.h"
 
 namespace tolvik::linker {
 
 namespace {
+
+// What a disabled import loads: a module with nothing in it.
+constexpr std::string_view kEmptyModule = "data:text/javascript,";
 
 bool isRelativeOrAbsolute(std::string_view path) {
   return path.starts_with("/") || path == "." || path == ".." || path.starts_with("./") || path.starts_with("../");
@@ -39,6 +44,29 @@ std::string unresolvedImportText(std::string_view import_path, options::Platform
   return fmt::format("Could not resolve: \"{}\". Maybe you need to \"npm install\" (or yarn/pnpm)?", import_path);
 }
 
+bool NewLinker::crossesTopLevel(std::string_view source_dir, std::string_view path, std::string& out) const {
+  // The usual case, both under the top-level directory, costs two prefix
+  // tests.
+  std::string_view top = fs->top_level_dir;
+  auto inside = [&](std::string_view p) {
+    return p.starts_with(top) || (top.size() > 1 && top.ends_with('/') && p == top.substr(0, top.size() - 1));
+  };
+  if (inside(source_dir) && inside(path)) return false;
+  Result<std::string_view> from_rel = fs->relativeTo(source_dir);
+  if (!from_rel.ok()) return false;
+  std::string from = options::outputDirPlace(*from_rel);
+  bool from_outside = options::isOutside(*from_rel);
+  Result<std::string_view> to_rel = fs->relativeTo(path);
+  if (!to_rel.ok()) return false;
+  if (!from_outside && !options::isOutside(*to_rel)) return false;
+  std::string to = options::outputPlace(*to_rel);
+  if (to.empty()) return false;
+  Result<std::string_view> between = fs->relative("/" + from, "/" + to);
+  if (!between.ok()) return false;
+  out.assign(*between);
+  return true;
+}
+
 std::string_view NewLinker::keep(std::string text) {
   strings_.push_back(std::move(text));
   return strings_.back();
@@ -64,11 +92,19 @@ Result<fs::Path> NewLinker::generateImportPath(options::ImportPathStyle style, s
     switch (style) {
       case options::ImportPathStyle::relative:
       case options::ImportPathStyle::relative_node: {
-        Result<std::string_view> rel = fs->relative(source_dir, path);
-        if (!rel.ok()) return rel.error();
+        // (The relative paths come back in one per-thread buffer, so the
+        // crossing test runs first.)
+        std::string crossing;
+        std::string_view r;
+        if (crossesTopLevel(source_dir, path, crossing)) {
+          r = crossing;
+        } else {
+          Result<std::string_view> rel = fs->relative(source_dir, path);
+          if (!rel.ok()) return rel.error();
+          r = *rel;
+        }
         // A path without "./" in front would be read as a package name by
         // Node and by browsers, so a sibling or child file gets one.
-        std::string_view r = *rel;
         if (r == ".." || r.starts_with("../"))
           pretty.assign(r);
         else
@@ -87,6 +123,13 @@ Result<fs::Path> NewLinker::generateImportPath(options::ImportPathStyle style, s
         Result<std::string_view> rel = fs->relativeTo(path);
         if (!rel.ok()) return rel.error();
         std::string_view r = *rel;
+        // A build writes a file outside the top-level directory under the
+        // output directory's fixed folder, and its URL says so.
+        std::string placed;
+        if (!options->serve && options::isOutside(r)) {
+          placed = options::outputPlace(r);
+          r = placed;
+        }
         if (!ext.empty() && r.ends_with(ext)) r.remove_suffix(ext.size());
         if (options->versioned_imports && version)
           text = fmt::format("{}{}{}?v={}", options->public_url, r, out_ext, *version);
@@ -110,6 +153,39 @@ Result<fs::Path> NewLinker::generateImportPath(options::ImportPathStyle style, s
   return out;
 }
 
+Status NewLinker::importToModule(const logger::Source& source, js_ast::Ast& ast, uint32_t runtime_record) {
+  try {
+    // The helper's own name, unless the file declares that name itself.
+    std::string_view name = "__toModule";
+    if (ast.module_scope) {
+      for (int n = 1; ast.module_scope->members.contains(name); n++) name = keep(fmt::format("__toModule_{}", n));
+    }
+    auto inner = static_cast<uint32_t>(ast.symbols.size());
+    ast.symbols.push_back(js_ast::Symbol::init(js_ast::Symbol::Kind::other, name));
+    ast::Ref ref = ast::Ref::init(inner, source.index, false);
+    ast.runtime_imports.__toModule = ref;
+
+    js_ast::ClauseItem& item = to_module_items_.emplace_back();
+    item.alias = "__toModule";
+    item.alias_loc = logger::Loc::none();
+    item.name = js_ast::LocRef{logger::Loc::none(), ref};
+    item.original_name = "__toModule";
+    js_ast::List<js_ast::ClauseItem> items;
+    items.ptr = &item;
+    items.len = items.cap = 1;
+    js_ast::Stmt& stmt = to_module_stmts_.emplace_back(js_ast::Stmt::alloc(
+        js_ast::S::Import{.namespace_ref = ref, .items = items, .import_record_index = runtime_record},
+        logger::Loc::none()));
+    js_ast::Part part;
+    part.stmts.ptr = &stmt;
+    part.stmts.len = part.stmts.cap = 1;
+    ast.parts.insert(ast.parts.begin(), part);
+  } catch (const std::bad_alloc&) {
+    return Error::OutOfMemory;
+  }
+  return {};
+}
+
 Status NewLinker::link(const logger::Source& source, js_ast::Ast& ast) {
   return link(source, ast, options->import_path_style);
 }
@@ -121,6 +197,7 @@ Status NewLinker::link(const logger::Source& source, js_ast::Ast& ast, options::
   std::vector<uint32_t> externals;
   bool needs_runtime = ast.needs_runtime;
   bool imports_runtime = ast.imports_runtime;
+  bool wraps = false;
 
   for (uint32_t i = 0; i < ast.import_records.size(); i++) {
     import_record::ImportRecord& record = ast.import_records[i];
@@ -138,6 +215,13 @@ Status NewLinker::link(const logger::Source& source, js_ast::Ast& ast, options::
 
     Result<resolver::Result> resolved = resolver->resolve(source_dir, record.path.text, record.kind);
     if (!resolved.ok()) {
+      // A require() or import() in a try block may fail: the program
+      // handles that itself (an optional dependency). No import is printed
+      // for it, so the call throws at run time inside that try.
+      if (record.handles_import_errors && (record.kind == ImportKind::require || record.kind == ImportKind::dynamic)) {
+        record.is_unused = record.kind == ImportKind::require;
+        continue;
+      }
       if (resolved.error() == Error::ModuleNotFound) {
         std::string text = unresolvedImportText(record.path.text, options->platform);
         (void)log->addError(&source, record.range.loc, text);
@@ -149,12 +233,33 @@ Status NewLinker::link(const logger::Source& source, js_ast::Ast& ast, options::
       externals.push_back(i);
       continue;
     }
+    // A data URL is the module itself: it stays as written.
+    if (result.path_pair.primary.namespace_ == "dataurl") continue;
+    // A file that a "browser" map disables is never loaded: the import
+    // binds an empty module instead (through the interop form, so that its
+    // names read as undefined), and require() gives an empty namespace.
+    if (result.path_pair.primary.is_disabled) {
+      record.path = fs::Path::init(kEmptyModule);
+      record.path.namespace_ = "dataurl";
+      if (record.kind == ImportKind::stmt) {
+        record.wrap_with_to_module = true;
+        needs_runtime = true;
+        wraps = true;
+      }
+      continue;
+    }
     std::string_view resolved_path = result.path_pair.primary.text;
     result.is_from_node_modules = resolved_path.find("/node_modules") != std::string_view::npos;
 
     if (options->resolve_mode != api::ResolveMode::lazy && resolve_results && resolve_queue) {
       try {
-        if (resolve_results->insert(importKey(resolved_path), result)) resolve_queue->writeItem(result);
+        if (resolve_results->insert(importKey(resolved_path), result)) {
+          // A queued file is a source from now on: no output of this run
+          // may replace it before it is read.
+          Result<std::string_view> rel = fs->relativeTo(resolved_path);
+          fs::RunInputs::get().add(resolved_path, rel.ok() ? *rel : resolved_path);
+          resolve_queue->writeItem(result);
+        }
       } catch (const std::bad_alloc&) {
         continue;
       }
@@ -164,16 +269,28 @@ Status NewLinker::link(const logger::Source& source, js_ast::Ast& ast, options::
     if (!path.ok()) continue;
     record.path = *path;
 
-    if (record.kind == ImportKind::stmt &&
+    // A require() of a JSON file gives its value, not a namespace.
+    if (record.kind == ImportKind::require) {
+      auto loader = options->loaders.find(result.path_pair.primary.name.ext);
+      record.is_json_module = loader != options->loaders.end() && loader->second == options::Loader::json;
+    }
+
+    // Interop: an ES import (or import()) of a file that may be CommonJS
+    // binds module.exports through __toModule, which passes ES modules
+    // through unchanged.
+    if ((record.kind == ImportKind::stmt || record.kind == ImportKind::dynamic) &&
         (result.module_type == resolver::ModuleType::cjs ||
          (result.module_type != resolver::ModuleType::esm && result.is_from_node_modules))) {
       record.wrap_with_to_module = true;
       needs_runtime = true;
+      wraps = true;
     }
   }
 
   ast.externals = std::move(externals);
+  uint32_t runtime_record = ast.runtime_import_record_index;
   if (needs_runtime && !imports_runtime) {
+    runtime_record = static_cast<uint32_t>(ast.import_records.size());
     Result<fs::Path> path = generateImportPath(style, source_dir, runtime_source_path, runtime_version);
     if (!path.ok()) return Error::OutOfMemory;
     import_record::ImportRecord record;
@@ -188,6 +305,7 @@ Status NewLinker::link(const logger::Source& source, js_ast::Ast& ast, options::
     }
     runtime_imported = true;
   }
+  if (wraps && !ast.runtime_imports.__toModule) TOLVIK_TRY(importToModule(source, ast, runtime_record));
   ast.needs_runtime = needs_runtime;
   ast.imports_runtime = imports_runtime;
   return {};

@@ -50,10 +50,24 @@ class NewLinker {
   // top-level directory cut from the front when it starts with it.
   std::string_view importKey(std::string_view resolved_path) const;
 
+  // Frees the texts of rewritten paths. The server calls it after each
+  // request, once nothing refers to that request's import records.
+  void releasePaths() { strings_.clear(); }
+
  private:
+  // When the importing directory or the imported file lies outside the
+  // top-level directory, their outputs sit elsewhere (options::outputPlace):
+  // sets `out` to the path between the two output places and says true.
+  bool crossesTopLevel(std::string_view source_dir, std::string_view path, std::string& out) const;
   std::string_view keep(std::string text);
+  // Gives the file a symbol for the runtime's __toModule and an import of it
+  // through the runtime record at `runtime_record`, placed first.
+  Status importToModule(const logger::Source& source, js_ast::Ast& ast, uint32_t runtime_record);
   // Texts of rewritten paths; a deque keeps them in place as it grows.
   std::deque<std::string> strings_;
+  // The clause items and statements of the __toModule imports.
+  std::deque<js_ast::ClauseItem> to_module_items_;
+  std::deque<js_ast::Stmt> to_module_stmts_;
 };
 
 // The text of the message for an import that does not resolve.

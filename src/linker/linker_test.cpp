@@ -177,7 +177,7 @@ TEST_F(LinkerTest, CommonJSImportStatementsAreWrappedAndPullInTheRuntime) {
   const Case cases[] = {
       {"cjs", ImportKind::stmt, true},       // no "type": under node_modules
       {"cjs", ImportKind::require, false},   // only import statements
-      {"cjs", ImportKind::dynamic, false},
+      {"cjs", ImportKind::dynamic, true},    // import() resolves to what an import binds
       {"esm", ImportKind::stmt, false},      // "type": "module"
       {"./lib/old", ImportKind::stmt, true}, // "type": "commonjs", outside node_modules
       {"./util", ImportKind::stmt, false},   // the project's own file
@@ -198,7 +198,31 @@ TEST_F(LinkerTest, CommonJSImportStatementsAreWrappedAndPullInTheRuntime) {
       EXPECT_EQ(added.range.loc.start, 0);
       EXPECT_EQ(added.range.len, 0);
       EXPECT_FALSE(l.ast.imports_runtime);
+      // The printer gets a __toModule symbol and, first of all, its import
+      // through the added record.
+      ASSERT_TRUE(l.ast.runtime_imports.__toModule);
+      EXPECT_EQ(l.ast.symbols[l.ast.runtime_imports.__toModule->inner_index].original_name, "__toModule");
+      ASSERT_EQ(l.ast.parts.size(), 1u);
+      ASSERT_EQ(l.ast.parts[0].stmts.size(), 1u);
+      const js_ast::S::Import* imp = l.ast.parts[0].stmts[0].getIf<js_ast::S::Import>();
+      ASSERT_NE(imp, nullptr);
+      EXPECT_EQ(imp->import_record_index, 1u);
+      ASSERT_EQ(imp->items.size(), 1u);
+      EXPECT_EQ(imp->items[0].alias, "__toModule");
+    } else {
+      EXPECT_FALSE(l.ast.runtime_imports.__toModule);
     }
+  }
+}
+
+TEST_F(LinkerTest, RequireOfJSONIsMarked) {
+  p.file("src/data.json", "{}");
+  for (ImportKind kind : {ImportKind::require, ImportKind::stmt}) {
+    auto b = p.bundler({});
+    ASSERT_TRUE(b);
+    Linked l = linkFile(*b, p.at("src/app.js"), {record("./data.json", kind), record("./util", kind)});
+    EXPECT_EQ(l.ast.import_records[0].is_json_module, kind == ImportKind::require);
+    EXPECT_FALSE(l.ast.import_records[1].is_json_module);
   }
 }
 
@@ -212,6 +236,9 @@ TEST_F(LinkerTest, RuntimePlaceholderIsRewrittenNotDuplicated) {
   EXPECT_TRUE(l.ast.imports_runtime);
   EXPECT_EQ(l.ast.runtime_import_record_index, 1u);
   EXPECT_TRUE(b->linker.runtime_imported);
+  // __toModule comes through the file's own runtime record.
+  ASSERT_FALSE(l.ast.parts.empty());
+  EXPECT_EQ(l.ast.parts[0].stmts[0].as<js_ast::S::Import>()->import_record_index, 1u);
 }
 
 }  // namespace

@@ -47,6 +47,7 @@ namespace {
 struct Step {
   size_t len;
   bool is_line_separator;  // U+2028 or U+2029
+  bool cut;                // a sequence that the end stopped short
 };
 
 Step stepCodePoint(const unsigned char* p, const unsigned char* end) {
@@ -54,26 +55,30 @@ Step stepCodePoint(const unsigned char* p, const unsigned char* end) {
   size_t want = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : 4;
   size_t have = 1;
   while (have < want && p + have < end && (p[have] & 0xC0) == 0x80) have++;
-  if (have < want) return Step{have, false};
+  if (have < want) return Step{have, false, p + have == end};
   bool ls = want == 3 && b == 0xE2 && p[1] == 0x80 && (p[2] == 0xA8 || p[2] == 0xA9);
-  return Step{want, ls};
+  return Step{want, ls, false};
 }
 
-}  // namespace
+bool isLineSeparatorAt(std::string_view s, size_t i) {
+  return static_cast<unsigned char>(s[i]) == 0xE2 && i + 2 < s.size() &&
+         static_cast<unsigned char>(s[i + 1]) == 0x80 &&
+         (static_cast<unsigned char>(s[i + 2]) == 0xA8 || static_cast<unsigned char>(s[i + 2]) == 0xA9);
+}
 
-std::optional<Location> Location::initOrNil(const Source* source, Loc loc) {
-  if (source == nullptr) return std::nullopt;
-  std::string_view contents = source->contents;
-  size_t offset = loc.start < 0 ? 0 : static_cast<size_t>(loc.start);
-  size_t region_end = contents.empty() ? 0 : std::min(offset, contents.size() - 1);
+bool isTerminatorAt(std::string_view s, size_t i) { return s[i] == '\n' || s[i] == '\r' || isLineSeparatorAt(s, i); }
 
-  const auto* base = reinterpret_cast<const unsigned char*>(contents.data());
-  const unsigned char* end = base + region_end;
-  const unsigned char* p = base;
-  int32_t line = 1;
-  int32_t column = 1;
-  size_t line_start = 0;
-  unsigned char prev = 0;
+bool isContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// Walks from the cursor's position to `stop`, counting lines and columns.
+// The cursor is left where a later walk may go on from: before a sequence
+// that `stop` cut short, since a longer walk reads it whole.
+LineCursor walk(const unsigned char* base, LineCursor& cursor, size_t stop) {
+  LineCursor c = cursor;
+  const unsigned char* end = base + stop;
+  const unsigned char* p = base + c.pos;
+  LineCursor before_cut = c;
+  bool cut = false;
   while (p < end) {
     // Plain ASCII moves only the column: such runs are skipped 16 bytes at a
     // time, since a message far into a big file would otherwise cost a
@@ -85,56 +90,100 @@ std::optional<Location> Location::initOrNil(const Source* source, Loc loc) {
           _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))));
       const unsigned plain = special == 0 ? 16 : static_cast<unsigned>(__builtin_ctz(special));
       if (plain != 0) {
-        column += static_cast<int32_t>(plain);
-        prev = p[plain - 1];
+        c.column += static_cast<int32_t>(plain);
+        c.prev = p[plain - 1];
         p += plain;
         continue;
       }
     }
     unsigned char b = *p;
     if (b == '\n') {
-      if (prev != '\r') line++;
-      column = 1;
+      if (c.prev != '\r') c.line++;
+      c.column = 1;
       p++;
-      line_start = static_cast<size_t>(p - base);
+      c.line_start = static_cast<size_t>(p - base);
     } else if (b == '\r') {
-      line++;
-      column = 1;
+      c.line++;
+      c.column = 1;
       p++;
-      line_start = static_cast<size_t>(p - base);
+      c.line_start = static_cast<size_t>(p - base);
     } else {
       Step step = stepCodePoint(p, end);
+      if (step.cut) {
+        before_cut = c;
+        before_cut.pos = static_cast<size_t>(p - base);
+        cut = true;
+      }
       p += step.len;
       if (step.is_line_separator) {
-        line++;
-        column = 1;
-        line_start = static_cast<size_t>(p - base);
+        c.line++;
+        c.column = 1;
+        c.line_start = static_cast<size_t>(p - base);
       } else {
-        column++;
+        c.column++;
       }
     }
-    prev = b;
+    c.prev = b;
   }
+  c.pos = static_cast<size_t>(p - base);
+  cursor = cut ? before_cut : c;
+  return c;
+}
 
+// How much of a long line a message shows on each side of its position.
+constexpr size_t kWindowBefore = 60;
+constexpr size_t kWindowAfter = 60;
+constexpr std::string_view kEllipsis = "...";
+
+}  // namespace
+
+std::optional<Location> Location::initOrNil(const Source* source, Loc loc) {
+  if (source == nullptr) return std::nullopt;
+  std::string_view contents = source->contents;
+  size_t offset = loc.start < 0 ? 0 : static_cast<size_t>(loc.start);
+  size_t region_end = contents.empty() ? 0 : std::min(offset, contents.size() - 1);
+
+  // Messages mostly come in source order: the walk goes on from where the
+  // last one of this source ended, and starts over only for one before it.
+  LineCursor& cursor = source->cursor;
+  if (cursor.data != contents.data() || cursor.size != contents.size() || cursor.pos > region_end) {
+    cursor = LineCursor{};
+    cursor.data = contents.data();
+    cursor.size = contents.size();
+  }
+  const auto* base = reinterpret_cast<const unsigned char*>(contents.data());
+  LineCursor at = walk(base, cursor, region_end);
+
+  // The line text is a window around the position, so a message in a long
+  // (minified) line costs its window, not the line.
+  size_t from = at.line_start;
+  bool cut_front = false;
+  if (region_end - from > kWindowBefore) {
+    from = region_end - kWindowBefore;
+    while (from < region_end && isContinuation(contents[from])) from++;
+    cut_front = true;
+  }
+  size_t limit = std::min(contents.size(), region_end + kWindowAfter);
   size_t line_end = region_end;
-  while (line_end < contents.size()) {
-    char c = contents[line_end];
-    if (c == '\n' || c == '\r') break;
-    if (static_cast<unsigned char>(c) == 0xE2 && line_end + 2 < contents.size() &&
-        static_cast<unsigned char>(contents[line_end + 1]) == 0x80 &&
-        (static_cast<unsigned char>(contents[line_end + 2]) == 0xA8 ||
-         static_cast<unsigned char>(contents[line_end + 2]) == 0xA9))
-      break;
-    line_end++;
+  while (line_end < limit && !isTerminatorAt(contents, line_end)) line_end++;
+  bool cut_back = false;
+  if (line_end == limit && limit < contents.size() && !isTerminatorAt(contents, limit)) {
+    while (line_end > region_end && isContinuation(contents[line_end])) line_end--;
+    cut_back = true;
   }
 
   Location location;
-  location.file = std::string(source->path.text);
+  location.file = std::string(source->path.pretty.empty() ? source->path.text : source->path.pretty);
   location.namespace_ = std::string(source->path.namespace_);
-  location.line = line;
-  location.column = column;
+  location.line = at.line;
+  location.column = at.column;
   location.length = contents.size();
-  location.line_text = std::string(contents.substr(line_start, line_end - line_start));
+  std::string text;
+  text.reserve(line_end - from + 2 * kEllipsis.size());
+  if (cut_front) text += kEllipsis;
+  text += contents.substr(from, line_end - from);
+  if (cut_back) text += kEllipsis;
+  location.line_text = std::move(text);
   location.offset = offset;
   return location;
 }

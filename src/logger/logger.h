@@ -37,6 +37,19 @@ struct Range {
   static Range fromOffsets(int64_t start, int64_t end);
 };
 
+// How far the line and column count of a source's messages has gone, so
+// the next message further on goes on from there. It belongs to the
+// contents it was counted over.
+struct LineCursor {
+  const char* data = nullptr;
+  size_t size = 0;
+  size_t pos = 0;
+  int32_t line = 1;
+  int32_t column = 1;
+  size_t line_start = 0;
+  unsigned char prev = 0;
+};
+
 // One input file as messages see it. It owns nothing.
 struct Source {
   fs::Path path;
@@ -44,6 +57,7 @@ struct Source {
   std::string_view identifier_name;
   std::string_view contents;
   uint32_t index = 0;
+  mutable LineCursor cursor;
 
   // The range of the quoted string literal starting at loc, both quotes
   // included; length 0 when no quote starts there or it never closes.
@@ -52,7 +66,10 @@ struct Source {
 };
 
 // The printable position of a message. It owns copies of its texts, so a
-// message outlives the source it was found in.
+// message outlives the source it was found in. The file is the source's
+// pretty path (relative to the project for a project file); the line text
+// is a window of at most about 120 bytes around the position, with "..."
+// where the line was cut.
 struct Location {
   std::string file;
   std::string namespace_;

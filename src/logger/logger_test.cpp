@@ -58,6 +58,64 @@ TEST(LoggerLocation, Table) {
   EXPECT_FALSE(Location::initOrNil(nullptr, Loc{0}).has_value());
 }
 
+// A long line is shown as a window around the position, cut with "...";
+// the window never splits a character.
+TEST(LoggerLocation, LongLinesShowAWindow) {
+  auto e = [](int n) {  // n two-byte characters
+    std::string out;
+    for (int i = 0; i < n; i++) out += "\xC3\xA9";
+    return out;
+  };
+  std::string a60(60, 'a'), b59(59, 'b');
+  struct Case {
+    std::string contents;
+    int32_t offset;
+    int32_t column;
+    std::string line_text;
+  } cases[] = {
+      {std::string(1000, 'x') + a60 + "!" + b59 + std::string(1000, 'y'), 1060, 1061, "..." + a60 + "!" + b59 + "..."},
+      // Near the start: nothing cut in front.
+      {"!" + std::string(200, 'z'), 0, 1, "!" + std::string(59, 'z') + "..."},
+      // Near the end: nothing cut behind, and the line break still ends it.
+      {std::string(200, 'z') + "!\nnext", 200, 201, "..." + std::string(60, 'z') + "!"},
+      {std::string(100, 'z') + "!" + std::string(59, 'q') + "\n" + std::string(100, 'r'), 100, 101,
+       "..." + std::string(60, 'z') + "!" + std::string(59, 'q')},
+      // Two-byte characters at both edges are dropped whole.
+      {e(40) + "!" + e(40), 80, 41, "..." + e(30) + "!" + e(29) + "..."},
+  };
+  for (const auto& c : cases) {
+    Source s = makeSource(c.contents);
+    auto loc = Location::initOrNil(&s, Loc{c.offset});
+    ASSERT_TRUE(loc.has_value());
+    EXPECT_EQ(loc->line, 1);
+    EXPECT_EQ(loc->column, c.column);
+    EXPECT_EQ(*loc->line_text, c.line_text);
+  }
+}
+
+// Locations of one source found one after another, forwards, backwards and
+// in the middle of a character, match those found each on its own.
+TEST(LoggerLocation, LaterMessagesGoOnFromTheLastOne) {
+  std::string contents;
+  for (int i = 0; i < 50; i++) contents += "line \xC3\xA9 " + std::to_string(i) + (i % 3 ? "\n" : "\r\n");
+  Source shared = makeSource(contents);
+  std::vector<int32_t> offsets;
+  for (int32_t o = 0; o < static_cast<int32_t>(contents.size()); o += 7) offsets.push_back(o);
+  offsets.push_back(6);  // inside the two-byte character of the first line
+  offsets.push_back(7);
+  offsets.push_back(3);
+  offsets.push_back(static_cast<int32_t>(contents.size()) + 5);
+  for (int32_t o : offsets) {
+    Source fresh = makeSource(contents);
+    auto expected = Location::initOrNil(&fresh, Loc{o});
+    auto got = Location::initOrNil(&shared, Loc{o});
+    ASSERT_TRUE(expected && got);
+    EXPECT_EQ(got->line, expected->line) << o;
+    EXPECT_EQ(got->column, expected->column) << o;
+    EXPECT_EQ(*got->line_text, *expected->line_text) << o;
+  }
+}
+
 TEST(LoggerFormat, LocatedAndUnlocated) {
   Source s = makeSource("let a;\nlet b = ;\n");
   Log log;

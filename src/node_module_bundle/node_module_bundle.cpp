@@ -1,6 +1,7 @@
 #include "node_module_bundle/node_module_bundle.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -33,9 +34,18 @@ Status NodeModuleBundle::printBundle(int in_fd, int out_fd) {
   if (got < 0) return errorFromErrno(errno);
   if (got < static_cast<ssize_t>(kCodeStart)) return Error::JSBundleBadHeaderTooShort;
 
+  // Only a bundle is printed: any other file would pour its bytes onto
+  // standard output and end as a success. So the first line, the line feed
+  // after the code length and the code length against the file's size are
+  // checked before anything is written.
+  if (std::memcmp(jsbundle_prefix, kFirstLine.data(), kFirstLine.size()) != 0 || jsbundle_prefix[kCodeStart - 1] != '\n')
+    return Error::JSBundleBadHeader;
   const uint8_t* len_bytes = jsbundle_prefix + kCodeLengthOffset;
   int64_t remaining = int64_t(len_bytes[0]) | int64_t(len_bytes[1]) << 8 | int64_t(len_bytes[2]) << 16 |
                       int64_t(len_bytes[3]) << 24;
+  struct stat st {};
+  if (::fstat(in_fd, &st) != 0) return errorFromErrno(errno);
+  if (!S_ISREG(st.st_mode) || remaining > int64_t(st.st_size) - int64_t(kCodeStart)) return Error::JSBundleCodePastEnd;
 
   uint8_t buf[4096];
   while (remaining > 0) {

@@ -47,8 +47,8 @@ TEST(PrintBundle, CopiesExactlyTheCodeRegion) {
   const Case cases[] = {
       {prefix(5) + "codes" + "HEADER", "codes"},
       {prefix(0) + "HEADER", ""},
-      // Longer than the file: everything after the prefix.
-      {prefix(100) + "short", "short"},
+      // A code length that ends exactly at the end of the file.
+      {prefix(5) + "short", "short"},
       // Several copy blocks, header bytes after the code left out.
       {prefix(uint32_t(big.size())) + big + std::string(5000, 'H'), big},
       {prefix(4096) + big.substr(0, 4096) + "HH", big.substr(0, 4096)},
@@ -65,6 +65,29 @@ TEST(PrintBundle, FileShorterThanItsPrefixIsRefused) {
     Result<std::string> got = printed(file);
     ASSERT_FALSE(got.ok());
     EXPECT_EQ(got.error(), Error::JSBundleBadHeaderTooShort);
+  }
+}
+
+// A file that is no bundle is refused before anything is written.
+TEST(PrintBundle, FileThatIsNoBundleIsRefused) {
+  std::string other_first_line = prefix(3) + "abc";
+  other_first_line[2] = 'X';
+  std::string no_line_feed = prefix(3) + "abc";
+  no_line_feed[27] = ' ';
+  struct Case {
+    std::string file;
+    Error error;
+  } cases[] = {
+      {"random bytes that are no bundle at all\n", Error::JSBundleBadHeader},
+      {other_first_line, Error::JSBundleBadHeader},
+      {no_line_feed, Error::JSBundleBadHeader},
+      {prefix(100) + "short", Error::JSBundleCodePastEnd},
+      {prefix(0xffffffff), Error::JSBundleCodePastEnd},
+  };
+  for (const Case& c : cases) {
+    Result<std::string> got = printed(c.file);
+    ASSERT_FALSE(got.ok()) << c.file;
+    EXPECT_EQ(got.error(), c.error) << c.file;
   }
 }
 

@@ -30,6 +30,17 @@ using StringMap = std::unordered_map<std::string_view, std::string_view>;
 LoaderMap stringHashMapFromArrays(std::span<const std::string_view> keys, std::span<const Loader> values);
 StringMap stringHashMapFromArrays(std::span<const std::string_view> keys, std::span<const std::string_view> values);
 
+// The loader of an extension (with its dot): the map's entry, else file.
+inline Loader loaderOf(const LoaderMap& loaders, std::string_view ext) {
+  auto found = loaders.find(ext);
+  return found == loaders.end() ? Loader::file : found->second;
+}
+
+// jsx, js, ts and tsx: the loaders that parse into a module that is linked.
+constexpr bool isScript(Loader loader) {
+  return loader == Loader::jsx || loader == Loader::js || loader == Loader::ts || loader == Loader::tsx;
+}
+
 struct DefaultLoader {
   std::string_view ext;
   Loader loader;

@@ -34,7 +34,7 @@ tolvik::Result<DirInfo*> NewResolver::dirInfoCached(std::string_view path) {
 
   uint64_t key = ResolverFS::keyOf(path);
   IndexType known = dir_cache_->slot(key);
-  if (known != kIndexUnassigned) return dir_cache_->at(known);
+  if (known != kIndexUnassigned) return refreshedAt(known);
 
   struct Pending {
     uint64_t key;
@@ -56,15 +56,17 @@ tolvik::Result<DirInfo*> NewResolver::dirInfoCached(std::string_view path) {
     current = parent;
   }
 
-  // Every queued path is a prefix of this one pooled copy.
-  std::string_view pooled_path = fs_->poolDir(path);
+  // Every queued path is a prefix of one pooled copy, made once a directory
+  // of the walk opens: a directory that does not exist (asked for again on
+  // every lookup) pools nothing.
+  std::string_view pooled_path;
   DirInfo* answer = nullptr;
   tolvik::Result<DirInfo*> outcome = static_cast<DirInfo*>(nullptr);
   std::vector<std::pair<int, DirEntry*>> opened;
   int prev_fd = -1;
 
   for (size_t i = queue.size(); i-- > 0;) {
-    std::string_view dir = pooled_path.substr(0, queue[i].len);
+    std::string_view dir = (pooled_path.empty() ? path : pooled_path).substr(0, queue[i].len);
     int fd;
     if (prev_fd < 0) {
       if (dir.size() >= kMaxPathLength) {
@@ -95,6 +97,10 @@ tolvik::Result<DirInfo*> NewResolver::dirInfoCached(std::string_view path) {
     }
     fs_->noteHandle(fd);
     prev_fd = fd;
+    if (pooled_path.empty()) {
+      pooled_path = fs_->poolDir(path);
+      dir = pooled_path.substr(0, queue[i].len);
+    }
 
     auto listed = fs_->listOpenDirectory(dir, fd);
     if (!listed.ok()) {
@@ -117,6 +123,17 @@ tolvik::Result<DirInfo*> NewResolver::dirInfoCached(std::string_view path) {
   for (auto& [fd, listing] : opened) fs_->settleHandle(*listing, fd);
   if (!outcome.ok()) return outcome;
   return answer;
+}
+
+DirInfo* NewResolver::refreshedAt(IndexType index) {
+  DirInfo* info = dir_cache_->at(index);
+  // Serve mode: a directory that changed is described again (its entries,
+  // package.json and tsconfig.json), in the same record.
+  if (info != nullptr && info->entries != nullptr && fs_->refreshListing(*info->entries)) {
+    DirInfo* parent = dir_cache_->at(info->parent);
+    *info = dirInfoUncached(info->abs_path, *info->entries, index, parent, info->parent, info->entries->fd);
+  }
+  return info;
 }
 
 DirInfo NewResolver::dirInfoUncached(std::string_view path, DirEntry& listing, IndexType own_index, DirInfo* parent,
@@ -184,6 +201,9 @@ std::optional<logger::Source> NewResolver::readConfigFile(std::string_view dir, 
   }
   logger::Source source;
   source.path = fs::Path::init(path);
+  // Messages name a project's configuration file by its path in the project.
+  std::string_view top = fs_->topLevelDir();
+  if (!top.empty() && path.starts_with(top) && path.size() > top.size()) source.path.pretty = path.substr(top.size());
   source.key_path = source.path;
   source.contents = *contents;
   return source;

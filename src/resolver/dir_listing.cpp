@@ -31,8 +31,12 @@ std::string_view ResolverFS::poolDir(std::string_view text) {
 }
 
 std::string_view ResolverFS::poolFile(std::string_view text) {
+  if (watches()) {
+    if (auto known = pooled_files_.find(text); known != pooled_files_.end()) return *known;
+  }
   auto r = facade_->filename_store.append(text);
   if (!r.ok()) global::panic("out of memory pooling a file name");
+  if (watches()) pooled_files_.insert(*r);
   return *r;
 }
 
@@ -54,12 +58,20 @@ DirEntry* ResolverFS::cachedListing(std::string_view dir) {
   return option == nullptr || option->isErr() ? nullptr : &option->entries;
 }
 
-void ResolverFS::rememberListingError(std::string_view dir, Error err) { errors_[keyOf(dir)] = err; }
+void ResolverFS::rememberListingError(std::string_view dir, Error err) {
+  if (watches() && (err == Error::ENOENT_ || err == Error::ENOTDIR_ || err == Error::FileNotFound ||
+                    err == Error::NotDir))
+    return;
+  errors_[keyOf(dir)] = err;
+}
 
 tolvik::Result<EntriesOption> ResolverFS::readDirectory(std::string_view dir) {
   uint64_t key = keyOf(dir);
   if (auto it = errors_.find(key); it != errors_.end()) return EntriesOption{nullptr, it->second, false};
-  if (DirEntry* cached = cachedListing(dir)) return EntriesOption{cached, Error::None, false};
+  if (DirEntry* cached = cachedListing(dir)) {
+    refreshListing(*cached);
+    return EntriesOption{cached, Error::None, false};
+  }
 
   // A name too long to exist is as absent as a missing one.
   Error err = Error::None;

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "cache/cache.h"
@@ -61,8 +62,14 @@ class ResolverFS {
   // handle unless it was listed before). The error is the reader's.
   tolvik::Result<DirEntry*> listOpenDirectory(std::string_view dir, int fd);
 
-  // Remembers that a directory cannot be listed.
+  // Remembers that a directory cannot be listed. In serve mode a missing
+  // directory is not remembered: it may be created while the server runs.
   void rememberListingError(std::string_view dir, Error err);
+
+  // Serve mode: reads a cached listing again when its directory changed;
+  // true when it did.
+  bool refreshListing(DirEntry& listing) { return facade_->fs.refreshIfChanged(listing); }
+  bool watches() const { return facade_->fs.watch; }
 
   bool ensureKind(Entry& entry) { return entry.ensureKind(facade_->fs).ok(); }
   bool isFile(Entry& entry) { return ensureKind(entry) && entry.kind == Entry::Kind::file; }
@@ -90,6 +97,8 @@ class ResolverFS {
   cache::Fs uncached_{false};
   std::vector<std::shared_ptr<const char[]>> kept_;
   std::unordered_map<uint64_t, Error> errors_;
+  // Serve mode resolves the same names on every request: each is pooled once.
+  std::unordered_set<std::string_view> pooled_files_;
 };
 
 }  // namespace tolvik::resolver

@@ -52,7 +52,11 @@ std::optional<FileLoadResult> NewResolver::loadAsFile(std::string_view path) {
   if (debug_logs_) debug_logs_->addNote(fmt::format("Attempting to load \"{}\" as a file", path));
   IndentGuard indent(debug_logs_);
 
-  auto [dir, base] = splitFilePath(path);
+  // Plain variables, not a structured binding: the lambdas below capture
+  // them, which clang before 16 refuses for bindings.
+  const auto split = splitFilePath(path);
+  const std::string_view dir = split.first;
+  const std::string_view base = split.second;
   // A candidate no file system call accepts is a miss, never a cut path.
   if (path.size() >= kMaxPathLength || base.empty()) {
     if (debug_logs_) debug_logs_->addNote(fmt::format("Failed to find \"{}\" ", path));
@@ -169,16 +173,20 @@ void NewResolver::tagWithPackage(LoadResult& result) {
   size_t at = text.rfind(kNodeModules);
   if (at == std::string_view::npos) return;
   size_t name_start = at + kNodeModules.size();
+  if (name_start >= text.size()) return;
+  // A scoped package's directory is two segments deep: @scope/name.
   size_t slash = text.find('/', name_start);
-  if (name_start >= text.size() || slash == std::string_view::npos) return;
+  if (text[name_start] == '@' && slash != std::string_view::npos) slash = text.find('/', slash + 1);
+  if (slash == std::string_view::npos) return;
   auto dir = dirInfoCached(text.substr(0, slash));
   if (!dir.ok() || *dir == nullptr || (*dir)->package_json == nullptr) return;
   result.package_json_version = std::string_view((*dir)->package_json->version);
   result.package_json_name = std::string_view((*dir)->package_json->name);
 }
 
-std::optional<LoadResult> NewResolver::loadAsFileOrDirectory(std::string_view path, ImportKind kind) {
-  if (auto f = loadAsFile(path)) {
+std::optional<LoadResult> NewResolver::loadAsFileOrDirectory(std::string_view path, ImportKind kind,
+                                                              bool directory_only) {
+  if (auto f = directory_only ? std::nullopt : loadAsFile(path)) {
     LoadResult r = fromFile(*f);
     if (!cache_files_) tagWithPackage(r);
     return r;

@@ -18,6 +18,12 @@ bool isRelative(std::string_view p) {
   return p == "." || p == ".." || p.starts_with("./") || p.starts_with("../");
 }
 
+// A path that can only name a directory, as Node reads it: "./dir/", ".",
+// "..", and any path ending in "/." or "/..".
+bool namesDirectory(std::string_view p) {
+  return p.ends_with("/") || p == "." || p == ".." || p.ends_with("/.") || p.ends_with("/..");
+}
+
 bool isCssKind(ImportKind k) { return k == ImportKind::at || k == ImportKind::at_conditional || k == ImportKind::url; }
 
 }  // namespace
@@ -189,7 +195,7 @@ std::optional<Result> NewResolver::resolveWithoutSymlinks(std::string_view sourc
       r.is_external = true;
       return r;
     }
-    if (auto f = loadAsFileOrDirectory(import_path, kind)) return toResult(*f, false);
+    if (auto f = loadAsFileOrDirectory(import_path, kind, namesDirectory(import_path))) return toResult(*f, false);
     return std::nullopt;
   }
 
@@ -217,7 +223,7 @@ std::optional<Result> NewResolver::resolveWithoutSymlinks(std::string_view sourc
         }
       }
     }
-    if (auto f = loadAsFileOrDirectory(abs, kind)) return finish(*f, false, kind);
+    if (auto f = loadAsFileOrDirectory(abs, kind, namesDirectory(import_path))) return finish(*f, false, kind);
     if (relative) return std::nullopt;
   }
 
@@ -314,7 +320,7 @@ std::optional<LoadResult> NewResolver::loadNodeModules(std::string_view import_p
     }
   }
 
-  for (DirInfo* d = &dir; d != nullptr; d = dir_cache_->at(d->parent)) {
+  for (DirInfo* d = &dir; d != nullptr; d = refreshedAt(d->parent)) {
     if (!d->has_node_modules) continue;
     std::string candidate = joinAbs(fs_->topLevelDir(), {d->abs_path, "node_modules", import_path});
     if (debug_logs_) debug_logs_->addNote(fmt::format("Checking for a package in the directory \"{}\"", candidate));

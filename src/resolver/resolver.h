@@ -86,7 +86,9 @@ class NewResolver {
   // Exposed for tests of the individual steps.
   std::optional<Result> resolveWithoutSymlinks(std::string_view source_dir, std::string_view import_path,
                                                ImportKind kind);
-  std::optional<LoadResult> loadAsFileOrDirectory(std::string_view path, ImportKind kind);
+  // directory_only: the import named a directory ("./dir/", "." or ".."),
+  // so no file beside it is tried.
+  std::optional<LoadResult> loadAsFileOrDirectory(std::string_view path, ImportKind kind, bool directory_only = false);
   std::optional<FileLoadResult> loadAsFile(std::string_view path);
   BrowserMapAnswer checkBrowserMap(const PackageJSON& pkg, std::string_view path);
   std::optional<LoadResult> matchTSConfigPaths(const TSConfigJSON& tsconfig, std::string_view path, ImportKind kind);
@@ -107,6 +109,9 @@ class NewResolver {
   DirInfo* dirInfoForFile(std::string_view path);
   void flushDebugLogs(bool succeeded);
 
+  // The cached record at the index; in serve mode described again first when
+  // its directory changed since it was listed.
+  DirInfo* refreshedAt(IndexType index);
   DirInfo dirInfoUncached(std::string_view path, DirEntry& listing, IndexType own_index, DirInfo* parent,
                           IndexType parent_index, uint32_t handle);
   const PackageJSON* readPackageJSON(std::string_view dir, const Entry& file, uint32_t handle);

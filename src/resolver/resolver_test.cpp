@@ -45,6 +45,9 @@ TEST(Resolver, RelativeAndAbsolutePaths) {
       {"src", "./dir", stmt, "src/dir/index.js"},
       {"src", "./dir/", stmt, "src/dir/index.js"},
       {"src", "./lib", stmt, "src/lib.js"},        // a file beats a directory of the same name
+      {"src", "./lib/", stmt, "src/lib/index.js"}, // but a trailing "/" names the directory
+      {"src/lib", ".", stmt, "src/lib/index.js"},  // and so do "." and ".."
+      {"src", "./lib/.", stmt, "src/lib/index.js"},
       {"src", "./onlyjson", stmt, "src/onlyjson/index.json"},
       {"src", "../src/./a", stmt, "src/a.ts"},
       {"src/dir", "..", stmt, "ModuleNotFound"},   // src has no index
@@ -139,7 +142,7 @@ TEST(Resolver, NonCachingVariantTagsPlainFilesWithTheirPackage) {
            {"react/jsx-runtime", "react"},
            {"nested/node_modules/inner/x", "inner"},  // the last node_modules counts
            {"loose", std::nullopt},                   // no package directory
-           {"@scope/pkg/sub", std::nullopt},          // the scope directory has no package.json
+           {"@scope/pkg/sub", "@scope/pkg"},          // a scoped package is two segments deep
        }) {
     auto r = tree.resolver.resolve(tree.abs("src"), w.import_path, stmt);
     ASSERT_TRUE(r.ok()) << w.import_path;

@@ -62,12 +62,8 @@ for case in "$here"/*/; do
     done < <(find "$case/expect" -type f -print0)
   fi
   if [ -f "$case/node" ]; then
-    # Transformed files import their helpers from "<RUNTIME"; node finds the
-    # runtime module's text there as a package.
-    rt="$work/node_modules/<RUNTIME"
-    mkdir -p "$rt"
-    cp "$here/../../src/bundler/runtime.embed.js" "$rt/index.js"
-    echo '{"type":"module","main":"index.js"}' > "$rt/package.json"
+    # The code must load as printed: code on standard output defines the
+    # runtime helpers it uses.
     cp "$scratch/$name.out" "$work/__stdout.mjs"
     if ! diff -u "$case/node" <(cd "$work" && node __stdout.mjs 2>&1) >"$scratch/diff"; then
       echo "--- $name: node output differs"

@@ -1,0 +1,3 @@
+type ItemProps = { index: number; name: string };
+
+export const Item = ({ index, name }: ItemProps) => <li>{`${index}. ${name}`}</li>;
