@@ -6,6 +6,31 @@ namespace tolvik::js_parser {
 template <bool TS, bool JSX, bool SCAN>
 Result<G::Class> NewParser<TS, JSX, SCAN>::parseClass(Range class_keyword, std::optional<LocRef> name,
                                                       ClassOptions opts) {
+  // All code of a class is strict, from its heritage on: what the parse
+  // pass checks in strict code it checks here too.
+  // Once the class is read its scopes go back to sloppy: the visit pass
+  // gives them the file's own reason first, where the file has one.
+  struct KeepClassKeyword {
+    Range& kept;
+    Range saved;
+    Scope* class_scope;
+    ~KeepClassKeyword() {
+      kept = saved;
+      if (class_scope == nullptr) return;
+      std::vector<Scope*> open{class_scope};
+      while (!open.empty()) {
+        Scope* scope = open.back();
+        open.pop_back();
+        if (scope->strict_mode != StrictModeKind::implicit_strict_mode_class) continue;
+        scope->strict_mode = StrictModeKind::sloppy_mode;
+        for (Scope* child : scope->children) open.push_back(child);
+      }
+    }
+  } keep_class_keyword{enclosing_class_keyword, enclosing_class_keyword,
+                       current_scope->strict_mode == StrictModeKind::sloppy_mode ? current_scope : nullptr};
+  enclosing_class_keyword = class_keyword;
+  if (current_scope->strict_mode == StrictModeKind::sloppy_mode)
+    current_scope->strict_mode = StrictModeKind::implicit_strict_mode_class;
   G::Class cls;
   cls.class_keyword = class_keyword;
   cls.ts_decorators = opts.ts_decorators;
@@ -40,7 +65,9 @@ Result<G::Class> NewParser<TS, JSX, SCAN>::parseClass(Range class_keyword, std::
   }
 
   cls.body_loc = tokenLoc();
+  NewTargetScope new_target_scope(new_target_depth);
   TOLVIK_TRY(lexer.expect(tk::open_brace));
+  bool has_constructor = false;
 
   bool old_allow_in = allow_in;
   bool old_allow_private = allow_private_identifiers;
@@ -114,6 +141,14 @@ Result<G::Class> NewParser<TS, JSX, SCAN>::parseClass(Range class_keyword, std::
       break;
     }
     if (*property) {
+      const G::Property& added = **property;
+      if (added.flags.is_method && !added.flags.is_static && !added.flags.is_computed &&
+          added.kind == G::Property::Kind::normal && added.key) {
+        if (auto* key = added.key->template getIf<E::String>(); key && key->eql("constructor")) {
+          if (has_constructor) addRangeError(Range{added.key->loc, 0}, "Classes may not have more than one constructor");
+          has_constructor = true;
+        }
+      }
       if (had_decorators) {
         if (!(*property)->key) panic("Internal error: Expected property to have a key.");
         if (auto* key = (*property)->key->template getIf<E::String>(); key && key->eql("constructor")) {
@@ -273,6 +308,12 @@ Result<std::optional<G::Property>> NewParser<TS, JSX, SCAN>::parseProperty(G::Pr
       bool could_be_modifier = tk::isIdentifierOrKeyword(n) || n == tk::star || n == tk::open_bracket ||
                                n == tk::private_identifier || n == tk::numeric_literal || n == tk::string_literal ||
                                n == tk::big_integer_literal;
+      if (could_be_modifier && !is_escaped && opts.in_class_body && raw_name == "accessor" &&
+          !lexer.has_newline_before) {
+        // An auto-accessor field defines a getter and a setter over hidden
+        // storage; printed as a plain field it would mean something else.
+        refuseAccessorField(key_range);
+      }
       if (could_be_modifier && !is_escaped) {
         auto modifier = js_lexer_tables::propertyModifierKeyword(raw_name);
         if (modifier) {
@@ -441,7 +482,8 @@ Result<std::optional<G::Property>> NewParser<TS, JSX, SCAN>::parseProperty(G::Pr
   ctx.await_mode = opts.is_async ? KeywordMode::as_expression : KeywordMode::as_identifier;
   ctx.yield_mode = opts.is_generator ? KeywordMode::as_expression : KeywordMode::as_identifier;
   ctx.allows_super_call = is_constructor && opts.has_base_class;
-  ctx.allows_missing_body = opts.in_class_body;
+  // Only TypeScript has methods without a body (overloads, abstract ones).
+  ctx.allows_missing_body = TS && opts.in_class_body;
   ctx.allows_decorators = opts.decorators_allowed;
   // Parameter properties are only recognised in a constructor, so that the
   // visit pass can assign them at the start of its body.
@@ -467,6 +509,9 @@ Result<std::optional<G::Property>> NewParser<TS, JSX, SCAN>::parseProperty(G::Pr
     Loc at = arg_count == 0 ? args_loc : fn->args[1].binding.loc;
     addRangeError(rangeOfIdentifier(at), fmt::format("Setter {} must have exactly 1 argument (there are {})",
                                                      keyNameForError(*key), arg_count));
+  } else if (kind == Kind::set && fn->flags.has_rest_arg) {
+    addRangeError(rangeOfIdentifier(fn->args[0].binding.loc),
+                  fmt::format("Setter {} cannot have a rest argument", keyNameForError(*key)));
   }
 
   std::string_view private_name = privateName();
@@ -492,6 +537,12 @@ Result<std::optional<G::Property>> NewParser<TS, JSX, SCAN>::parseProperty(G::Pr
   property.flags.is_computed = is_computed;
   property.flags.is_static = opts.is_static;
   return Absent{property};
+}
+
+// Kept out of parseProperty, whose frame every nested literal stacks.
+template <bool TS, bool JSX, bool SCAN>
+[[gnu::noinline]] void NewParser<TS, JSX, SCAN>::refuseAccessorField(Range range) {
+  addRangeError(range, "Auto-accessor fields (\"accessor\") are not supported");
 }
 
 TOLVIK_INSTANTIATE_PARSER

@@ -58,6 +58,17 @@ void NewParser<TS, JSX, SCAN>::requireInitializers(const List<G::Decl>& decls) {
   }
 }
 
+// A pattern declared by var or let outside a for-in/of head needs a value
+// to take apart: var [a]; is not a declaration of a.
+template <bool TS, bool JSX, bool SCAN>
+void NewParser<TS, JSX, SCAN>::requirePatternInitializers(const List<G::Decl>& decls) {
+  for (const auto& decl : decls) {
+    if (decl.value || decl.binding.tag() == BindingTag::b_identifier || decl.binding.tag() == BindingTag::b_missing)
+      continue;
+    addRangeError(Range{decl.binding.loc, 0}, "A destructuring declaration must have an initializer");
+  }
+}
+
 template <bool TS, bool JSX, bool SCAN>
 void NewParser<TS, JSX, SCAN>::forbidInitializers(const List<G::Decl>& decls, std::string_view loop_word) {
   if (decls.size() > 1) {
@@ -678,6 +689,21 @@ Result<Stmt> NewParser<TS, JSX, SCAN>::parseExportStmt(Loc loc, ParseStatementOp
               if (lexer.has_newline_before) {
                 addRangeError(Range{Loc{type_range.end()}, 0}, "Unexpected newline after \"type\"");
                 return Error::SynaxError;
+              }
+              if (lexer.token == tk::star) {
+                // export type * [as ns] from "path": types only.
+                TOLVIK_TRY(lexer.next());
+                if (lexer.isContextualKeyword("as")) {
+                  TOLVIK_TRY(lexer.next());
+                  auto alias = parseClauseAlias();
+                  TOLVIK_TRY(alias);
+                  TOLVIK_TRY(lexer.next());
+                }
+                TOLVIK_TRY(lexer.expectContextualKeyword("from"));
+                auto path = parsePath();
+                TOLVIK_TRY(path);
+                TOLVIK_TRY(lexer.expectOrInsertSemicolon());
+                return s(S::TypeScript{}, loc);
               }
               ParseStatementOptions inner;
               inner.is_module_scope = opts.is_module_scope;

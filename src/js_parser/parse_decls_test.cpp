@@ -21,7 +21,8 @@ TEST(ParseDecls, RedeclarationRules) {
       {"var a; var a;", false, ""},
       {"function f(){} var f;", false, ""},
       {"function g() { var a; function a(){} }", false, ""},
-      {"{ function f(){} function f(){} }", false, ""},
+      // Sloppy scripts allow it; the output is an ES module, where it clashes.
+      {"{ function f(){} function f(){} }", false, "f has already been declared"},
       {"{ function* g(){} function* g(){} }", false, "g has already been declared"},
       {"{ async function h(){} var h; }", false, "h has already been declared"},
       {"let x; let x;", false, "x has already been declared"},

@@ -1,6 +1,7 @@
 // Expressions: the precedence loop over one prefix expression, and the
 // prefix and primary forms.
 #include <array>
+#include <cctype>
 
 #include "js_parser/parser.h"
 
@@ -117,6 +118,30 @@ constexpr std::array<uint8_t, 256> suffix_exits = makeSuffixExits<TS>();
 template <bool TS>
 bool endsSuffix(tk::T t, Level level) {
   return static_cast<uint8_t>(level) >= suffix_exits<TS>[tk::num(t)];
+}
+
+// With the u or v flag a regular expression reads \u{...} as a code point,
+// which may not pass U+10FFFF. Returns the offset of such an escape.
+std::optional<size_t> invalidUnicodeEscapeInRegExp(std::string_view literal) {
+  size_t end = literal.rfind('/');
+  if (end == 0 || end == std::string_view::npos) return std::nullopt;
+  std::string_view flags = literal.substr(end + 1);
+  if (flags.find('u') == std::string_view::npos && flags.find('v') == std::string_view::npos) return std::nullopt;
+  for (size_t i = 1; i + 2 < end; i++) {
+    if (literal[i] != '\\') continue;
+    if (literal[i + 1] == 'u' && literal[i + 2] == '{') {
+      uint32_t value = 0;
+      size_t j = i + 3;
+      for (; j < end && std::isxdigit(static_cast<unsigned char>(literal[j])); j++) {
+        value = value * 16 + static_cast<uint32_t>(std::isdigit(static_cast<unsigned char>(literal[j]))
+                                                       ? literal[j] - '0'
+                                                       : (std::tolower(static_cast<unsigned char>(literal[j])) - 'a' + 10));
+        if (value > 0x10FFFF) return i;
+      }
+    }
+    i++;  // the escaped character
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -308,6 +333,7 @@ Result<Expr> NewParser<TS, JSX, SCAN>::_parseSuffix(Expr left, Level level, Pend
         break;
       }
       case tk::num(tk::no_substitution_template): {
+        TOLVIK_TRY(forbidTagAfterUpdate(left));
         E::Template tmpl;
         tmpl.tag = left;
         tmpl.head = js_ast::String::init(lexer.string_literal_slice);
@@ -316,6 +342,7 @@ Result<Expr> NewParser<TS, JSX, SCAN>::_parseSuffix(Expr left, Level level, Pend
         break;
       }
       case tk::num(tk::template_head): {
+        TOLVIK_TRY(forbidTagAfterUpdate(left));
         E::Template tmpl;
         tmpl.tag = left;
         tmpl.head = js_ast::String::init(lexer.string_literal_slice);
@@ -522,6 +549,10 @@ Result<Expr> NewParser<TS, JSX, SCAN>::_parsePrefix(Level level, PendingExprErro
     }
     case tk::num(tk::numeric_literal): {
       double value = lexer.number;
+      // 0777 and 08 are sloppy-mode forms only.
+      if (current_scope->strict_mode != js_ast::StrictModeKind::sloppy_mode && raw().size() > 1 && raw()[0] == '0' &&
+          raw()[1] >= '0' && raw()[1] <= '9')
+        reportStrictFeature(StrictModeFeature::legacy_octal_number, tokenRange());
       TOLVIK_TRY(lexer.next());
       return e(E::Number{value}, loc);
     }
@@ -545,6 +576,7 @@ Result<Expr> NewParser<TS, JSX, SCAN>::_parsePrefix(Level level, PendingExprErro
     case tk::num(tk::slash_eq): {
       TOLVIK_TRY(lexer.scanRegExp());
       std::string_view value = raw();
+      checkRegExp(value, loc);
       TOLVIK_TRY(lexer.next());
       return e(E::RegExp{value}, loc);
     }
@@ -569,6 +601,10 @@ Result<Expr> NewParser<TS, JSX, SCAN>::_parsePrefix(Level level, PendingExprErro
         lexer.unexpected();
         return Error::SyntaxError;
       }
+      // Strict code may not delete a plain name, parenthesised or not.
+      if (op == OpCode::delete_ && value->tag() == ExprTag::e_identifier &&
+          current_scope->strict_mode != js_ast::StrictModeKind::sloppy_mode)
+        reportStrictFeature(StrictModeFeature::delete_bare_name, Range{loc, 6});
       return e(E::Unary{op, *value}, loc);
     }
     case tk::num(tk::minus_minus):
@@ -723,6 +759,42 @@ Result<Expr> NewParser<TS, JSX, SCAN>::parseFiveLetterIdentifierExpr(Level level
   return e(E::Identifier{ref}, loc);
 }
 
+// These report from helpers of their own: the callers' frames stack up in
+// every nested expression.
+template <bool TS, bool JSX, bool SCAN>
+[[gnu::noinline]] void NewParser<TS, JSX, SCAN>::checkRegExp(std::string_view literal, Loc loc) {
+  if (auto bad = invalidUnicodeEscapeInRegExp(literal))
+    addRangeError(Range{Loc{loc.start + static_cast<int32_t>(*bad)}, 0}, "Invalid Unicode escape in regular expression");
+}
+
+template <bool TS, bool JSX, bool SCAN>
+[[gnu::noinline]] void NewParser<TS, JSX, SCAN>::reportNewTargetOutsideFunction(Range range) {
+  addRangeError(range, "Cannot use \"new.target\" here");
+}
+
+template <bool TS, bool JSX, bool SCAN>
+[[gnu::noinline]] void NewParser<TS, JSX, SCAN>::reportStrictFeature(StrictModeFeature feature, Range range) {
+  markStrictModeFeature(feature, range, "");
+}
+
+// A class is strict code, its name included.
+template <bool TS, bool JSX, bool SCAN>
+void NewParser<TS, JSX, SCAN>::checkClassName(std::string_view name) {
+  if (name == "eval" || name == "arguments")
+    addRangeError(tokenRange(), fmt::format("Cannot use \"{}\" as an identifier here", name));
+}
+
+// A template after a++ would tag the update expression, which the grammar
+// does not allow (a++`x` is not (a++)`x`).
+template <bool TS, bool JSX, bool SCAN>
+Status NewParser<TS, JSX, SCAN>::forbidTagAfterUpdate(Expr left) {
+  if (auto* u = left.getIf<E::Unary>(); u && (u->op == OpCode::post_increment || u->op == OpCode::post_decrement)) {
+    lexer.unexpected();
+    return Error::SyntaxError;
+  }
+  return {};
+}
+
 template <bool TS, bool JSX, bool SCAN>
 Result<Expr> NewParser<TS, JSX, SCAN>::parseYieldExpr(Loc loc) {
   bool is_star = false;
@@ -739,6 +811,11 @@ Result<Expr> NewParser<TS, JSX, SCAN>::parseYieldExpr(Loc loc) {
   tk::T t = lexer.token;
   bool no_value = t == tk::close_brace || t == tk::close_bracket || t == tk::close_paren || t == tk::colon ||
                   t == tk::comma || t == tk::semicolon || (!is_star && lexer.has_newline_before);
+  if (no_value && is_star) {
+    // yield* delegates to an operand it must have.
+    lexer.unexpected();
+    return Error::SyntaxError;
+  }
   if (!no_value) {
     auto value = parseExpr(Level::yield);
     TOLVIK_TRY(value);
@@ -806,6 +883,7 @@ Result<Expr> NewParser<TS, JSX, SCAN>::parseNewExpr(Loc loc, uint8_t flags) {
       lexer.unexpected();
       return Error::SyntaxError;
     }
+    if (new_target_depth == 0) reportNewTargetOutsideFunction(Range{loc, lexer.range().end() - loc.start});
     TOLVIK_TRY(lexer.next());
     return Expr::init(ExprTag::e_new_target, loc);
   }
@@ -836,6 +914,7 @@ Result<Expr> NewParser<TS, JSX, SCAN>::parseClassExpr(Loc loc) {
   TOLVIK_TRY(scope);
   std::optional<LocRef> name;
   if (lexer.token == tk::identifier && !js_lexer_tables::isStrictModeReservedWord(lexer.identifier)) {
+    checkClassName(lexer.identifier);
     name = LocRef{tokenLoc(), newSymbol(SymbolKind::other, lexer.identifier)};
     TOLVIK_TRY(lexer.next());
   }

@@ -5,6 +5,7 @@ namespace tolvik::js_parser {
 
 template <bool TS, bool JSX, bool SCAN>
 Result<G::Fn> NewParser<TS, JSX, SCAN>::parseFn(std::optional<LocRef> name, FunctionParseContext context) {
+  NewTargetScope new_target_scope(new_target_depth);
   G::Fn fn;
   fn.name = name;
   fn.flags.is_async = context.await_mode == KeywordMode::as_expression;

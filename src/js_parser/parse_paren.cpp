@@ -459,7 +459,14 @@ Result<Binding> NewParser<TS, JSX, SCAN>::parseBinding() {
           if (!st.ok()) break;
           property.key = e(js_ast::String::init(name), name_loc);
           if (lexer.token != tk::colon && lexer.token != tk::open_paren) {
-            (void)is_identifier;
+            // A shorthand binds its key as a name.
+            Range name_range{name_loc, static_cast<int32_t>(name.size())};
+            if (!is_identifier) {
+              addRangeError(name_range, fmt::format("Cannot use \"{}\" as an identifier here", name));
+            } else if ((fn_ctx.await_mode != KeywordMode::as_identifier && name == "await") ||
+                       (fn_ctx.yield_mode != KeywordMode::as_identifier && name == "yield")) {
+              addRangeError(name_range, "Cannot use \"yield\" or \"await\" here.");
+            }
             property.value = b(B::Identifier{storeNameInRef(name)}, name_loc);
             needs_value = false;
             if (lexer.token == tk::eq) {

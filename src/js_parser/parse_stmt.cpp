@@ -173,6 +173,8 @@ Result<Stmt> NewParser<TS, JSX, SCAN>::parseStmt(const ParseStatementOptions& op
     case tk::num(tk::kw_with): {
       // Kept as a statement with its own scope, so that its body keeps its
       // meaning.
+      if (current_scope->strict_mode != js_ast::StrictModeKind::sloppy_mode)
+        markStrictModeFeature(StrictModeFeature::with_statement, tokenRange(), "");
       TOLVIK_TRY(lexer.next());
       TOLVIK_TRY(lexer.expect(tk::open_paren));
       auto value = parseExpr(Level::lowest);
@@ -282,6 +284,7 @@ Result<Stmt> NewParser<TS, JSX, SCAN>::parseLocalStmt(Loc loc, const ParseStatem
   TOLVIK_TRY(decls);
   TOLVIK_TRY(lexer.expectOrInsertSemicolon());
   if (local_kind == S::Local::Kind::k_const && !opts.is_typescript_declare) requireInitializers(*decls);
+  if (local_kind == S::Local::Kind::k_var && !opts.is_typescript_declare) requirePatternInitializers(*decls);
   S::Local rec;
   rec.kind = local_kind;
   rec.decls = *decls;
@@ -289,9 +292,39 @@ Result<Stmt> NewParser<TS, JSX, SCAN>::parseLocalStmt(Loc loc, const ParseStatem
   return s(rec, loc);
 }
 
+// `using x = f()` and `await using x = f()` declare names whose values are
+// disposed of when the block ends; there is no lowering for that, and read
+// as expressions they would mean something else.
+template <bool TS, bool JSX, bool SCAN>
+Status NewParser<TS, JSX, SCAN>::refuseUsingDeclaration() {
+  if (lexer.token != tk::identifier || (raw() != "using" && raw() != "await")) return {};
+  js_lexer::Lexer saved = lexer;
+  Range start = tokenRange();
+  bool was_lookahead = lexer.lookahead;
+  lexer.lookahead = true;
+  bool is_using = false;
+  Status st = {};
+  if (raw() == "await") {
+    st = lexer.next();
+    if (!(st.ok() && lexer.token == tk::identifier && raw() == "using" && !lexer.has_newline_before)) {
+      lexer = saved;
+      return {};
+    }
+  }
+  st = lexer.next();
+  is_using = st.ok() && lexer.token == tk::identifier && !lexer.has_newline_before && raw() != "in" &&
+             raw() != "instanceof";
+  lexer = saved;
+  lexer.lookahead = was_lookahead;
+  if (!is_using) return {};
+  addRangeError(start, "\"using\" declarations are not supported");
+  return Error::SyntaxError;
+}
+
 template <bool TS, bool JSX, bool SCAN>
 Result<Stmt> NewParser<TS, JSX, SCAN>::parseExpressionStmt(Loc loc, const ParseStatementOptions& opts) {
   bool starts_with_identifier = lexer.token == tk::identifier;
+  TOLVIK_TRY(refuseUsingDeclaration());
 
   if (lexer.token == tk::identifier && raw() == "async") {
     Range async_range = tokenRange();
@@ -314,6 +347,7 @@ Result<Stmt> NewParser<TS, JSX, SCAN>::parseExpressionStmt(Loc loc, const ParseS
     TOLVIK_TRY(parsed);
     if (parsed->let_stmt) {
       TOLVIK_TRY(lexer.expectOrInsertSemicolon());
+      if (!opts.is_typescript_declare) requirePatternInitializers(parsed->let_stmt->template as<S::Local>()->decls);
       return *parsed->let_stmt;
     }
     expr = parsed->expr;
@@ -327,6 +361,9 @@ Result<Stmt> NewParser<TS, JSX, SCAN>::parseExpressionStmt(Loc loc, const ParseS
 
   if (starts_with_identifier && expr.tag() == ExprTag::e_identifier && lexer.token == tk::colon &&
       !(opts.decorators && !opts.decorators->values.empty())) {
+    std::string_view label = loadNameFromRef(expr.template as<E::Identifier>()->ref);
+    if (current_scope->strict_mode != StrictModeKind::sloppy_mode && js_lexer_tables::isStrictModeReservedWord(label))
+      markStrictModeFeature(StrictModeFeature::reserved_word, rangeOfIdentifier(loc), label);
     auto scope = pushScopeForParsePass(ScopeKind::label, loc);
     TOLVIK_TRY(scope);
     TOLVIK_TRY(lexer.next());
@@ -422,6 +459,7 @@ Result<Stmt> NewParser<TS, JSX, SCAN>::parseForStmt(Loc loc) {
   allow_in = false;
   std::optional<Range> bad_let_range;
   if (lexer.token == tk::identifier && raw() == "let") bad_let_range = tokenRange();
+  TOLVIK_TRY(refuseUsingDeclaration());
 
   std::optional<Stmt> init;
   List<G::Decl> decls;
@@ -507,8 +545,10 @@ Result<Stmt> NewParser<TS, JSX, SCAN>::parseForStmt(Loc loc) {
   }
 
   if (init) {
-    if (auto* local = init->template getIf<S::Local>(); local && local->kind == S::Local::Kind::k_const)
-      requireInitializers(local->decls);
+    if (auto* local = init->template getIf<S::Local>()) {
+      if (local->kind == S::Local::Kind::k_const) requireInitializers(local->decls);
+      else requirePatternInitializers(local->decls);
+    }
   }
   TOLVIK_TRY(lexer.expect(tk::semicolon));
   S::For rec;
@@ -659,7 +699,8 @@ Result<Stmt> NewParser<TS, JSX, SCAN>::parseFnStmt(Loc loc, ParseStatementOption
   if (opts.lexical_declarations == LexicalDecl::forbid ||
       ((opts.lexical_declarations == LexicalDecl::allow_fn_inside_if ||
         opts.lexical_declarations == LexicalDecl::allow_fn_inside_label) &&
-       (is_async || is_generator || opts.is_typescript_declare))) {
+       (is_async || is_generator || opts.is_typescript_declare ||
+        current_scope->strict_mode != StrictModeKind::sloppy_mode))) {
     addRangeError(tokenRange(), "Cannot use a declaration in a single-statement context");
   }
 
@@ -672,6 +713,11 @@ Result<Stmt> NewParser<TS, JSX, SCAN>::parseFnStmt(Loc loc, ParseStatementOption
       lexer.expectedString("identifier");
     }
     name_text = lexer.identifier;
+    // The name is bound where the declaration stands: inside a generator or
+    // an async function yield or await cannot be that name.
+    if ((fn_ctx.await_mode != KeywordMode::as_identifier && !fn_ctx.is_top_level && name_text == "await") ||
+        (fn_ctx.yield_mode != KeywordMode::as_identifier && name_text == "yield"))
+      addRangeError(tokenRange(), "Cannot use \"yield\" or \"await\" here.");
     TOLVIK_TRY(lexer.next());
     name = LocRef{name_loc, newSymbol(SymbolKind::other, name_text)};
   }
@@ -737,6 +783,7 @@ Result<Stmt> NewParser<TS, JSX, SCAN>::parseClassStmt(Loc loc, ParseStatementOpt
       lexer.expectedString("identifier");
     }
     std::string_view name_text = lexer.identifier;
+    checkClassName(name_text);
     TOLVIK_TRY(lexer.next());
     ast::Ref ref = opts.is_typescript_declare ? storeNameInRef(name_text)
                                               : declareSymbol(SymbolKind::class_, name_loc, name_text);

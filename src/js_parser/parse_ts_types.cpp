@@ -200,6 +200,11 @@ Status NewParser<TS, JSX, SCAN>::skipTypeScriptTypeWithOpts(Level level, bool is
         if (!tk::isIdentifierOrKeyword(lexer.token)) TOLVIK_TRY(lexer.expected(tk::identifier));
         TOLVIK_TRY(lexer.next());
       }
+      // `typeof f<T>`: the type of an instantiation expression.
+      if (!lexer.has_newline_before) {
+        auto skipped = skipTypeScriptTypeArguments();
+        TOLVIK_TRY(skipped);
+      }
       break;
     }
     if (t == tk::identifier) {

@@ -191,6 +191,7 @@ class NewParser {
 
   // ---- Declarations, imports and exports ----
   Result<List<G::Decl>> parseAndDeclareDecls(SymbolKind kind, const ParseStatementOptions& opts);
+  void requirePatternInitializers(const List<G::Decl>& decls);
   void requireInitializers(const List<G::Decl>& decls);
   void forbidInitializers(const List<G::Decl>& decls, std::string_view loop_word);
   struct ClauseResult {
@@ -275,6 +276,13 @@ class NewParser {
   Result<Expr> _parsePrefix(Level level, PendingExprErrors* errors, uint8_t flags);
   void logExprErrors(const PendingExprErrors& errors);
   Result<Expr> parseAsyncPrefixExpr(Range async_range, Level level);
+  void checkClassName(std::string_view name);
+  Status refuseUsingDeclaration();
+  void refuseAccessorField(Range range);
+  void checkRegExp(std::string_view literal, Loc loc);
+  void reportStrictFeature(StrictModeFeature feature, Range range);
+  void reportNewTargetOutsideFunction(Range range);
+  Status forbidTagAfterUpdate(Expr left);
   Result<Expr> parseYieldExpr(Loc loc);
   bool willNeedBindingPattern();
   Result<Expr> parseObjectLiteral(Loc loc, PendingExprErrors* errors);
@@ -404,6 +412,14 @@ class NewParser {
   js_lexer::Lexer lexer;
 
   bool allow_in = true;
+  // Functions and class bodies open around the current token: new.target
+  // has a meaning only inside one (arrows see the enclosing one's).
+  uint32_t new_target_depth = 0;
+  struct NewTargetScope {
+    uint32_t& depth;
+    explicit NewTargetScope(uint32_t& d) : depth(d) { depth++; }
+    ~NewTargetScope() { depth--; }
+  };
   bool allow_private_identifiers = false;
   Loc latest_arrow_arg_loc = Loc::none();
   Loc forbid_suffix_after_as_loc = Loc::none();

@@ -127,6 +127,23 @@ ast::Ref NewParser<TS, JSX, SCAN>::declareSymbol(SymbolKind kind, logger::Loc lo
   if (js_ast::Symbol::isKindHoisted(kind) && current_scope->kind <= ScopeKind::class_body) {
     for (Scope* s = current_scope; s != nullptr && !s->has_hoisted_names; s = s->parent) s->has_hoisted_names = true;
   }
+  // A var in a block belongs to the function around it: a let, const or
+  // class of the same name in a block on the way there is a clash.
+  if (kind == SymbolKind::hoisted && current_scope->kind <= ScopeKind::class_body) {
+    for (Scope* s = current_scope->parent; s != nullptr; s = s->parent) {
+      if (const js_ast::Member* member = s->members.get(name)) {
+        SymbolKind e = symbols[member->ref.inner_index].kind;
+        if (e == SymbolKind::other || e == SymbolKind::constant || e == SymbolKind::class_) {
+          std::vector<logger::Data> notes;
+          notes.push_back(noteAt(rangeOfIdentifier(member->loc), fmt::format("{} was originally declared here", name)));
+          (void)log.addRangeErrorWithNotes(&source, rangeOfIdentifier(loc),
+                                           fmt::format("{} has already been declared", name), std::move(notes));
+          break;
+        }
+      }
+      if (s->kind >= ScopeKind::entry) break;
+    }
+  }
 
   ast::Ref ref = newSymbol(kind, name);
   auto entry = current_scope->members.getOrPut(allocator, name);
@@ -150,7 +167,10 @@ ast::Ref NewParser<TS, JSX, SCAN>::declareSymbol(SymbolKind kind, logger::Loc lo
              (scope_kind == ScopeKind::entry || scope_kind == ScopeKind::function_body)) {
     take_new = false;
   } else if ((n == SymbolKind::hoisted || n == SymbolKind::hoisted_function) &&
-             (e == SymbolKind::hoisted || e == SymbolKind::hoisted_function)) {
+             (e == SymbolKind::hoisted || e == SymbolKind::hoisted_function) &&
+             (scope_kind > ScopeKind::class_body || (n == SymbolKind::hoisted && e == SymbolKind::hoisted))) {
+    // Two functions of one name in a block are sloppy-script code only: the
+    // output is an ES module, where they clash, as a function and a var do.
     take_new = false;
   } else if (n == SymbolKind::hoisted && e == SymbolKind::catch_identifier) {
     take_new = true;

@@ -272,6 +272,14 @@ void VISIT_PARSER::visitFunc(G::Fn& func, logger::Loc scope_loc) {
       markStrictModeFeature(StrictModeFeature::eval_or_arguments, rangeOfIdentifier(func.name->loc),
                             name);
     }
+    // A "use strict" body makes the function's own name strict code too.
+    if (func.body && current_scope->strict_mode == StrictModeKind::sloppy_mode &&
+        js_lexer_tables::isStrictModeReservedWord(name) &&
+        useStrictLoc(func.body->stmts)) {
+      current_scope->strict_mode = StrictModeKind::explicit_strict_mode;
+      markStrictModeFeature(StrictModeFeature::reserved_word, rangeOfIdentifier(func.name->loc), name);
+      current_scope->strict_mode = StrictModeKind::sloppy_mode;
+    }
   }
 
   pushScopeForVisitPass(Scope::Kind::function_args, scope_loc);
@@ -326,15 +334,17 @@ bool isUseStrict(Stmt stmt) {
 }  // namespace
 
 VISIT_TEMPLATE
-void VISIT_PARSER::visitArgs(List<G::Arg>& args, const VisitArgsOptions& opts) {
-  std::optional<logger::Loc> use_strict_loc;
-  for (Stmt stmt : opts.body) {
+std::optional<logger::Loc> VISIT_PARSER::useStrictLoc(List<Stmt> body) const {
+  for (Stmt stmt : body) {
     if (stmt.tag() != Stmt::Tag::s_directive) break;  // the directive prologue ends here
-    if (isUseStrict(stmt)) {
-      use_strict_loc = stmt.tag() == Stmt::Tag::s_expr ? stmt.as<S::SExpr>()->value.loc : stmt.loc;
-      break;
-    }
+    if (isUseStrict(stmt)) return stmt.loc;
   }
+  return std::nullopt;
+}
+
+VISIT_TEMPLATE
+void VISIT_PARSER::visitArgs(List<G::Arg>& args, const VisitArgsOptions& opts) {
+  std::optional<logger::Loc> use_strict_loc = useStrictLoc(opts.body);
   bool is_simple = !opts.has_rest_arg;
   for (const G::Arg& arg : args) {
     if (arg.binding.tag() != Binding::Tag::b_identifier || arg.default_) is_simple = false;
@@ -346,11 +356,16 @@ void VISIT_PARSER::visitArgs(List<G::Arg>& args, const VisitArgsOptions& opts) {
   hash_map::HashMap<std::string_view> duplicates;
   bool check_duplicates =
       !is_simple || use_strict_loc || opts.is_unique_formal_parameters || current_scope->isStrictMode();
+  bool late_strict = use_strict_loc && current_scope->strict_mode == StrictModeKind::sloppy_mode;
+  if (late_strict) current_scope->strict_mode = StrictModeKind::explicit_strict_mode;
   for (G::Arg& arg : args) {
     for (Expr& decorator : arg.ts_decorators) decorator = visitExpr(decorator);
+    check_reserved_bindings = late_strict;
     visitBinding(arg.binding, check_duplicates ? &duplicates : nullptr);
+    check_reserved_bindings = false;
     if (arg.default_) arg.default_ = visitExpr(*arg.default_);
   }
+  if (late_strict) current_scope->strict_mode = StrictModeKind::sloppy_mode;
 }
 
 VISIT_TEMPLATE
@@ -367,6 +382,8 @@ void VISIT_PARSER::visitBinding(Binding binding, hash_map::HashMap<std::string_v
         markStrictModeFeature(StrictModeFeature::eval_or_arguments, rangeOfIdentifier(binding.loc),
                               name);
       }
+      if (check_reserved_bindings && js_lexer_tables::isStrictModeReservedWord(name))
+        markStrictModeFeature(StrictModeFeature::reserved_word, rangeOfIdentifier(binding.loc), name);
       if (duplicate_names != nullptr && addName(*duplicate_names, name)) {
         log.addRangeErrorFmt(&source, rangeOfIdentifier(binding.loc),
                              "\"{}\" cannot be bound multiple times in the same parameter list", name);

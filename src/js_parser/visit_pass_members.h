@@ -73,6 +73,9 @@ static_assert(sizeof(LookupCacheEntry) == 24);
 FnOrArrowVisit fn_or_arrow_data_visit{};
 bool is_control_flow_dead = false;
 bool is_this_nested = false;
+// Set while the parameters of a function whose body says "use strict" are
+// visited in sloppy code: the parse pass saw them as sloppy code.
+bool check_reserved_bindings = false;
 bool should_fold_numeric_constants = false;
 // The names the define tables hold, for turning away most property and
 // global names without a lookup (set when there is a define table).
@@ -322,6 +325,7 @@ void clearLookupCache(size_t source_size) {
 [[gnu::noinline]] FindSymbolResult findSymbolUncached(logger::Loc loc, std::string_view name, LookupCacheEntry& cached);
 void visitFunc(js_ast::G::Fn& func, logger::Loc scope_loc);
 void visitArgs(js_ast::List<js_ast::G::Arg>& args, const VisitArgsOptions& opts);
+std::optional<logger::Loc> useStrictLoc(js_ast::List<js_ast::Stmt> body) const;
 void visitBinding(js_ast::Binding binding, hash_map::HashMap<std::string_view>* duplicate_names);
 // Adds the name to the set; true when it was there already.
 bool addName(hash_map::HashMap<std::string_view>& names, std::string_view name) {

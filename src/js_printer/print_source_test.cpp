@@ -62,7 +62,8 @@ TEST(PrintSource, Statements) {
       // Directives print as written (escapes would give "use strict" an
       // effect it did not have); a string statement after them stays an
       // expression, in parentheses.
-      {"'it\\'s'; 'use\\x20strict'; 'a'; x(); ('b').c;", "'it\\'s';\n'use\\x20strict';\n\"a\";\nx();\n\"b\".c;\n"},
+      {"'it\\'s'; 'use\\x20strict'; 'a'; 'say \"hi\"'; x(); ('b').c;",
+       "\"it\\'s\";\n\"use\\x20strict\";\n\"a\";\n'say \"hi\"';\nx();\n\"b\".c;\n"},
       {"x(); (\"use strict\").length; (let[a]); (let[a].b = 1); (let.a);",
        "x();\n\"use strict\".length;\n(let[a]);\n(let[a].b = 1);\nlet.a;\n"},
   });

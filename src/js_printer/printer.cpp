@@ -942,17 +942,17 @@ void Printer::printStmt(const Stmt& stmt) {
     case Stmt::Tag::s_directive: {
       std::string_view raw = stmt.as<S::Directive>()->raw;
       if (!raw.empty()) {
-        // Written with escapes or inner quotes, a directive prints as written:
-        // its meaning hangs on the exact source text.
+        // A directive prints as written, escapes included: its meaning hangs
+        // on the exact source text. Only the quotes become double ones where
+        // the text holds none.
         std::string_view body = raw.substr(1, raw.size() - 2);
-        bool as_written = body.find_first_of("\\\"") != std::string_view::npos;
         printIndent();
-        if (as_written) {
-          print(raw);
-        } else {
+        if (raw[0] == '\'' && body.find('"') == std::string_view::npos) {
           print('"');
           print(body);
           print('"');
+        } else {
+          print(raw);
         }
         print(";\n");
         break;
