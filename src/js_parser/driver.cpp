@@ -310,7 +310,9 @@ Result<Ast> VISIT_PARSER::runDriver() {
   runtime_imports.__require = require_ref;
 
   // Step 10.
-  if constexpr (jsx) declareJSXSymbols();
+  if constexpr (jsx) {
+    if (saw_jsx_element) declareJSXSymbols();
+  }
 
   // Step 11: the visit pass.
   if (define != nullptr) {

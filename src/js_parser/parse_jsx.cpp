@@ -84,6 +84,7 @@ Result<Expr> NewParser<TS, JSX, SCAN>::parseJSXPropValueIdentifier(int32_t& stri
 
 template <bool TS, bool JSX, bool SCAN>
 Result<Expr> NewParser<TS, JSX, SCAN>::parseJSXElement(Loc loc) {
+  saw_jsx_element = true;
   DepthGuard guard(*this);
   TOLVIK_TRY(guard.status());
   auto tag = parseJSXTag();

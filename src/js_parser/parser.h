@@ -463,6 +463,9 @@ class NewParser {
   std::optional<ast::Ref> jsx_fragment_ref;
   std::optional<ast::Ref> jsx_automatic_ns_ref;
   std::optional<ast::Ref> jsx_classic_ns_ref;
+  // Whether the parse met an element: a file without one needs none of the
+  // runtime's symbols.
+  bool saw_jsx_element = false;
   bool has_warned_key_before_spread = false;
 
   // The file's own records; the scan-only variants point `import_records`
