@@ -29,6 +29,23 @@ std::vector<std::string_view> segments(std::string_view path, bool absolute) {
   return out;
 }
 
+// Whether the path is already what segments and joinSegments would make of
+// it (no empty, "." or ".." segment): most entry paths are, and copying them
+// as they are spares a list per path.
+bool isNormal(std::string_view path, bool absolute) {
+  if (absolute) path.remove_prefix(1);
+  if (path.empty()) return true;
+  size_t i = 0;
+  while (true) {
+    size_t slash = path.find('/', i);
+    if (slash == std::string_view::npos) slash = path.size();
+    std::string_view seg = path.substr(i, slash - i);
+    if (seg.empty() || seg == "." || seg == "..") return false;
+    if (slash == path.size()) return true;
+    i = slash + 1;
+  }
+}
+
 std::string joinSegments(const std::vector<std::string_view>& segs, bool absolute) {
   std::string out;
   if (absolute) out.push_back('/');
@@ -42,6 +59,7 @@ std::string joinSegments(const std::vector<std::string_view>& segs, bool absolut
 
 std::string normalizePath(std::string_view path) {
   bool absolute = !path.empty() && path[0] == '/';
+  if (isNormal(path, absolute)) return std::string(path);
   return joinSegments(segments(path, absolute), absolute);
 }
 
@@ -54,6 +72,12 @@ std::string absoluteEntryPath(std::string_view cwd, std::string_view entry) {
 }
 
 std::string relativePath(std::string_view from, std::string_view to) {
+  // A path inside the folder is its tail.
+  if (from.starts_with('/') && to.starts_with('/') && isNormal(from, true) && isNormal(to, true)) {
+    if (from.size() == 1) return std::string(to.substr(1));
+    if (to == from) return {};
+    if (to.starts_with(from) && to[from.size()] == '/') return std::string(to.substr(from.size() + 1));
+  }
   std::vector<std::string_view> a = segments(from, true);
   std::vector<std::string_view> b = segments(to, true);
   size_t common = 0;
