@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <fmt/format.h>
 
+#include "fs/replace_file.h"
 #include "fs/tmpdir.h"
 #include "global/output.h"
 
@@ -119,18 +120,13 @@ Status BundleTempFile::moveInto(std::string_view dest, std::string_view final_na
   }
   if (errno != EXDEV) return fail(errorFromErrno(errno));
 
-  // Another file system: a second new file beside the destination, so the
-  // last step is still one rename on one file system.
-  std::string near_name;
-  Result<int> near = createUnderNewName(dir, near_name);
+  // Another file system: the bytes go into a new file beside the
+  // destination, which replaces the old bundle in one step.
+  Result<fs::ReplacementFile> near = fs::ReplacementFile::create(dir, final_text);
   if (!near.ok()) return fail(near.error());
-  Status copied = copyAll(fd_, *near);
-  if (::close(*near) != 0 && copied.ok()) copied = errorFromErrno(errno);
-  if (copied.ok() && ::renameat(dir, near_name.c_str(), dir, final_text.c_str()) != 0) copied = errorFromErrno(errno);
-  if (!copied.ok()) {
-    ::unlinkat(dir, near_name.c_str(), 0);
-    return fail(copied.error());
-  }
+  Status copied = copyAll(fd_, near->fd());
+  if (copied.ok()) copied = near->commit();
+  if (!copied.ok()) return fail(copied.error());
   return {};
 }
 
