@@ -230,6 +230,9 @@ class NewParser {
   void popAndFlattenScope(size_t index);
   void discardScopesUpTo(size_t index);
   ast::Ref newSymbol(SymbolKind kind, std::string_view name);
+  // newSymbol without noting the name as taken (a generated symbol's name
+  // is only the one it wants).
+  ast::Ref addSymbol(SymbolKind kind, std::string_view name);
   ast::Ref declareSymbol(SymbolKind kind, Loc loc, std::string_view name);
   void declareBinding(SymbolKind kind, Binding binding, const ParseStatementOptions& opts);
   FindLabelSymbolResult findLabelSymbol(Loc loc, std::string_view name);

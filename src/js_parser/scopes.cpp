@@ -109,6 +109,12 @@ void NewParser<TS, JSX, SCAN>::discardScopesUpTo(size_t index) {
 
 template <bool TS, bool JSX, bool SCAN>
 ast::Ref NewParser<TS, JSX, SCAN>::newSymbol(SymbolKind kind, std::string_view name) {
+  noteSymbolName(name);
+  return addSymbol(kind, name);
+}
+
+template <bool TS, bool JSX, bool SCAN>
+ast::Ref NewParser<TS, JSX, SCAN>::addSymbol(SymbolKind kind, std::string_view name) {
   uint32_t inner = static_cast<uint32_t>(symbols.size());
   // A quarter more at a time: the list's unwritten end still takes memory
   // on a large page.

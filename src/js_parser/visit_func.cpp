@@ -120,20 +120,10 @@ Ref VISIT_PARSER::followSymbols(Ref ref) {
 // symbol was made is seen too. Until then they carry the name they want.
 VISIT_TEMPLATE
 Ref VISIT_PARSER::newGeneratedSymbol(Symbol::Kind kind, std::string_view wanted) {
-  Ref ref = newSymbol(kind, allocator.dupString(wanted));
+  Ref ref = addSymbol(kind, allocator.dupString(wanted));
   unnamed_generated_symbols.push_back(ref);
   return ref;
 }
-
-namespace {
-// "a_12" -> "a"; a name without such an ending comes back as it is.
-std::string_view withoutNumberSuffix(std::string_view name) {
-  size_t end = name.size();
-  while (end > 0 && name[end - 1] >= '0' && name[end - 1] <= '9') end--;
-  if (end == name.size() || end == 0 || name[end - 1] != '_') return name;
-  return name.substr(0, end - 1);
-}
-}  // namespace
 
 // A generated symbol takes its wanted name W or "W_<n>", so the only names
 // that can stand in its way are of those two forms. The names of the
@@ -181,7 +171,11 @@ void VISIT_PARSER::nameGeneratedSymbols() {
     // The names lie all over the source text: their bytes are fetched some
     // symbols ahead, or each would wait for memory.
     constexpr uint32_t kAhead = 64;
-    for (uint32_t i = 0; i < names_scanned_end; i++) {
+    // Nothing to find when no symbol was ever made with a wanted name or
+    // one of its numbered forms.
+    bool may_be_taken = false;
+    for (const auto& entry : new_wanted) may_be_taken = may_be_taken || mayBeSymbolName(entry.key);
+    for (uint32_t i = 0; may_be_taken && i < names_scanned_end; i++) {
       if (i + kAhead < names_scanned_end) __builtin_prefetch(symbols[i + kAhead].original_name.data());
       if (first && skip[i]) continue;
       std::string_view name = symbols[i].original_name;

@@ -136,6 +136,49 @@ hash_map::HashMap<std::string_view> taken_names;
 hash_map::HashMap<std::string_view> scanned_wanted;
 uint32_t names_scanned_end = 0;
 bool taken_names_ready = false;
+// A filter of the names of the symbols made so far other than the generated
+// ones, and, of those that end in "_" and digits, the names without that
+// ending: a wanted name that it has never seen stands in no symbol's way,
+// and the scan of every symbol's name can be skipped. Two bits per name.
+allocators::BulkVector<uint64_t> symbol_name_filter;
+uint32_t symbol_name_filter_mask = 0;
+void clearSymbolNameFilter(size_t source_size) {
+  // About eight bits per symbol of ordinary code (see prepareForParse).
+  const size_t bits = std::bit_ceil(std::max<size_t>(512, (source_size / 96 + 64) * 8));
+  symbol_name_filter.assign(bits / 64, 0);
+  symbol_name_filter_mask = static_cast<uint32_t>(bits - 1);
+}
+void addToSymbolNameFilter(std::string_view name) {
+  if (symbol_name_filter.empty()) return;
+  const uint64_t hash = NameBindings::hashOf(name);
+  for (uint32_t bit : {static_cast<uint32_t>(hash), static_cast<uint32_t>(hash >> 32)}) {
+    bit &= symbol_name_filter_mask;
+    symbol_name_filter[bit / 64] |= uint64_t{1} << (bit % 64);
+  }
+}
+bool mayBeSymbolName(std::string_view name) const {
+  if (symbol_name_filter.empty()) return true;
+  const uint64_t hash = NameBindings::hashOf(name);
+  for (uint32_t bit : {static_cast<uint32_t>(hash), static_cast<uint32_t>(hash >> 32)}) {
+    bit &= symbol_name_filter_mask;
+    if (!((symbol_name_filter[bit / 64] >> (bit % 64)) & 1)) return false;
+  }
+  return true;
+}
+void noteSymbolName(std::string_view name) {
+  addToSymbolNameFilter(name);
+  if (!name.empty() && static_cast<unsigned char>(name.back() - '0') <= 9) {
+    std::string_view base = withoutNumberSuffix(name);
+    if (base.size() != name.size()) addToSymbolNameFilter(base);
+  }
+}
+// "a_12" -> "a"; a name without such an ending comes back as it is.
+static std::string_view withoutNumberSuffix(std::string_view name) {
+  size_t end = name.size();
+  while (end > 0 && name[end - 1] >= '0' && name[end - 1] <= '9') end--;
+  if (end == name.size() || end == 0 || name[end - 1] != '_') return name;
+  return name.substr(0, end - 1);
+}
 
 // Record identities compared by the expression visit.
 const void* call_target = nullptr;
