@@ -120,6 +120,8 @@ TEST(Exactness, DeclarationRules) {
       {"let {a};", "A destructuring declaration must have an initializer"},
       {"for (let [a];;);", "A destructuring declaration must have an initializer"},
       {"class A { constructor() {} constructor() {} }", "Classes may not have more than one constructor"},
+      {"class A { 'constructor'() {} m() { class B { constructor() {} } } constructor() {} }",
+       "Classes may not have more than one constructor"},
       {"class eval {}", "Cannot use \"eval\" as an identifier here"},
       {"(class arguments {});", "Cannot use \"arguments\" as an identifier here"},
       {"({ set a(...b) {} });", "Setter a cannot have a rest argument"},
@@ -134,7 +136,10 @@ TEST(Exactness, DeclarationRules) {
   });
   checkAccepted({"for (let [a] of b);", "var [a] = b, {c} = d;", "{ var a; { var a; } }", "{ function a() {} } function a() {}",
                  "function f() { new.target; () => new.target; }", "class A { x = new.target; }",
-                 "let using = 1; using = 2;", "/\\u{10FFFF}/u;"});
+                 "let using = 1; using = 2;", "/\\u{10FFFF}/u;",
+                 // Only one plain method named constructor is the constructor.
+                 "class A { constructor() {} static constructor() {} ['constructor']() {} }",
+                 "class A { constructor() { class B { constructor() {} } } }"});
 }
 
 TEST(Exactness, GeneratorRules) {

@@ -131,12 +131,10 @@ Result<G::Class> NewParser<TS, JSX, SCAN>::parseClass(Range class_keyword, std::
     }
     if (*property) {
       const G::Property& added = **property;
-      if (added.flags.is_method && !added.flags.is_static && !added.flags.is_computed &&
-          added.kind == G::Property::Kind::normal && added.key) {
-        if (auto* key = added.key->template getIf<E::String>(); key && key->eql("constructor")) {
-          if (has_constructor) addRangeError(Range{added.key->loc, 0}, "Classes may not have more than one constructor");
-          has_constructor = true;
-        }
+      if (added.flags.is_method && !added.flags.is_static && added.kind == G::Property::Kind::normal && added.key &&
+          added.key->loc == constructor_key_loc && constructor_key_loc.start >= 0) {
+        if (has_constructor) addRangeError(Range{added.key->loc, 0}, "Classes may not have more than one constructor");
+        has_constructor = true;
       }
       if (had_decorators) {
         if (!(*property)->key) panic("Internal error: Expected property to have a key.");
@@ -450,6 +448,7 @@ Result<std::optional<G::Property>> NewParser<TS, JSX, SCAN>::parseProperty(G::Pr
   TOLVIK_TRY(scope);
   bool is_constructor = false;
   if (opts.in_class_body && !opts.is_static && keyIsString("constructor")) {
+    constructor_key_loc = key->loc;
     if (kind == Kind::get) {
       addRangeError(key_range, "Class constructor cannot be a getter");
     } else if (kind == Kind::set) {

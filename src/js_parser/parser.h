@@ -478,6 +478,9 @@ class NewParser {
   // code. Kept here rather than in the scopes, which the visit pass gives
   // the file's own reason first.
   bool in_class_code = false;
+  // The key of the latest class method named constructor (not computed, not
+  // static), where the class looks for a second constructor.
+  Loc constructor_key_loc = Loc::none();
 
   FunctionParseContext fn_ctx;
 
