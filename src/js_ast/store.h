@@ -261,7 +261,7 @@ inline void resetStores() {
 }
 
 template <class T>
-Expr Expr::alloc(const T& record, Loc loc) {
+[[gnu::always_inline]] inline Expr Expr::alloc(const T& record, Loc loc) {
   if constexpr (std::is_same_v<T, E::Boolean>) {
     return initBoolean(record.value, loc);
   } else if constexpr (std::is_empty_v<T>) {
