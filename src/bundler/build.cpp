@@ -175,14 +175,14 @@ std::optional<ParseResult> NewBundler::parse(std::string_view abs_path, std::str
   }
 }
 
-Result<size_t> NewBundler::print(const ParseResult& file, int fd, bool inline_runtime) {
+Result<size_t> NewBundler::print(const ParseResult& file, js_printer::FileWriterInternal into, bool inline_runtime) {
   js_ast::Symbol::Map symbols =
       js_ast::Symbol::Map::initList(std::span<js_ast::Symbol>(const_cast<js_ast::Ast&>(file.ast).symbols), file.ast.namespace_aliases);
   js_printer::Tree tree{file.ast.parts, file.ast.import_records};
   js_printer::Options print_options;
   print_options.runtime_imports = file.ast.runtime_imports;
   if (inline_runtime) print_options.inline_runtime = runtime::inlineText();
-  return js_printer::printAst(js_printer::FileWriterInternal::init(fd), tree, symbols, file.source, print_options);
+  return js_printer::printAst(into, tree, symbols, file.source, print_options);
 }
 
 void NewBundler::processResolveQueue() {
@@ -233,18 +233,18 @@ void NewBundler::processResolveQueue() {
         log->addErrorFmt("Cannot write \"{}\": {}", shownOutput(place), errorName(errorFromErrno(errno)));
         continue;
       }
-      Result<fs::ReplacementFile> created = fs::ReplacementFile::create(root, place);
+      Result<fs::ReplacementFile> created = fs::ReplacementFile::createOrKeep(root, place);
       if (!created.ok()) {
         log->addErrorFmt("Cannot write \"{}\": {}", shownOutput(place), errorName(created.error()));
         continue;
       }
       output.emplace(std::move(*created));
-      fd = output->fd();
-      fs::raiseMaxFd(fd);
     }
 
     // Code on standard output has no runtime file beside it.
-    Result<size_t> written = print(*file, fd, to_stdout);
+    js_printer::FileWriterInternal into =
+        output ? js_printer::FileWriterInternal::init(*output) : js_printer::FileWriterInternal::init(fd);
+    Result<size_t> written = print(*file, into, to_stdout);
     if (!written.ok()) {
       // No output is better than a cut or empty one: the new file is
       // dropped and whatever was at its place stays as it was.
@@ -258,6 +258,7 @@ void NewBundler::processResolveQueue() {
         continue;
       }
       fd = output->release();
+      fs::raiseMaxFd(fd);
       fs::RunInputs::get().addOutput(fd, rel);
     }
 

@@ -15,6 +15,7 @@
 #include "fs/fs.h"
 #include "global/result.h"
 #include "js_ast/js_ast.h"
+#include "js_printer/buffer.h"
 #include "linker/linker.h"
 #include "logger/logger.h"
 #include "options/bundle_options.h"
@@ -87,10 +88,10 @@ class NewBundler {
   // are not used as values to be kept.
   bool tsconfigPreservesImports(std::string_view abs_path);
 
-  // Prints a linked file into the descriptor; the number of bytes written.
-  // With inline_runtime the runtime helpers are defined in the output
-  // rather than imported.
-  Result<size_t> print(const ParseResult& file, int fd, bool inline_runtime = false);
+  // Prints a linked file into the descriptor or output file of `into`; the
+  // number of bytes written. With inline_runtime the runtime helpers are
+  // defined in the output rather than imported.
+  Result<size_t> print(const ParseResult& file, js_printer::FileWriterInternal into, bool inline_runtime = false);
 
   // How messages name the output at `place` under the output directory:
   // relative to the top-level directory when inside it.

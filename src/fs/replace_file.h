@@ -12,6 +12,12 @@
 // again): about a millisecond per file on a busy disk. Renaming over the old
 // file starts the same flush. Swapping the new file with the old one
 // (RENAME_EXCHANGE) and removing the old one does neither.
+//
+// Cheaper still is to leave alone an old file that already holds exactly
+// the new bytes (createOrKeep): no inode is made or freed and no directory
+// changes, which is most outputs of a run over a previous run's output. Its
+// times are touched, as a rewrite would have set them.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -33,6 +39,13 @@ class ReplacementFile {
   // files are not supported; tests force named_temp.
   static Result<ReplacementFile> create(int dir_fd, std::string_view rel, Kind kind = Kind::unnamed);
 
+  // Like create, except that an old regular file at `rel` that ends up
+  // holding exactly the bytes written (and that a new file would give the
+  // same owner and mode) is kept instead of replaced. The bytes must go
+  // through write(): the new file is only made once they differ, so fd() is
+  // -1 until then.
+  static Result<ReplacementFile> createOrKeep(int dir_fd, std::string_view rel, Kind kind = Kind::unnamed);
+
   ReplacementFile(ReplacementFile&& other) noexcept;
   ReplacementFile& operator=(ReplacementFile&& other) noexcept;
   ReplacementFile(const ReplacementFile&) = delete;
@@ -40,8 +53,12 @@ class ReplacementFile {
   // Discards the file unless it was committed.
   ~ReplacementFile();
 
-  // The descriptor to write the new contents to.
+  // The descriptor to write the new contents to (see createOrKeep); after
+  // a commit, the file now at the path.
   int fd() const { return fd_; }
+
+  // Appends to the new contents; the error of the failing write.
+  Status write(std::string_view bytes);
 
   // Puts the written file in place of `rel`. On success the descriptor
   // stays open and belongs to the caller (release() hands it over); on
@@ -59,13 +76,32 @@ class ReplacementFile {
   ReplacementFile() = default;
   void discard();
   void close();
+  Status makeNew();
   Status linkInto(std::string_view name);
+  // While comparing: whether the old file goes on with `bytes`.
+  bool oldContinuesWith(std::string_view bytes);
+  bool openOld();
+  // Whether the old file is whole as compared; touches its times if so.
+  bool keepOld();
+  // Gives up on the old file: the new one is made and gets what matched.
+  Status stopComparing();
 
   int fd_ = -1;
   int dir_fd_ = -1;
   bool committed_ = false;
+  bool exists_ = false;  // something was at the path when the file was started
+  Kind kind_ = Kind::unnamed;
   std::string rel_;
   std::string temp_;  // the temporary name while one exists
+
+  // An old file that may be kept: while `comparing_`, every byte written
+  // so far (held in `matched_`) equals its start.
+  bool comparing_ = false;
+  int old_fd_ = -1;  // opened by the first comparison
+  uint64_t old_dev_ = 0;
+  uint64_t old_ino_ = 0;
+  uint64_t old_size_ = 0;
+  std::string matched_;
 };
 
 }  // namespace tolvik::fs

@@ -2260,7 +2260,7 @@ namespace {
 Result<size_t> finish(FileWriterInternal ctx, Writer& writer) {
   writer.sync();
   Buffer& buffer = *ctx.buffer;
-  if (buffer.len > 0 && !global::writeAll(ctx.fd, buffer.view())) return errorFromErrno(errno);
+  if (buffer.len > 0) TOLVIK_TRY(ctx.write(buffer.view()));
   buffer.len = 0;
   return static_cast<size_t>(writer.written());
 }
