@@ -82,7 +82,9 @@ int newFileMode() {
 // bytes: a regular file of its own (no other name shares it) with the
 // owner and permissions the new file would get.
 bool keepable(const struct stat& st) {
-  return S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_uid == ::geteuid() && st.st_gid == ::getegid() &&
+  static const uid_t uid = ::geteuid();
+  static const gid_t gid = ::getegid();
+  return S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_uid == uid && st.st_gid == gid &&
          static_cast<int>(st.st_mode & 07777) == newFileMode();
 }
 
