@@ -88,9 +88,10 @@ bool keepable(const struct stat& st) {
          static_cast<int>(st.st_mode & 07777) == newFileMode();
 }
 
-// Past this many bytes an output is not compared: what matched is held in
-// memory until the end, and big outputs are few.
-constexpr size_t kKeepLimit = 1 << 20;
+// Past this many bytes an output is neither compared nor held: what
+// matched, or what is to replace the old file, is held in memory until the
+// end, and big outputs are few.
+constexpr size_t kHoldLimit = 1 << 20;
 
 }  // namespace
 
@@ -106,12 +107,12 @@ ReplacementFile& ReplacementFile::operator=(ReplacementFile&& other) noexcept {
     kind_ = other.kind_;
     rel_ = std::move(other.rel_);
     temp_ = std::exchange(other.temp_, {});
-    comparing_ = std::exchange(other.comparing_, false);
+    state_ = std::exchange(other.state_, State::writing);
     old_fd_ = std::exchange(other.old_fd_, -1);
     old_dev_ = other.old_dev_;
     old_ino_ = other.old_ino_;
     old_size_ = other.old_size_;
-    matched_ = std::move(other.matched_);
+    held_ = std::move(other.held_);
   }
   return *this;
 }
@@ -132,7 +133,7 @@ Result<ReplacementFile> ReplacementFile::create(int dir_fd, std::string_view rel
   file.dir_fd_ = dir_fd;
   file.rel_ = rel;
   file.kind_ = kind;
-  TOLVIK_TRY(file.makeNew());
+  TOLVIK_TRY(file.makeNew(kind));
   return file;
 }
 
@@ -145,19 +146,19 @@ Result<ReplacementFile> ReplacementFile::createOrKeep(int dir_fd, std::string_vi
   if (::fstatat(dir_fd, file.rel_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
     file.exists_ = true;
     if (keepable(st)) {
-      file.comparing_ = true;
+      file.state_ = State::comparing;
       file.old_dev_ = st.st_dev;
       file.old_ino_ = st.st_ino;
       file.old_size_ = static_cast<uint64_t>(st.st_size);
       return file;
     }
   }
-  TOLVIK_TRY(file.makeNew());
+  TOLVIK_TRY(file.makeNew(kind));
   return file;
 }
 
-Status ReplacementFile::makeNew() {
-  if (kind_ == Kind::unnamed && canLinkUnnamed()) {
+Status ReplacementFile::makeNew(Kind kind) {
+  if (kind == Kind::unnamed && canLinkUnnamed()) {
     std::string dir(dirOf(rel_));
     fd_ = ::openat(dir_fd_, dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     if (fd_ >= 0) return {};
@@ -176,12 +177,19 @@ Status ReplacementFile::makeNew() {
 
 Status ReplacementFile::write(std::string_view bytes) {
   if (committed_) return Error::NotOpenForWriting;
-  if (comparing_) {
+  if (state_ == State::comparing) {
     if (oldContinuesWith(bytes)) {
-      matched_.append(bytes);
+      held_.append(bytes);
       return {};
     }
-    TOLVIK_TRY(stopComparing());
+    stopComparing();
+  }
+  if (state_ == State::holding) {
+    if (held_.size() + bytes.size() <= kHoldLimit) {
+      held_.append(bytes);
+      return {};
+    }
+    TOLVIK_TRY(writeHeld(kind_));
   }
   if (fd_ < 0) return Error::NotOpenForWriting;
   if (!global::writeAll(fd_, bytes)) return errorFromErrno(errno);
@@ -199,8 +207,8 @@ bool ReplacementFile::openOld() {
 }
 
 bool ReplacementFile::oldContinuesWith(std::string_view bytes) {
-  uint64_t at = matched_.size();
-  if (at + bytes.size() > old_size_ || at + bytes.size() > kKeepLimit) return false;
+  uint64_t at = held_.size();
+  if (at + bytes.size() > old_size_ || at + bytes.size() > kHoldLimit) return false;
   if (bytes.empty()) return true;
   if (!openOld()) return false;
   char old[16384];
@@ -215,21 +223,25 @@ bool ReplacementFile::oldContinuesWith(std::string_view bytes) {
 }
 
 bool ReplacementFile::keepOld() {
-  if (matched_.size() != old_size_ || !openOld()) return false;
+  if (held_.size() != old_size_ || !openOld()) return false;
   struct stat st;
   if (::fstat(old_fd_, &st) != 0 || static_cast<uint64_t>(st.st_size) != old_size_ || !keepable(st)) return false;
   // The file is as a rewrite would leave it, times included.
   return ::futimens(old_fd_, nullptr) == 0;
 }
 
-Status ReplacementFile::stopComparing() {
-  comparing_ = false;
+void ReplacementFile::stopComparing() {
   if (old_fd_ >= 0) ::close(old_fd_);
   old_fd_ = -1;
-  std::string matched = std::move(matched_);
-  matched_.clear();
-  TOLVIK_TRY(makeNew());
-  if (!global::writeAll(fd_, matched)) return errorFromErrno(errno);
+  state_ = State::holding;
+}
+
+Status ReplacementFile::writeHeld(Kind kind) {
+  state_ = State::writing;
+  std::string held = std::move(held_);
+  held_ = {};
+  TOLVIK_TRY(makeNew(kind));
+  if (!global::writeAll(fd_, held)) return errorFromErrno(errno);
   return {};
 }
 
@@ -244,16 +256,20 @@ Status ReplacementFile::linkInto(std::string_view name) {
 
 Status ReplacementFile::commit() {
   if (committed_) return Error::NotOpenForWriting;
-  if (comparing_) {
+  if (state_ == State::comparing) {
     if (keepOld()) {
-      comparing_ = false;
+      state_ = State::writing;
       fd_ = std::exchange(old_fd_, -1);
-      matched_ = {};
+      held_ = {};
       committed_ = true;
       return {};
     }
-    TOLVIK_TRY(stopComparing());
+    stopComparing();
   }
+  // The whole file is known and something is at the path: a named file,
+  // made only now, is one call less than an unnamed one given a name to
+  // swap by, and has that name no longer.
+  if (state_ == State::holding) TOLVIK_TRY(writeHeld(Kind::named_temp));
   if (fd_ < 0) return Error::NotOpenForWriting;
   if (temp_.empty()) {
     // Nothing at the path yet: the finished file appears there whole.
@@ -310,11 +326,12 @@ Status ReplacementFile::commit() {
 }
 
 Status ReplacementFile::commitEmpty() {
-  if (comparing_) {
-    matched_.clear();
-    if (old_size_ != 0) TOLVIK_TRY(stopComparing());
+  if (state_ != State::writing) {
+    held_.clear();
+    if (state_ == State::comparing && old_size_ != 0) stopComparing();
+  } else if (fd_ >= 0 && ::ftruncate(fd_, 0) != 0) {
+    return errorFromErrno(errno);
   }
-  if (fd_ >= 0 && ::ftruncate(fd_, 0) != 0) return errorFromErrno(errno);
   return commit();
 }
 
@@ -329,6 +346,7 @@ void ReplacementFile::discard() {
   fd_ = -1;
   if (old_fd_ >= 0) ::close(old_fd_);
   old_fd_ = -1;
+  held_ = {};
   if (!temp_.empty()) ::unlinkat(dir_fd_, temp_.c_str(), 0);
   temp_.clear();
 }

@@ -42,8 +42,8 @@ class ReplacementFile {
   // Like create, except that an old regular file at `rel` that ends up
   // holding exactly the bytes written (and that a new file would give the
   // same owner and mode) is kept instead of replaced. The bytes must go
-  // through write(): the new file is only made once they differ, so fd() is
-  // -1 until then.
+  // through write(): the new file is only made once they are known to
+  // differ (for most files at the commit), so fd() is -1 until then.
   static Result<ReplacementFile> createOrKeep(int dir_fd, std::string_view rel, Kind kind = Kind::unnamed);
 
   ReplacementFile(ReplacementFile&& other) noexcept;
@@ -76,32 +76,39 @@ class ReplacementFile {
   ReplacementFile() = default;
   void discard();
   void close();
-  Status makeNew();
+  Status makeNew(Kind kind);
   Status linkInto(std::string_view name);
   // While comparing: whether the old file goes on with `bytes`.
   bool oldContinuesWith(std::string_view bytes);
   bool openOld();
   // Whether the old file is whole as compared; touches its times if so.
   bool keepOld();
-  // Gives up on the old file: the new one is made and gets what matched.
-  Status stopComparing();
+  // The bytes differ from the old file's: they are held from now on.
+  void stopComparing();
+  // Makes the new file and writes what was held into it.
+  Status writeHeld(Kind kind);
+
+  // Where the bytes written so far are.
+  enum class State : uint8_t {
+    writing,    // in the new file
+    comparing,  // in held_, and they begin the old file, which may be kept
+    holding,    // in held_ only: the new file is made at the commit
+  };
 
   int fd_ = -1;
   int dir_fd_ = -1;
   bool committed_ = false;
   bool exists_ = false;  // something was at the path when the file was started
   Kind kind_ = Kind::unnamed;
+  State state_ = State::writing;
   std::string rel_;
   std::string temp_;  // the temporary name while one exists
 
-  // An old file that may be kept: while `comparing_`, every byte written
-  // so far (held in `matched_`) equals its start.
-  bool comparing_ = false;
-  int old_fd_ = -1;  // opened by the first comparison
+  int old_fd_ = -1;  // the old file that may be kept, opened by the first comparison
   uint64_t old_dev_ = 0;
   uint64_t old_ino_ = 0;
   uint64_t old_size_ = 0;
-  std::string matched_;
+  std::string held_;
 };
 
 }  // namespace tolvik::fs

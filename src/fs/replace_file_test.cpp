@@ -208,10 +208,15 @@ void ageFile(const std::string& path) {
 
 // Writes `pieces` through createOrKeep over the file `a.js` and commits.
 void replaceWith(const TestDir& t, const std::vector<std::string>& pieces, Kind kind = Kind::unnamed) {
+  std::set<std::string> names = tree(t);
   DirHandle dir(t.path());
   Result<ReplacementFile> f = ReplacementFile::createOrKeep(dir.fd(), "a.js", kind);
   ASSERT_TRUE(f.ok());
   for (const std::string& piece : pieces) ASSERT_TRUE(f->write(piece).ok());
+  // Until the commit no new name shows.
+  if (kind == Kind::unnamed) {
+    EXPECT_EQ(tree(t), names);
+  }
   ASSERT_TRUE(f->commit().ok());
   // After the commit the descriptor is the file at the path.
   struct stat by_fd {}, by_name {};
