@@ -119,7 +119,7 @@ Status ReplacementFile::linkInto(std::string_view name) {
 }
 
 Status ReplacementFile::commit() {
-  if (fd_ < 0 || committed_) return Error::NotOpenForWriting;
+  if ((fd_ < 0 && temp_.empty()) || committed_) return Error::NotOpenForWriting;
   if (temp_.empty()) {
     // Nothing at the path yet: the finished file appears there whole.
     Status linked = linkInto(rel_);
@@ -175,7 +175,8 @@ Status ReplacementFile::commit() {
 }
 
 Status ReplacementFile::commitEmpty() {
-  if (fd_ >= 0 && ::ftruncate(fd_, 0) != 0) return errorFromErrno(errno);
+  if (fd_ < 0) return Error::NotOpenForWriting;
+  if (::ftruncate(fd_, 0) != 0) return errorFromErrno(errno);
   return commit();
 }
 
@@ -183,6 +184,13 @@ int ReplacementFile::release() {
   int fd = fd_;
   fd_ = -1;
   return fd;
+}
+
+bool ReplacementFile::closeHandle() {
+  if (fd_ < 0 || temp_.empty() || committed_) return false;
+  ::close(fd_);
+  fd_ = -1;
+  return true;
 }
 
 void ReplacementFile::discard() {

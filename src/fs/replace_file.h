@@ -52,8 +52,14 @@ class ReplacementFile {
   // a failed output leaves, as opening it with O_TRUNC would have.
   Status commitEmpty();
 
-  // Gives up the descriptor of a committed file to the caller.
+  // Gives up the descriptor of a committed file to the caller (-1 after
+  // closeHandle()).
   int release();
+
+  // Closes the descriptor of a written file that has a temporary name, so
+  // that many files can wait for commit() without a descriptor each. False,
+  // and nothing closed, for an unnamed file: it would be lost with it.
+  bool closeHandle();
 
  private:
   ReplacementFile() = default;

@@ -160,6 +160,37 @@ TEST_P(ReplaceFile, TheDescriptorStaysOpenAfterTheCommit) {
   ::close(fd);
 }
 
+// A named file waits for its commit without a descriptor (and is still
+// removed when dropped); an unnamed one keeps its descriptor.
+TEST_P(ReplaceFile, AFileCanWaitForItsCommitWithoutADescriptor) {
+  for (bool commit : {true, false}) {
+    TestDir t;
+    t.file("a.js", "old");
+    DirHandle dir(t.path());
+    {
+      Result<ReplacementFile> f = ReplacementFile::create(dir.fd(), "a.js", GetParam());
+      ASSERT_TRUE(f.ok());
+      ASSERT_TRUE(writeText(*f, "new"));
+      bool closed = f->closeHandle();
+      // (An unnamed file falls back to a named one where the file system
+      // has none.)
+      if (GetParam() == Kind::named_temp) {
+        EXPECT_TRUE(closed);
+      }
+      EXPECT_EQ(f->fd() < 0, closed);
+      EXPECT_EQ(readAll(t.at("a.js")), "old");
+      if (commit) {
+        ASSERT_TRUE(f->commit().ok());
+        int fd = f->release();
+        EXPECT_EQ(fd < 0, closed);
+        if (fd >= 0) ::close(fd);
+      }
+    }
+    EXPECT_EQ(readAll(t.at("a.js")), commit ? "new" : "old");
+    EXPECT_EQ(tree(t), std::set<std::string>{"a.js"});
+  }
+}
+
 TEST_P(ReplaceFile, AMissingDirectoryIsAnError) {
   TestDir t;
   DirHandle dir(t.path());
