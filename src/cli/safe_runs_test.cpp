@@ -61,6 +61,16 @@ TEST(SafeRuns, NoOutputReplacesASource) {
       {"output directory a symlink into the sources, the source imported later",
        {{"main.js", "import './a.js';\n"}, {"a.js", "import './lib/main.js';\n"}, {"lib/main.js", "export let m = 3;\n"}},
        {{"out", "lib"}}, "--resolve dev --outdir out main.js"},
+      // Files the run reads that are not built.
+      {"an output on a package.json the resolver reads",
+       {{"main.js", "import pkg from './package.json';\nimport './src/x.js';\n"},
+        {"package.json", "{\"name\": \"top\"}\n"},
+        {"src/package.json", "{\"type\": \"module\"}\n"},
+        {"src/x.js", "export let x = 1;\n"}},
+       {}, "--resolve dev --outdir src main.js"},
+      {"an output on the tsconfig override",
+       {{"x.js", "export let x = 1;\n"}, {"src/x.js", "{\"compilerOptions\": {}}\n"}}, {},
+       "--tsconfig-override src/x.js --resolve disable --outdir src x.js"},
   };
   for (const Layout& l : layouts) {
     TestProject p;
