@@ -79,6 +79,17 @@ bool makePathAt(int root, std::string_view dir) {
   return true;
 }
 
+// An output printed into its new file, waiting to be put in place until the
+// queue is drained: only then is every source of the run known, so only
+// then can a clash with a source that a later file imports be refused, and
+// no import meanwhile can reach a file this run wrote.
+struct HeldOutput {
+  fs::ReplacementFile file;
+  std::string place;
+  std::string_view source;  // as messages name it
+  options::OutputFile out;
+};
+
 }  // namespace
 
 void refuseOverInput(logger::Log& log, std::string_view output_of, std::string_view input) {
@@ -185,7 +196,40 @@ Result<size_t> NewBundler::print(const ParseResult& file, js_printer::FileWriter
   return js_printer::printAst(into, tree, symbols, file.source, print_options);
 }
 
+namespace {
+
+// Puts each held output in place, unless it would replace a source of the
+// run; the written ones become the build's output files.
+void putInPlace(NewBundler& b, std::vector<HeldOutput>& held) {
+  for (HeldOutput& h : held) {
+    // Dropping the new file (at the end of this pass) leaves the source as
+    // it was.
+    if (std::optional<std::string_view> input = fs::RunInputs::get().sourceAt(h.out.file.dir, h.place)) {
+      refuseOverInput(*b.log, h.source, *input);
+      continue;
+    }
+    if (Status committed = h.file.commit(); !committed.ok()) {
+      b.log->addErrorFmt("Cannot write \"{}\": {}", b.shownOutput(h.place), errorName(committed.error()));
+      continue;
+    }
+    int fd = h.file.release();
+    h.out.file.fd = 0;
+    if (fd >= 0) {
+      fs::RunInputs::get().addOutput(fd, h.source);
+      if (fs::canKeepHandles(b.fs->fs.file_limit, fs::max_fd))
+        h.out.file.fd = fd;
+      else
+        ::close(fd);
+    }
+    b.output_files.push_back(std::move(h.out));
+  }
+  held.clear();
+}
+
+}  // namespace
+
 void NewBundler::processResolveQueue() {
+  std::vector<HeldOutput> held;
   while (!resolve_queue.empty()) {
     resolver::Result result = resolve_queue.readItem();
     js_ast::resetStores();
@@ -202,10 +246,16 @@ void NewBundler::processResolveQueue() {
     Result<std::string_view> rel_pooled = relativePathPool().append(renamed.empty() ? *rel_tmp : renamed);
     if (!rel_pooled.ok()) continue;
     std::string_view rel = *rel_pooled;
+    // Messages name the source itself, not the name its output takes.
+    std::string_view source_rel = rel;
+    if (!renamed.empty()) {
+      Result<std::string_view> kept = relativePathPool().append(*rel_tmp);
+      if (kept.ok()) source_rel = *kept;
+    }
 
     if (loader == options::Loader::css || loader == options::Loader::file) continue;
 
-    std::optional<ParseResult> file = parse(primary.text, rel, loader, result.dirname_fd);
+    std::optional<ParseResult> file = parse(primary.text, source_rel, loader, result.dirname_fd);
     if (!file) continue;
     if (isJavaScriptLoader(loader) && !linker.link(file->source, file->ast).ok()) continue;
 
@@ -221,11 +271,11 @@ void NewBundler::processResolveQueue() {
       int root = *options.output_dir_handle;
       place = options::outputPlace(rel);
       if (place.empty()) {
-        log->addErrorFmt("Cannot write the output of \"{}\": it names no file", rel);
+        log->addErrorFmt("Cannot write the output of \"{}\": it names no file", source_rel);
         continue;
       }
       if (std::optional<std::string_view> input = fs::RunInputs::get().sourceAt(root, place)) {
-        refuseOverInput(*log, rel, *input);
+        refuseOverInput(*log, source_rel, *input);
         continue;
       }
       std::string_view dir = dirPart(place);
@@ -233,7 +283,12 @@ void NewBundler::processResolveQueue() {
         log->addErrorFmt("Cannot write \"{}\": {}", shownOutput(place), errorName(errorFromErrno(errno)));
         continue;
       }
-      Result<fs::ReplacementFile> created = fs::ReplacementFile::createOrKeep(root, place);
+      // While descriptors are plenty each waiting file keeps one (an
+      // unnamed file lives only by it); past that, a named temporary waits
+      // without one.
+      bool keep_handle = fs::canKeepHandles(fs->fs.file_limit, fs::max_fd);
+      Result<fs::ReplacementFile> created = fs::ReplacementFile::createOrKeep(
+          root, place, keep_handle ? fs::ReplacementFile::Kind::unnamed : fs::ReplacementFile::Kind::named_temp);
       if (!created.ok()) {
         log->addErrorFmt("Cannot write \"{}\": {}", shownOutput(place), errorName(created.error()));
         continue;
@@ -252,15 +307,6 @@ void NewBundler::processResolveQueue() {
                        errorName(written.error()));
       continue;
     }
-    if (output) {
-      if (Status committed = output->commit(); !committed.ok()) {
-        log->addErrorFmt("Cannot write \"{}\": {}", shownOutput(place), errorName(committed.error()));
-        continue;
-      }
-      fd = output->release();
-      fs::raiseMaxFd(fd);
-      fs::RunInputs::get().addOutput(fd, rel);
-    }
 
     options::OutputFile out;
     out.loader = loader;
@@ -268,20 +314,18 @@ void NewBundler::processResolveQueue() {
     out.input.pretty = to_stdout ? std::string_view("stdout") : rel;
     out.kind = options::OutputFile::Kind::written;
     out.size = *written;
-    if (!to_stdout) {
-      if (fs::canKeepHandles(fs->fs.file_limit, fs::max_fd)) {
-        out.file.fd = fd;
-      } else {
-        ::close(fd);
-        out.file.fd = 0;
-      }
-      out.file.dir = *options.output_dir_handle;
-    } else {
-      out.file.fd = 1;
-    }
     out.file.pathname = out.input.pretty;
-    output_files.push_back(std::move(out));
+    if (to_stdout) {
+      out.file.fd = 1;
+      output_files.push_back(std::move(out));
+      continue;
+    }
+    out.file.dir = *options.output_dir_handle;
+    fs::raiseMaxFd(output->heldDescriptor());
+    if (!fs::canKeepHandles(fs->fs.file_limit, fs::max_fd)) output->closeHandle();
+    held.push_back(HeldOutput{std::move(*output), std::move(place), source_rel, std::move(out)});
   }
+  putInPlace(*this, held);
 }
 
 }  // namespace tolvik::bundler

@@ -77,7 +77,9 @@ class NewBundler {
   // resolving ..." to `stderr_fd`, is counted and the loop goes on.
   void enqueueEntryPoints(int stderr_fd);
 
-  // Builds every queued file into the output directory (build road).
+  // Builds every queued file into the output directory (build road). The
+  // outputs are put in place only once the queue is drained, when every
+  // source of the run is known: none replaces a source, wherever it lies.
   void processResolveQueue();
 
   // Reads and parses one file; absent when it cannot be read or parsed.

@@ -47,6 +47,30 @@ TEST(SafeRuns, NoOutputReplacesASource) {
        "--outdir src main.js src/main.js"},
       {"an old output that is a symlink to its source", {{"a.js", "export let a = 1;\n"}}, {{"out/a.js", "../a.js"}},
        "--resolve disable --outdir out a.js"},
+      // The source an output lands on is known only once a file queued
+      // after that output imports it.
+      {"output directory inside a source directory, the source imported later",
+       {{"main.js", "import './a.js';\n"}, {"a.js", "import './src/main.js';\n"}, {"src/main.js", "export let m = 3;\n"}},
+       {}, "--resolve dev --outdir src main.js"},
+      {"output directory a symlink to the project, a renamed output on a source imported later",
+       {{"main.js", "import './a.ts';\n"},
+        {"a.ts", "import './b.js';\nexport let a: number = 1;\n"},
+        {"b.js", "import './a.js';\n"},
+        {"a.js", "export let old = 1;\n"}},
+       {{"lnk", "."}}, "--resolve dev --public-url / --outdir lnk main.js"},
+      {"output directory a symlink into the sources, the source imported later",
+       {{"main.js", "import './a.js';\n"}, {"a.js", "import './lib/main.js';\n"}, {"lib/main.js", "export let m = 3;\n"}},
+       {{"out", "lib"}}, "--resolve dev --outdir out main.js"},
+      // Files the run reads that are not built.
+      {"an output on a package.json the resolver reads",
+       {{"main.js", "import pkg from './package.json';\nimport './src/x.js';\n"},
+        {"package.json", "{\"name\": \"top\"}\n"},
+        {"src/package.json", "{\"type\": \"module\"}\n"},
+        {"src/x.js", "export let x = 1;\n"}},
+       {}, "--resolve dev --outdir src main.js"},
+      {"an output on the tsconfig override",
+       {{"x.js", "export let x = 1;\n"}, {"src/x.js", "{\"compilerOptions\": {}}\n"}}, {},
+       "--tsconfig-override src/x.js --resolve disable --outdir src x.js"},
   };
   for (const Layout& l : layouts) {
     TestProject p;
@@ -55,10 +79,17 @@ TEST(SafeRuns, NoOutputReplacesASource) {
       std::filesystem::create_directories(std::filesystem::path(p.at(name)).parent_path());
       std::filesystem::create_symlink(target, p.at(name));
     }
-    RunResult r = run(p, l.args);
-    EXPECT_EQ(r.status, 1) << l.name << "\n" << r.err;
-    EXPECT_NE(r.err.find("error: Refusing to write the output of \""), std::string::npos) << l.name << "\n" << r.err;
-    for (const auto& [path, text] : l.files) EXPECT_EQ(slurp(p.at(path)), text) << l.name << ": " << path;
+    // With descriptors to spare, and with too few to keep one for each
+    // output waiting to be put in place.
+    for (std::string env : {"", "ulimit -n 200;"}) {
+      RunResult r = run(p, l.args, env);
+      EXPECT_EQ(r.status, 1) << l.name << " " << env << "\n" << r.err;
+      EXPECT_NE(r.err.find("error: Refusing to write the output of \""), std::string::npos)
+          << l.name << " " << env << "\n" << r.err;
+      for (const auto& [path, text] : l.files) EXPECT_EQ(slurp(p.at(path)), text) << l.name << " " << env << ": " << path;
+      for (const auto& e : std::filesystem::recursive_directory_iterator(p.root()))
+        EXPECT_EQ(e.path().filename().string().find(".tolvik-"), std::string::npos) << l.name << " " << e.path();
+    }
   }
 }
 
@@ -159,6 +190,12 @@ TEST(SafeRuns, MessagesNameProjectFilesRelatively) {
   EXPECT_NE(r.err.find("\nsrc/lib/bad.js:1:"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("\nnode_modules/broken/package.json:1:"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find(p.root()), std::string::npos) << r.err;
+  // A file whose output takes another name is named as it is.
+  p.file("src/typed.ts", "export let n: number = (;\n");
+  p.file("src/entry.js", "import './typed.ts';\n");
+  RunResult renamed = run(p, "--resolve dev --public-url / --outdir out src/entry.js");
+  EXPECT_EQ(renamed.status, 1) << renamed.err;
+  EXPECT_NE(renamed.err.find("\nsrc/typed.ts:1:"), std::string::npos) << renamed.err;
 }
 
 // Bad files given to print-bundle: a clear error, status 1, nothing on

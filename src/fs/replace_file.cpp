@@ -270,7 +270,7 @@ Status ReplacementFile::commit() {
   // made only now, is one call less than an unnamed one given a name to
   // swap by, and has that name no longer.
   if (state_ == State::holding) TOLVIK_TRY(writeHeld(Kind::named_temp));
-  if (fd_ < 0) return Error::NotOpenForWriting;
+  if (fd_ < 0 && temp_.empty()) return Error::NotOpenForWriting;
   if (temp_.empty()) {
     // Nothing at the path yet: the finished file appears there whole.
     Status linked = exists_ ? Status(Error::PathAlreadyExists) : linkInto(rel_);
@@ -329,8 +329,9 @@ Status ReplacementFile::commitEmpty() {
   if (state_ != State::writing) {
     held_.clear();
     if (state_ == State::comparing && old_size_ != 0) stopComparing();
-  } else if (fd_ >= 0 && ::ftruncate(fd_, 0) != 0) {
-    return errorFromErrno(errno);
+  } else {
+    if (fd_ < 0) return Error::NotOpenForWriting;
+    if (::ftruncate(fd_, 0) != 0) return errorFromErrno(errno);
   }
   return commit();
 }
@@ -339,6 +340,21 @@ int ReplacementFile::release() {
   int fd = fd_;
   fd_ = -1;
   return fd;
+}
+
+bool ReplacementFile::closeHandle() {
+  if (committed_) return false;
+  if (state_ != State::writing) {
+    // The bytes are held in memory; the old file is opened again to be
+    // kept.
+    if (old_fd_ >= 0) ::close(old_fd_);
+    old_fd_ = -1;
+    return true;
+  }
+  if (fd_ < 0 || temp_.empty()) return false;
+  ::close(fd_);
+  fd_ = -1;
+  return true;
 }
 
 void ReplacementFile::discard() {

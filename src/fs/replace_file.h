@@ -69,8 +69,19 @@ class ReplacementFile {
   // a failed output leaves, as opening it with O_TRUNC would have.
   Status commitEmpty();
 
-  // Gives up the descriptor of a committed file to the caller.
+  // Gives up the descriptor of a committed file to the caller (-1 after
+  // closeHandle()).
   int release();
+
+  // Closes the descriptor of a written file that has a temporary name, so
+  // that many files can wait for commit() without a descriptor each. False,
+  // and nothing closed, for an unnamed file: it would be lost with it. (A
+  // file of createOrKeep not yet made holds its bytes in memory and closes
+  // the old file's descriptor.)
+  bool closeHandle();
+
+  // The descriptor the file holds while it waits for its commit, if any.
+  int heldDescriptor() const { return fd_ >= 0 ? fd_ : old_fd_; }
 
  private:
   ReplacementFile() = default;

@@ -48,6 +48,18 @@ class DirHandle {
 
 bool writeText(ReplacementFile& f, std::string_view text) { return f.write(text).ok(); }
 
+// What a path names: its inode and modification time.
+struct Stamp {
+  ino_t ino = 0;
+  timespec mtime{};
+};
+
+Stamp stampOf(const std::string& path) {
+  struct stat st {};
+  ::lstat(path.c_str(), &st);
+  return Stamp{st.st_ino, st.st_mtim};
+}
+
 struct Way {
   Kind kind;
   bool keeping;  // createOrKeep rather than create
@@ -177,6 +189,44 @@ TEST_P(ReplaceFile, TheDescriptorStaysOpenAfterTheCommit) {
   ::close(fd);
 }
 
+// A named file waits for its commit without a descriptor (and is still
+// removed when dropped); an unnamed one keeps its descriptor.
+TEST_P(ReplaceFile, AFileCanWaitForItsCommitWithoutADescriptor) {
+  for (bool commit : {true, false}) {
+    for (std::string text : {"new", "old"}) {
+      TestDir t;
+      t.file("a.js", "old");
+      ino_t old_ino = stampOf(t.at("a.js")).ino;
+      DirHandle dir(t.path());
+      {
+        Result<ReplacementFile> f = start(dir.fd(), "a.js");
+        ASSERT_TRUE(f.ok());
+        ASSERT_TRUE(writeText(*f, text));
+        bool closed = f->closeHandle();
+        // (An unnamed file falls back to a named one where the file system
+        // has none. A file kept or not made yet holds its bytes in memory.)
+        if (GetParam().kind == Kind::named_temp || GetParam().keeping) {
+          EXPECT_TRUE(closed);
+        }
+        EXPECT_EQ(f->heldDescriptor() < 0, closed);
+        EXPECT_EQ(readAll(t.at("a.js")), "old");
+        if (commit) {
+          ASSERT_TRUE(f->commit().ok());
+          int fd = f->release();
+          // One made or kept at the commit has a descriptor again.
+          if (!GetParam().keeping) {
+            EXPECT_EQ(fd < 0, closed);
+          }
+          if (fd >= 0) ::close(fd);
+        }
+      }
+      EXPECT_EQ(readAll(t.at("a.js")), commit ? text : "old");
+      EXPECT_EQ(stampOf(t.at("a.js")).ino == old_ino, !commit || (GetParam().keeping && text == "old"));
+      EXPECT_EQ(tree(t), std::set<std::string>{"a.js"});
+    }
+  }
+}
+
 TEST_P(ReplaceFile, AMissingDirectoryIsAnError) {
   TestDir t;
   DirHandle dir(t.path());
@@ -184,18 +234,6 @@ TEST_P(ReplaceFile, AMissingDirectoryIsAnError) {
   ASSERT_FALSE(f.ok());
   EXPECT_EQ(f.error(), Error::FileNotFound);
   EXPECT_TRUE(tree(t).empty());
-}
-
-// What a path names: its inode and modification time.
-struct Stamp {
-  ino_t ino = 0;
-  timespec mtime{};
-};
-
-Stamp stampOf(const std::string& path) {
-  struct stat st {};
-  ::lstat(path.c_str(), &st);
-  return Stamp{st.st_ino, st.st_mtim};
 }
 
 // Sets the file's times an hour back, so that a touch shows.
