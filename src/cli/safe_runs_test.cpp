@@ -93,6 +93,28 @@ TEST(SafeRuns, NoOutputReplacesASource) {
   }
 }
 
+// Outputs wait for the end of the queue with a descriptor each, or, with
+// too few descriptors, without one: either way every output is written,
+// fresh or over an old one, and no temporary file stays behind.
+TEST(SafeRuns, OutputsArePutInPlaceWithAndWithoutDescriptorsToSpare) {
+  TestProject p;
+  p.file("src/main.js", "import { a } from './a.js';\nimport { b } from './lib/b.js';\nconsole.log(a + b);\n");
+  p.file("src/a.js", "export let a = 1;\n");
+  p.file("src/lib/b.js", "export let b = 2;\n");
+  p.file("out-few/src/a.js", "an old output\n");
+  for (std::string run_twice : {"first", "again"}) {
+    RunResult plenty = run(p, "--resolve dev --outdir out src/main.js");
+    RunResult few = run(p, "--resolve dev --outdir out-few src/main.js", "ulimit -n 200;");
+    EXPECT_EQ(plenty.status, 0) << plenty.err;
+    EXPECT_EQ(few.status, 0) << few.err;
+    for (std::string file : {"src/main.js", "src/a.js", "src/lib/b.js"}) {
+      EXPECT_NE(slurp(p.at("out/" + file)), "") << run_twice << " " << file;
+      EXPECT_EQ(slurp(p.at("out-few/" + file)), slurp(p.at("out/" + file))) << run_twice << " " << file;
+    }
+    EXPECT_EQ(namesIn(p.at("out-few/src")), (std::vector<std::string>{"a.js", "lib", "main.js"}));
+  }
+}
+
 // Command, status and the first line of standard error.
 TEST(SafeRuns, ExitStatusAndFirstLineOfStandardError) {
   TestProject p;
