@@ -44,16 +44,24 @@ std::string_view wrapperName(std::string_view path) {
 }  // namespace
 
 VISIT_TEMPLATE
-bool VISIT_PARSER::canConvertStarImport(Ref namespace_ref, const std::vector<std::pair<std::string_view, LocRef>>& names) const {
+bool VISIT_PARSER::canConvertStarImport(const std::vector<std::pair<std::string_view, LocRef>>& names) {
   // Named imports bind the names themselves in the module scope: each must
-  // be a plain identifier that nothing else in the file uses.
-  (void)namespace_ref;
+  // be a plain identifier that no other symbol of the file bears.
+  if (symbol_names_counted_end < symbols.size()) {
+    if (!symbol_name_counts.growIfNeeded(static_cast<uint32_t>(symbols.size() - symbol_names_counted_end)))
+      panic("out of memory");
+    for (size_t i = symbol_names_counted_end; i < symbols.size(); i++)
+      ++*symbol_name_counts.getOrPutAssumeCapacity(symbols[i].original_name).value_ptr;
+    symbol_names_counted_end = symbols.size();
+  }
   for (const auto& [name, item] : names) {
     if (!isBindableName(name)) return false;
-    for (size_t i = 0; i < symbols.size(); i++) {
-      if (item.ref && item.ref->inner_index == i) continue;
-      if (symbols[i].original_name == name) return false;
-    }
+    const uint32_t* bearing = symbol_name_counts.get(name);
+    uint32_t others = bearing ? *bearing : 0;
+    if (others > 0 && item.ref && item.ref->inner_index < symbols.size() &&
+        symbols[item.ref->inner_index].original_name == name)
+      others--;
+    if (others > 0) return false;
   }
   return true;
 }
@@ -67,7 +75,7 @@ void VISIT_PARSER::convertStarImport(S::Import* import_stmt, allocators::BulkVec
   std::sort(names.begin(), names.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 
   Ref ns = import_stmt->namespace_ref;
-  if (symbolOf(ns).use_count_estimate > 0 || !import_stmt->items.empty() || !canConvertStarImport(ns, names)) {
+  if (symbolOf(ns).use_count_estimate > 0 || !import_stmt->items.empty() || !canConvertStarImport(names)) {
     // The namespace stays; each accessed name prints as a property of it.
     for (const auto& [name, item] : names) {
       if (!item.ref) continue;
