@@ -147,6 +147,11 @@ TEST(SafeRuns, ExitStatusAndFirstLineOfStandardError) {
       {"--tsconfig-override list.json main.js", 1, "error: A tsconfig.json file must hold one object"},
       {"--tsconfig-override ok.json --resolve disable main.js", 0, "export let a = 1;"},
       {"--resolve disable bad.js", 1, "error: Unexpected ;"},
+      // A define that is no JSON value is shown with its place in every mode.
+      {"--define 'x:{' main.js", 1, "error: Expected string but found end of file"},
+      {"--scan --define 'x:[1' main.js", 1, "error: Expected \",\" but found end of file"},
+      {"--jsbundle --define 'x:{' main.js", 1, "error: Expected string but found end of file"},
+      {"--resolve disable --define 'x:{' main.js", 1, "error: Expected string but found end of file"},
       {"--inject x.js --resolve disable main.js", 0, "warn: --inject has no effect: no module is injected"},
       {"--react-fast-refresh --resolve disable main.js", 0,
        "warn: --react-fast-refresh has no effect: no refresh code is written"},

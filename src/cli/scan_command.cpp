@@ -32,7 +32,10 @@ Result<uint8_t> runScan(const api::TransformOptions& opts, logger::Log& log, int
   api::TransformOptions copy = opts;
   copy.resolve = api::ResolveMode::dev;
   Result<std::unique_ptr<bundler::NewBundler>> made = bundler::NewBundler::init(log, copy, true);
-  if (!made.ok()) return made.error();
+  if (!made.ok()) {
+    (void)printLogMessages(stderr_fd, log);
+    return made.error();
+  }
   bundler::NewBundler& b = **made;
   b.configureLinker();
 
