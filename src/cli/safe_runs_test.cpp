@@ -162,6 +162,12 @@ TEST(SafeRuns, ExitStatusAndFirstLineOfStandardError) {
     std::string first = firstLine(c.first_line.starts_with("export") ? r.out : r.err);
     EXPECT_EQ(first, c.first_line) << c.args << "\n" << r.err;
   }
+  // A file the scan cannot parse fails the command; its message follows
+  // the report's timing on standard error.
+  RunResult scan = run(p, "--scan bad.js");
+  EXPECT_EQ(scan.status, 1) << scan.err;
+  EXPECT_EQ(scan.out.rfind("{\"import_records\":", 0), 0u) << scan.out;
+  EXPECT_NE(scan.err.find("\nerror: Unexpected ;\nlet = ;\nbad.js:1:"), std::string::npos) << scan.err;
   // A warning about an option is given once, however often it is given.
   RunResult twice = run(p, "-i a.js -i b.js --resolve disable main.js");
   EXPECT_EQ(twice.err.find("--inject"), twice.err.rfind("--inject")) << twice.err;
