@@ -194,7 +194,7 @@ std::optional<ParseResult> NewBundler::parse(std::string_view abs_path, std::str
 Result<size_t> NewBundler::print(const ParseResult& file, int fd, bool inline_runtime) {
   js_ast::Symbol::Map symbols =
       js_ast::Symbol::Map::initList(std::span<js_ast::Symbol>(const_cast<js_ast::Ast&>(file.ast).symbols), file.ast.namespace_aliases);
-  js_printer::Tree tree{file.ast.parts, file.ast.import_records};
+  js_printer::Tree tree{file.ast.parts, file.ast.import_records, file.ast.names_let};
   js_printer::Options print_options;
   print_options.runtime_imports = file.ast.runtime_imports;
   if (inline_runtime) print_options.inline_runtime = runtime::inlineText();
