@@ -85,10 +85,15 @@ bool makePathAt(int root, std::string_view dir) {
 // no import meanwhile can reach a file this run wrote.
 struct HeldOutput {
   fs::ReplacementFile file;
-  std::string place;
   std::string_view source;  // as messages name it
-  options::OutputFile out;
+  size_t index;             // of its record in output_files
 };
+
+// True when there is no entry at all at `rel` under the directory.
+bool nothingAt(int dir_fd, const std::string& rel) {
+  struct stat st {};
+  return ::fstatat(dir_fd, rel.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT;
+}
 
 }  // namespace
 
@@ -189,7 +194,7 @@ std::optional<ParseResult> NewBundler::parse(std::string_view abs_path, std::str
 Result<size_t> NewBundler::print(const ParseResult& file, js_printer::FileWriterInternal into, bool inline_runtime) {
   js_ast::Symbol::Map symbols =
       js_ast::Symbol::Map::initList(std::span<js_ast::Symbol>(const_cast<js_ast::Ast&>(file.ast).symbols), file.ast.namespace_aliases);
-  js_printer::Tree tree{file.ast.parts, file.ast.import_records};
+  js_printer::Tree tree{file.ast.parts, file.ast.import_records, file.ast.names_let};
   js_printer::Options print_options;
   print_options.runtime_imports = file.ast.runtime_imports;
   if (inline_runtime) print_options.inline_runtime = runtime::inlineText();
@@ -199,31 +204,37 @@ Result<size_t> NewBundler::print(const ParseResult& file, js_printer::FileWriter
 namespace {
 
 // Puts each held output in place, unless it would replace a source of the
-// run; the written ones become the build's output files.
+// run; the records of the outputs not written are dropped.
 void putInPlace(NewBundler& b, std::vector<HeldOutput>& held) {
+  bool dropped = false;
   for (HeldOutput& h : held) {
-    // Dropping the new file (at the end of this pass) leaves the source as
-    // it was.
-    if (std::optional<std::string_view> input = fs::RunInputs::get().sourceAt(h.out.file.dir, h.place)) {
+    options::OutputFile& out = b.output_files[h.index];
+    std::string place = options::outputPlace(out.input.pretty);
+    // A refused or failed file is dropped with `held`, which leaves the
+    // path as it was.
+    if (std::optional<std::string_view> input = fs::RunInputs::get().sourceAt(out.file.dir, place)) {
       refuseOverInput(*b.log, h.source, *input);
+      out.kind = options::OutputFile::Kind::nothing;
+      dropped = true;
       continue;
     }
     if (Status committed = h.file.commit(); !committed.ok()) {
-      b.log->addErrorFmt("Cannot write \"{}\": {}", b.shownOutput(h.place), errorName(committed.error()));
+      b.log->addErrorFmt("Cannot write \"{}\": {}", b.shownOutput(place), errorName(committed.error()));
+      out.kind = options::OutputFile::Kind::nothing;
+      dropped = true;
       continue;
     }
     int fd = h.file.release();
-    h.out.file.fd = 0;
-    if (fd >= 0) {
-      fs::RunInputs::get().addOutput(fd, h.source);
-      if (fs::canKeepHandles(b.fs->fs.file_limit, fs::max_fd))
-        h.out.file.fd = fd;
-      else
-        ::close(fd);
-    }
-    b.output_files.push_back(std::move(h.out));
+    if (fd < 0) continue;
+    fs::RunInputs::get().addOutput(fd, h.source);
+    if (fs::canKeepHandles(b.fs->fs.file_limit, fs::max_fd))
+      out.file.fd = fd;
+    else
+      ::close(fd);
   }
   held.clear();
+  if (dropped)
+    std::erase_if(b.output_files, [](const options::OutputFile& f) { return f.kind == options::OutputFile::Kind::nothing; });
 }
 
 }  // namespace
@@ -263,6 +274,7 @@ void NewBundler::processResolveQueue() {
     std::optional<fs::ReplacementFile> output;
     bool to_stdout = !options.output_dir_handle.has_value();
     std::string place;
+    bool at_once = false;
     if (to_stdout) {
       // Without an output directory (one entry point, no --outdir) the
       // code goes to standard output, as a transform's would.
@@ -284,11 +296,15 @@ void NewBundler::processResolveQueue() {
         continue;
       }
       // While descriptors are plenty each waiting file keeps one (an
-      // unnamed file lives only by it); past that, a named temporary waits
-      // without one.
+      // unnamed file lives only by it). Past that, a file that would
+      // replace something waits as a named temporary without one, and one
+      // with nothing at its path is put in place at once: it can replace
+      // nothing, and parse() refuses to read it back.
       bool keep_handle = fs::canKeepHandles(fs->fs.file_limit, fs::max_fd);
+      at_once = !keep_handle && nothingAt(root, place);
       Result<fs::ReplacementFile> created = fs::ReplacementFile::createOrKeep(
-          root, place, keep_handle ? fs::ReplacementFile::Kind::unnamed : fs::ReplacementFile::Kind::named_temp);
+          root, place,
+          keep_handle || at_once ? fs::ReplacementFile::Kind::unnamed : fs::ReplacementFile::Kind::named_temp);
       if (!created.ok()) {
         log->addErrorFmt("Cannot write \"{}\": {}", shownOutput(place), errorName(created.error()));
         continue;
@@ -322,8 +338,20 @@ void NewBundler::processResolveQueue() {
     }
     out.file.dir = *options.output_dir_handle;
     fs::raiseMaxFd(output->heldDescriptor());
-    if (!fs::canKeepHandles(fs->fs.file_limit, fs::max_fd)) output->closeHandle();
-    held.push_back(HeldOutput{std::move(*output), std::move(place), source_rel, std::move(out)});
+    out.file.fd = 0;
+    if (at_once) {
+      if (Status committed = output->commit(); !committed.ok()) {
+        log->addErrorFmt("Cannot write \"{}\": {}", shownOutput(place), errorName(committed.error()));
+        continue;
+      }
+      fd = output->release();
+      fs::RunInputs::get().addOutput(fd, source_rel);
+      ::close(fd);
+    } else {
+      if (!fs::canKeepHandles(fs->fs.file_limit, fs::max_fd)) output->closeHandle();
+      held.push_back(HeldOutput{std::move(*output), source_rel, output_files.size()});
+    }
+    output_files.push_back(std::move(out));
   }
   putInPlace(*this, held);
 }

@@ -93,6 +93,28 @@ TEST(SafeRuns, NoOutputReplacesASource) {
   }
 }
 
+// Outputs wait for the end of the queue with a descriptor each, or, with
+// too few descriptors, without one: either way every output is written,
+// fresh or over an old one, and no temporary file stays behind.
+TEST(SafeRuns, OutputsArePutInPlaceWithAndWithoutDescriptorsToSpare) {
+  TestProject p;
+  p.file("src/main.js", "import { a } from './a.js';\nimport { b } from './lib/b.js';\nconsole.log(a + b);\n");
+  p.file("src/a.js", "export let a = 1;\n");
+  p.file("src/lib/b.js", "export let b = 2;\n");
+  p.file("out-few/src/a.js", "an old output\n");
+  for (std::string run_twice : {"first", "again"}) {
+    RunResult plenty = run(p, "--resolve dev --outdir out src/main.js");
+    RunResult few = run(p, "--resolve dev --outdir out-few src/main.js", "ulimit -n 200;");
+    EXPECT_EQ(plenty.status, 0) << plenty.err;
+    EXPECT_EQ(few.status, 0) << few.err;
+    for (std::string file : {"src/main.js", "src/a.js", "src/lib/b.js"}) {
+      EXPECT_NE(slurp(p.at("out/" + file)), "") << run_twice << " " << file;
+      EXPECT_EQ(slurp(p.at("out-few/" + file)), slurp(p.at("out/" + file))) << run_twice << " " << file;
+    }
+    EXPECT_EQ(namesIn(p.at("out-few/src")), (std::vector<std::string>{"a.js", "lib", "main.js"}));
+  }
+}
+
 // Command, status and the first line of standard error.
 TEST(SafeRuns, ExitStatusAndFirstLineOfStandardError) {
   TestProject p;
@@ -125,6 +147,11 @@ TEST(SafeRuns, ExitStatusAndFirstLineOfStandardError) {
       {"--tsconfig-override list.json main.js", 1, "error: A tsconfig.json file must hold one object"},
       {"--tsconfig-override ok.json --resolve disable main.js", 0, "export let a = 1;"},
       {"--resolve disable bad.js", 1, "error: Unexpected ;"},
+      // A define that is no JSON value is shown with its place in every mode.
+      {"--define 'x:{' main.js", 1, "error: Expected string but found end of file"},
+      {"--scan --define 'x:[1' main.js", 1, "error: Expected \",\" but found end of file"},
+      {"--jsbundle --define 'x:{' main.js", 1, "error: Expected string but found end of file"},
+      {"--resolve disable --define 'x:{' main.js", 1, "error: Expected string but found end of file"},
       {"--inject x.js --resolve disable main.js", 0, "warn: --inject has no effect: no module is injected"},
       {"--react-fast-refresh --resolve disable main.js", 0,
        "warn: --react-fast-refresh has no effect: no refresh code is written"},
@@ -135,6 +162,12 @@ TEST(SafeRuns, ExitStatusAndFirstLineOfStandardError) {
     std::string first = firstLine(c.first_line.starts_with("export") ? r.out : r.err);
     EXPECT_EQ(first, c.first_line) << c.args << "\n" << r.err;
   }
+  // A file the scan cannot parse fails the command; its message follows
+  // the report's timing on standard error.
+  RunResult scan = run(p, "--scan bad.js");
+  EXPECT_EQ(scan.status, 1) << scan.err;
+  EXPECT_EQ(scan.out.rfind("{\"import_records\":", 0), 0u) << scan.out;
+  EXPECT_NE(scan.err.find("\nerror: Unexpected ;\nlet = ;\nbad.js:1:"), std::string::npos) << scan.err;
   // A warning about an option is given once, however often it is given.
   RunResult twice = run(p, "-i a.js -i b.js --resolve disable main.js");
   EXPECT_EQ(twice.err.find("--inject"), twice.err.rfind("--inject")) << twice.err;

@@ -91,6 +91,12 @@ Status writeFileAt(int dir_fd, std::string_view rel, std::string_view bytes) {
 
 }  // namespace
 
+Status printLogMessages(int fd, const logger::Log& log) {
+  SummaryWriter out(fd);
+  TOLVIK_TRY(printMessages(out, log));
+  return out.flush();
+}
+
 Status printMessages(SummaryWriter& out, const logger::Log& log) {
   for (logger::Kind kind : {logger::Kind::error, logger::Kind::warning}) {
     for (const logger::Msg& msg : log.msgs) {

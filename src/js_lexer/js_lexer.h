@@ -267,6 +267,7 @@ struct Lexer {
   [[gnu::noinline]] Status scanIdentifierTail(uint32_t pos, uint32_t after, const unsigned char* s, uint32_t n);
   [[gnu::noinline]] Status scanIdentifierRest(uint32_t pos, uint32_t after, const unsigned char* s, uint32_t n);
   [[gnu::noinline]] Status scanNumberAt(uint32_t pos);
+  [[gnu::noinline]] Status scanDecimalAt(uint32_t pos, const unsigned char* s, uint32_t n);
   Status legacyHTMLCommentError();
   // The fields the general scanners start from, for a token at pos.
   [[gnu::always_inline]] void beginAt(const unsigned char* s, uint32_t n, uint32_t pos, bool newline) {

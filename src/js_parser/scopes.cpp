@@ -115,12 +115,13 @@ ast::Ref NewParser<TS, JSX, SCAN>::newSymbol(SymbolKind kind, std::string_view n
   js_ast::Symbol& symbol = symbols.emplace_back();
   symbol.original_name = name;
   symbol.kind = kind;
+  if (name.size() == 3 && name == "let") [[unlikely]] names_let = true;
   return ast::Ref::init(inner, source.index, false);
 }
 
 template <bool TS, bool JSX, bool SCAN>
 ast::Ref NewParser<TS, JSX, SCAN>::declareSymbol(SymbolKind kind, logger::Loc loc, std::string_view name) {
-  if (current_scope->strict_mode != StrictModeKind::sloppy_mode && isStrictModeReservedWord(name)) {
+  if (isStrictHere() && isStrictModeReservedWord(name)) {
     markStrictModeFeature(StrictModeFeature::reserved_word, rangeOfIdentifier(loc), name);
   }
 
@@ -258,7 +259,7 @@ void NewParser<TS, JSX, SCAN>::markStrictModeFeature(StrictModeFeature feature, 
       text = fmt::format("Declarations with the name {}", detail);
       break;
   }
-  StrictModeKind kind = current_scope->strict_mode;
+  StrictModeKind kind = strictModeHere();
   if (kind == StrictModeKind::sloppy_mode) {
     (void)log.addRangeError(&source, range, fmt::format("{} cannot be used with \"esm\" due to strict mode", text));
     return;

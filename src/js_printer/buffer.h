@@ -96,6 +96,13 @@ class Writer {
     copySmall(pos_, text.data(), text.size());
     pos_ += text.size();
   }
+  // printUnchecked for text of any length: the copy is the last thing it
+  // does, so a caller can make it a tail call.
+  void printLongUnchecked(std::string_view text) {
+    char* at = pos_;
+    pos_ += text.size();
+    std::memcpy(at, text.data(), text.size());
+  }
   // Room for n more bytes, so that a caller can write them through tail().
   bool ensure(size_t n) { return static_cast<size_t>(end_ - pos_) >= n || grow(n); }
   // Room for about n more bytes up front, so a whole file prints without

@@ -103,7 +103,8 @@ class Printer {
         options_(options),
         renamer_(&symbols, source.contents),
         source_(source.contents),
-        strip_imports_(strip_imports) {
+        strip_imports_(strip_imports),
+        names_let_(tree.names_let) {
     if (!strip_imports && options.runtime_imports.__toModule)
       wrapped_ = WrappedImports::collect(tree.parts, tree.import_records, symbols);
   }
@@ -265,6 +266,7 @@ class Printer {
   renamer::Renamer renamer_;
   std::string_view source_;
   bool strip_imports_;
+  bool names_let_;  // only then can a statement start with `let [`
   std::unique_ptr<WrappedImports> wrapped_;
 
   int32_t stmt_start_ = -1;
@@ -310,11 +312,14 @@ void Printer::printNonNegativeFloat(double value) {
   w_.advance(formatNonNegativeFloat(value, w_.tail()));
 }
 
-bool Printer::isUnboundEvalIdentifier(const Expr& e) const {
+inline bool Printer::isUnboundEvalIdentifier(const Expr& e) const {
+  // Asked of every call's target: the name is compared last, as a word.
   const E::Identifier* id = e.getIf<E::Identifier>();
-  if (id == nullptr || id->ref.is_source_contents_slice || id->ref.source_index == Ref::max_index) return false;
-  const Symbol* symbol = symbols_.get(id->ref);
-  return symbol != nullptr && symbol->kind == Symbol::Kind::unbound && symbol->original_name == "eval";
+  if (id == nullptr) return false;
+  const Symbol* symbol = renamer_.tableSymbol(id->ref);
+  if (symbol == nullptr || symbol->kind != Symbol::Kind::unbound) return false;
+  std::string_view name = symbol->original_name;
+  return name.size() == 4 && std::memcmp(name.data(), "eval", 4) == 0;
 }
 
 // An expression statement may not begin with `let [`: it would read back as
@@ -913,7 +918,7 @@ void Printer::printStmt(const Stmt& stmt) {
       Expr value = stmt.as<S::SExpr>()->value;
       const String* str = value.getIf<String>();
       bool wrap = (str != nullptr && !str->prefer_template && bestQuoteCharForString(u16(str->value), true) != '`') ||
-                  startsWithLetIndex(value);
+                  (names_let_ && startsWithLetIndex(value));
       if (wrap) print('(');
       printExpr(value, lv(Level::lowest), 0);
       if (wrap) print(')');
@@ -1668,16 +1673,17 @@ void Printer::printExpr(const Expr& e, int level, uint8_t flags) {
   }
 }
 
-// The common case makes no call, so it needs no saved registers: a symbol of
-// the table with a name of at most 16 bytes, room for a space and the name,
-// not the head of a for-of.
+// The common case makes no call but a tail call, so it needs no saved
+// registers: a symbol of the table, room for a space and the name, not the
+// head of a for-of.
 void Printer::printIdentifier(Ref ref) {
   const Symbol* symbol = renamer_.tableSymbol(ref);
   if (symbol == nullptr) return printIdentifierInGeneral(ref);
   std::string_view name = symbol->original_name;
-  if (name.size() > 16 || count() == for_of_init_start_ || !w_.room(name.size() + 1))
-    return printIdentifierInGeneral(ref);
+  if (count() == for_of_init_start_ || !w_.room(name.size() + 1)) return printIdentifierInGeneral(ref);
   if (isIdentByte(w_.lastByte()) || count() == prev_reg_exp_end_) w_.putUnchecked(' ');
+  // A long name's copy is a library call: made last, it needs no frame here.
+  if (name.size() > 16) return w_.printLongUnchecked(name);
   w_.printUnchecked(name);
 }
 
