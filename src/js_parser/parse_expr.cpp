@@ -9,16 +9,6 @@ namespace tolvik::js_parser {
 
 namespace {
 
-// The shared record for callers that hold nothing back: constructs that
-// would defer an error report it at once instead.
-PendingExprErrors& noneErrors() {
-  static thread_local PendingExprErrors none{Range::none(), Range::none(), true};
-  none.default_value_range = Range::none();
-  none.after_question_range = Range::none();
-  none.cannot_defer = true;
-  return none;
-}
-
 struct BinaryRule {
   Level stop;
   Level right;
@@ -181,11 +171,9 @@ template <bool TS, bool JSX, bool SCAN>
 Result<Expr> NewParser<TS, JSX, SCAN>::parseExprCommon(Level level, PendingExprErrors* errors, uint8_t flags) {
   DepthGuard guard(*this);
   TOLVIK_TRY(guard.status());
-  // Most operands are plain names. Callers that hold nothing back share one
-  // record that is never written (it cannot defer), so a null `errors` may
-  // go on to _parseSuffix, which fetches that record itself.
-  auto left = lexer.token == tk::identifier ? parseIdentifierExpr(level, errors)
-                                             : _parsePrefix(level, errors ? errors : &noneErrors(), flags);
+  // Most operands are plain names. A caller that holds nothing back passes
+  // no record: a construct that would defer an error then reports it at once.
+  auto left = lexer.token == tk::identifier ? parseIdentifierExpr(level, errors) : _parsePrefix(level, errors, flags);
   TOLVIK_TRY(left);
   if (endsSuffix<TS>(lexer.token, level)) return left;
   return _parseSuffix(*left, level, errors, flags);
@@ -229,7 +217,6 @@ template <bool TS, bool JSX, bool SCAN>
 Result<Expr> NewParser<TS, JSX, SCAN>::_parseSuffix(Expr left, Level level, PendingExprErrors* errors,
                                                     uint8_t flags) {
   using js_ast::OptionalChain;
-  if (errors == nullptr) errors = &noneErrors();
   Loc loc = left.loc;
   // Inside an optional chain every further access continues it.
   bool in_chain = false;
@@ -398,7 +385,7 @@ Result<Expr> NewParser<TS, JSX, SCAN>::_parseSuffix(Expr left, Level level, Pend
         if constexpr (TS) {
           if (left.loc == latest_arrow_arg_loc &&
               (lexer.token == tk::close_paren || lexer.token == tk::colon || lexer.token == tk::comma)) {
-            if (errors->cannot_defer) {
+            if (errors == nullptr) {
               lexer.unexpected();
               return Error::SyntaxError;
             }
@@ -1100,7 +1087,7 @@ Status NewParser<TS, JSX, SCAN>::finishLiteral(tk::T close, bool& is_single_line
   allow_in = old_allow_in;
   TOLVIK_TRY(closed);
   if (!willNeedBindingPattern()) {
-    if (errors->cannot_defer) {
+    if (errors == nullptr) {
       logExprErrors(self_errors);
     } else {
       self_errors.mergeInto(*errors);

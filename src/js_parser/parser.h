@@ -76,7 +76,6 @@ struct ParseStatementOptions {
 struct PendingExprErrors {
   Range default_value_range = Range::none();
   Range after_question_range = Range::none();
-  bool cannot_defer = false;
 
   void mergeInto(PendingExprErrors& target) const {
     if (default_value_range.len > 0 || default_value_range.loc.start >= 0)
@@ -231,6 +230,7 @@ class NewParser {
   void discardScopesUpTo(size_t index);
   ast::Ref newSymbol(SymbolKind kind, std::string_view name);
   ast::Ref declareSymbol(SymbolKind kind, Loc loc, std::string_view name);
+  void checkVarInBlock(Loc loc, std::string_view name);
   void declareBinding(SymbolKind kind, Binding binding, const ParseStatementOptions& opts);
   FindLabelSymbolResult findLabelSymbol(Loc loc, std::string_view name);
   // Reports a left side of "=" (patterns allowed) or of a compound
