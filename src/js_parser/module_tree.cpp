@@ -47,17 +47,27 @@ VISIT_TEMPLATE
 bool VISIT_PARSER::canConvertStarImport(const std::vector<std::pair<std::string_view, LocRef>>& names) {
   // Named imports bind the names themselves in the module scope: each must
   // be a plain identifier that no other symbol of the file bears.
-  if (symbol_names_counted_end < symbols.size()) {
-    if (!symbol_name_counts.growIfNeeded(static_cast<uint32_t>(symbols.size() - symbol_names_counted_end)))
-      panic("out of memory");
-    for (size_t i = symbol_names_counted_end; i < symbols.size(); i++)
-      ++*symbol_name_counts.getOrPutAssumeCapacity(symbols[i].original_name).value_ptr;
-    symbol_names_counted_end = symbols.size();
+  // Only names read through a namespace can matter: the count is kept for
+  // them alone, which is a few hundred names where the file has thousands.
+  if (!symbol_name_counts_keyed) {
+    uint32_t read = 0;
+    import_items_for_namespace.forEach([&](const Ref&, const ImportItemsMap& items) { read += items.count(); });
+    if (!symbol_name_counts.growIfNeeded(read)) panic("out of memory");
+    import_items_for_namespace.forEach([&](const Ref&, const ImportItemsMap& items) {
+      items.forEach([&](std::string_view name, const LocRef&) { symbol_name_counts.getOrPutAssumeCapacity(name); });
+    });
+    symbol_name_counts_keyed = true;
+  }
+  for (; symbol_names_counted_end < symbols.size(); symbol_names_counted_end++) {
+    if (uint32_t* count = symbol_name_counts.get(symbols[symbol_names_counted_end].original_name)) ++*count;
   }
   for (const auto& [name, item] : names) {
     if (!isBindableName(name)) return false;
     const uint32_t* bearing = symbol_name_counts.get(name);
-    uint32_t others = bearing ? *bearing : 0;
+    // Every name read through a namespace was counted; one that was not
+    // keeps the namespace.
+    if (bearing == nullptr) return false;
+    uint32_t others = *bearing;
     if (others > 0 && item.ref && item.ref->inner_index < symbols.size() &&
         symbols[item.ref->inner_index].original_name == name)
       others--;
