@@ -135,7 +135,13 @@ class Printer {
   // A space where the next word would otherwise join the previous one (or
   // a regular expression's flags).
   [[gnu::always_inline]] void printSpaceBeforeIdentifier() {
-    if (isIdentByte(w_.lastByte()) || count() == prev_reg_exp_end_) print(' ');
+    if (needsSpaceBeforeIdentifier()) print(' ');
+  }
+  // A regular expression ends in "/" or in a flag (an identifier byte), so
+  // its end needs a look only after a "/".
+  [[gnu::always_inline]] bool needsSpaceBeforeIdentifier() const {
+    const char last = w_.lastByte();
+    return isIdentByte(last) || (last == '/' && count() == prev_reg_exp_end_);
   }
   void printSpaceBeforeOperator(Code next);
   void maybePrintSpace();
@@ -1679,7 +1685,7 @@ void Printer::printIdentifier(Ref ref) {
   if (symbol == nullptr) return printIdentifierInGeneral(ref);
   std::string_view name = symbol->original_name;
   if (count() == for_of_init_start_ || !w_.room(name.size() + 1)) return printIdentifierInGeneral(ref);
-  if (isIdentByte(w_.lastByte()) || count() == prev_reg_exp_end_) w_.putUnchecked(' ');
+  if (needsSpaceBeforeIdentifier()) w_.putUnchecked(' ');
   // A long name's copy is a library call: made last, it needs no frame here.
   if (name.size() > 16) return w_.printLongUnchecked(name);
   w_.printUnchecked(name);
