@@ -1299,7 +1299,7 @@ void Printer::enterBinary(const E::Binary* e, int level, uint8_t flags, ChainLin
   const Op::Entry& entry = Op::entry(e->op);
   int row = lv(entry.level);
   bool wrap = level >= row || (e->op == Code::in && (flags & kForbidIn));
-  if (!wrap && (count() == stmt_start_ || count() == arrow_expr_start_) && e->left.is<E::Object>()) wrap = true;
+  if (!wrap && e->left.is<E::Object>() && (count() == stmt_start_ || count() == arrow_expr_start_)) wrap = true;
   if (wrap) {
     print('(');
     flags |= kForbidIn;
@@ -1401,8 +1401,11 @@ void Printer::finishDot(const ChainLink& link) {
   prefetch::ahead(e->name.data());
   if (isIdentifierUTF8(e->name)) {
     if (!starts && prev_num_end_ == count()) print(' ');
-    print('.');
-    print(e->name);
+    // One test of room for the "." and the name.
+    if (w_.ensure(e->name.size() + 1)) {
+      w_.putUnchecked('.');
+      w_.printUnchecked(e->name);
+    }
   } else {
     if (starts) print('.');
     print('[');
