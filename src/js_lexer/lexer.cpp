@@ -23,6 +23,7 @@ Lexer Lexer::initWithoutScanning(logger::Log& log, const logger::Source& source,
   Lexer lexer;
   lexer.log = &log;
   lexer.source = &source;
+  lexer.text_ = source.contents;
   lexer.allocator = &allocator;
   lexer.json_options = json_options;
   lexer.step();
