@@ -23,6 +23,7 @@ Lexer Lexer::initWithoutScanning(logger::Log& log, const logger::Source& source,
   Lexer lexer;
   lexer.log = &log;
   lexer.source = &source;
+  lexer.text_ = source.contents;
   lexer.allocator = &allocator;
   lexer.json_options = json_options;
   lexer.step();
@@ -559,6 +560,9 @@ bool Lexer::skipOther(Status& status) {
       status = skipBlockComment();
       if (!status.ok()) return false;
     }
+    // Most comments are neither kept nor refused: nothing more to do.
+    const bool keep = keep_all_comments || (end - start > 2 && s[start + 2] == '!');
+    if (!keep && !json_options.is_json) return true;
     status = afterComment(start);
     if (!status.ok()) return false;
     return !(json_options.is_json && !json_options.allow_comments);  // else reported: the reader sees the end

@@ -136,7 +136,13 @@ class Printer {
   // A space where the next word would otherwise join the previous one (or
   // a regular expression's flags).
   [[gnu::always_inline]] void printSpaceBeforeIdentifier() {
-    if (isIdentByte(w_.lastByte()) || count() == prev_reg_exp_end_) print(' ');
+    if (needsSpaceBeforeIdentifier()) print(' ');
+  }
+  // A regular expression ends in "/" or in a flag (an identifier byte), so
+  // its end needs a look only after a "/".
+  [[gnu::always_inline]] bool needsSpaceBeforeIdentifier() const {
+    const char last = w_.lastByte();
+    return isIdentByte(last) || (last == '/' && count() == prev_reg_exp_end_);
   }
   void printSpaceBeforeOperator(Code next);
   void maybePrintSpace();
@@ -1295,7 +1301,7 @@ void Printer::enterBinary(const E::Binary* e, int level, uint8_t flags, ChainLin
   const Op::Entry& entry = Op::entry(e->op);
   int row = lv(entry.level);
   bool wrap = level >= row || (e->op == Code::in && (flags & kForbidIn));
-  if (!wrap && (count() == stmt_start_ || count() == arrow_expr_start_) && e->left.is<E::Object>()) wrap = true;
+  if (!wrap && e->left.is<E::Object>() && (count() == stmt_start_ || count() == arrow_expr_start_)) wrap = true;
   if (wrap) {
     print('(');
     flags |= kForbidIn;
@@ -1397,8 +1403,11 @@ void Printer::finishDot(const ChainLink& link) {
   prefetch::ahead(e->name.data());
   if (isIdentifierUTF8(e->name)) {
     if (!starts && prev_num_end_ == count()) print(' ');
-    print('.');
-    print(e->name);
+    // One test of room for the "." and the name.
+    if (w_.ensure(e->name.size() + 1)) {
+      w_.putUnchecked('.');
+      w_.printUnchecked(e->name);
+    }
   } else {
     if (starts) print('.');
     print('[');
@@ -1681,7 +1690,7 @@ void Printer::printIdentifier(Ref ref) {
   if (symbol == nullptr) return printIdentifierInGeneral(ref);
   std::string_view name = symbol->original_name;
   if (count() == for_of_init_start_ || !w_.room(name.size() + 1)) return printIdentifierInGeneral(ref);
-  if (isIdentByte(w_.lastByte()) || count() == prev_reg_exp_end_) w_.putUnchecked(' ');
+  if (needsSpaceBeforeIdentifier()) w_.putUnchecked(' ');
   // A long name's copy is a library call: made last, it needs no frame here.
   if (name.size() > 16) return w_.printLongUnchecked(name);
   w_.printUnchecked(name);
