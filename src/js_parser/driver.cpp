@@ -335,6 +335,12 @@ Result<Ast> VISIT_PARSER::runDriver() {
   scopes_for_current_part.reserve(visit_scopes.size());
   declared_symbols.reserve(symbols.size());
   part_uses.reserve(symbols.size());
+  // Most names are declared in several scopes: a table for a fourth of the
+  // symbols' count grows at most once or twice.
+  name_bindings.reset(symbols.size() / 4);
+  module_scope->members.forEach([&](std::string_view name, const Member& member) {
+    if (!name.empty()) name_bindings.bindOutermost(name, NameBindings::hashOf(name), member.ref);
+  });
   visitStmts(stmts);
   if (visit_scopes_lost) return Error::ParserError;
   // The visit's order lists are read by no later step: their memory goes

@@ -60,7 +60,6 @@ NewParser<TS, JSX, SCAN>::NewParser(js_ast::Arena& allocator_, const Parser::Opt
 
 template <bool TS, bool JSX, bool SCAN>
 void NewParser<TS, JSX, SCAN>::prepareForParse() {
-  clearLookupCache(source.contents.size());
   module_scope = allocator.template make<Scope>();
   module_scope->kind = ScopeKind::entry;
   current_scope = module_scope;

@@ -97,9 +97,7 @@ void VISIT_PARSER::lowerEnum(std::vector<Stmt>& out, Stmt stmt) {
   // argument, the same object.
   std::vector<std::pair<std::string_view, Ref>>& earlier = enum_members_by_name[table_key];
   for (const auto& [member_name, member_ref] : earlier) {
-    if (!current_scope->members.contains(member_name)) {
-      current_scope->members.put(allocator, member_name, js_ast::Member{member_ref, logger::Loc::none()});
-    }
+    if (!current_scope->members.contains(member_name)) addMemberToCurrentScope(member_name, member_ref);
   }
   for (const EnumValue& value : s->values) {
     if (!value.ref.isNull()) earlier.emplace_back(value.name.string(allocator), value.ref);
@@ -212,9 +210,7 @@ void VISIT_PARSER::lowerNamespace(std::vector<Stmt>& out, Stmt stmt) {
   // read as a property of the namespace object.
   std::vector<std::pair<std::string_view, Ref>>& earlier = namespace_members_by_name[members_key];
   for (const auto& [member_name, member_ref] : earlier) {
-    if (!current_scope->members.contains(member_name)) {
-      current_scope->members.put(allocator, member_name, js_ast::Member{member_ref, logger::Loc::none()});
-    }
+    if (!current_scope->members.contains(member_name)) addMemberToCurrentScope(member_name, member_ref);
   }
   visitStmts(s->stmts);
   popScope();

@@ -56,6 +56,8 @@ void NewParser<TS, JSX, SCAN>::popScope() {
     });
   }
   if (scope->parent == nullptr) panic("Internal error: attempted to call popScope() on the topmost scope");
+  // The visit pass's lookups stop seeing the scope's names.
+  name_bindings.leave(scope, scope->kind == ScopeKind::with);
   current_scope = scope->parent;
 }
 

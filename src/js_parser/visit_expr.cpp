@@ -695,12 +695,13 @@ Expr VISIT_PARSER::visitIdentifier(Expr expr, ExprIn in) {
       js_lexer_tables::isStrictModeReservedWord(name)) {
     markStrictModeFeature(StrictModeFeature::reserved_word, rangeOfIdentifier(expr.loc), name);
   }
-  FindSymbolResult found = findSymbol(expr.loc, name);
-  e->ref = found.ref;
+  NameBindings::Found found = lookupName(expr.loc, name);
+  recordUsageBits(found.ref_bits);
+  e->ref = found.ref();
   // Through `with` the name may read a property of the object, whose getter
   // must still run when the value is unused.
-  if (found.is_inside_with_scope) e->keep_if_unused = true;
-  const Symbol& symbol = symbolOf(found.ref);
+  if (found.inside_with) e->keep_if_unused = true;
+  const Symbol& symbol = symbolOfBits(found.ref_bits);
 
   if (in.assign_target != AssignTarget::none && symbol.kind == Symbol::Kind::constant) {
     log.addRangeErrorFmt(&source, rangeOfIdentifier(expr.loc),
@@ -708,14 +709,14 @@ Expr VISIT_PARSER::visitIdentifier(Expr expr, ExprIn in) {
   }
 
   std::optional<std::string_view> binding_name;
-  if (symbol.kind == Symbol::Kind::unbound && !found.is_inside_with_scope && !is_delete_target) {
+  if (symbol.kind == Symbol::Kind::unbound && !found.inside_with && !is_delete_target) {
     if (const defines::DefineData* data =
             define && define_identifier_names->mayContain(name) ? define->identifiers.get(name) : nullptr) {
       if (!data->valueless) {
         bool value_is_identifier = data->value.tag() == ETag::e_identifier;
         if (in.assign_target == AssignTarget::none || value_is_identifier) {
           // The replaced identifier's use goes with it.
-          ignoreUsage(found.ref);
+          ignoreUsage(found.ref());
           return valueForDefine(expr.loc, in.assign_target, is_delete_target, *data);
         }
         binding_name = data->identifier_text;
@@ -812,13 +813,9 @@ bool VISIT_PARSER::isDotDefineMatch(Expr expr, std::span<const std::string_view>
         if (name != parts[0]) return false;
         // Only a global of that name matches: a local `process` is the
         // user's own. The lookup counts no use: the target is visited (and
-        // counted) on its own when the define does not apply. A cached
-        // answer is read as it is; a walk's count is taken back.
-        LookupCacheEntry& cached = lookup_cache[lookupCacheSlot(name)];
-        if (isLookupCacheHit(cached, name)) return symbolOf(cachedRef(cached)).kind == Symbol::Kind::unbound;
-        FindSymbolResult found = findSymbolUncached(expr.loc, name, cached);
-        ignoreUsage(found.ref);
-        return !found.is_inside_with_scope && symbolOf(found.ref).kind == Symbol::Kind::unbound;
+        // counted) on its own when the define does not apply.
+        NameBindings::Found found = lookupName(expr.loc, name);
+        return !found.inside_with && symbolOfBits(found.ref_bits).kind == Symbol::Kind::unbound;
       }
       case ETag::e_import_meta:
         return left == 2 && parts[0] == "import" && parts[1] == "meta";

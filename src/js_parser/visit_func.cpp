@@ -215,19 +215,26 @@ void VISIT_PARSER::nameGeneratedSymbols() {
 
 // ---- Symbol lookup -----------------------------------------------------------
 
-// The walk behind findSymbol, for a name not looked up from this scope
-// before (or whose cache slot another name took). The answer is kept in the
-// slot unless the walk passed a `with` body (rare, and its use also marks the
-// symbol) or the name is "arguments" (whose lookup may also report an error).
 VISIT_TEMPLATE
-typename VISIT_PARSER::FindSymbolResult VISIT_PARSER::findSymbolUncached(logger::Loc loc, std::string_view name,
-                                                                         LookupCacheEntry& cached) {
+NameBindings::Found VISIT_PARSER::lookupNameSlow(logger::Loc loc, std::string_view name) {
+  const bool walk = name.empty() || name == "arguments";
+  NameBindings::Found found = walk ? walkScopes(loc, name, true) : name_bindings.find(name, NameBindings::hashOf(name));
+  if (found.isNull()) {
+    Ref ref = newSymbol(Symbol::Kind::unbound, name);
+    module_scope->members.put(allocator, name, Member{ref, logger::Loc::none()});
+    if (!name.empty()) name_bindings.bindOutermost(name, NameBindings::hashOf(name), ref);
+    found.ref_bits = ref.bits();
+  }
+  // Renaming the symbol would change which property the name reads.
+  if (found.inside_with) symbolOf(found.ref()).must_not_be_renamed = true;
+  return found;
+}
+
+VISIT_TEMPLATE
+NameBindings::Found VISIT_PARSER::walkScopes(logger::Loc loc, std::string_view name, bool report_forbidden) {
   bool inside_with = false;
-  bool reported_arguments = false;
+  bool reported_arguments = !report_forbidden;
   const uint64_t hash = StringHash{}(name);
-  // Most walks end in the module scope's large map: its probe slot is on its
-  // way while the inner scopes are searched.
-  if (current_scope != module_scope) module_scope->members.prefetchHashed(hash);
   for (Scope* scope = current_scope; scope != nullptr; scope = scope->parent) {
     if (scope->kind == Scope::Kind::with) inside_with = true;
     if (scope->forbid_arguments && name == "arguments" && !reported_arguments) {
@@ -235,24 +242,20 @@ typename VISIT_PARSER::FindSymbolResult VISIT_PARSER::findSymbolUncached(logger:
       log.addRangeErrorFmt(&source, rangeOfIdentifier(loc), "Cannot access \"{}\" here", name);
     }
     if (scope->members.empty()) continue;
-    if (const Member* member = scope->members.getHashed(name, hash)) {
-      Ref ref = member->ref;
-      if (inside_with) {
-        symbolOf(ref).must_not_be_renamed = true;
-      } else if (!name.empty() && !(name.size() == 9 && name == "arguments") &&
-                 ref == Ref::init(ref.inner_index, source.index, false)) {
-        cached = LookupCacheEntry{current_scope, name.data(), static_cast<uint32_t>(name.size()),
-                                  static_cast<uint32_t>(ref.inner_index)};
-      }
-      recordUsage(ref);
-      return FindSymbolResult{ref, inside_with};
-    }
+    if (const Member* member = scope->members.getHashed(name, hash)) return {member->ref.bits(), inside_with};
   }
-  Ref ref = newSymbol(Symbol::Kind::unbound, name);
-  module_scope->members.put(allocator, name, Member{ref, logger::Loc::none()});
-  if (inside_with) symbolOf(ref).must_not_be_renamed = true;
-  recordUsage(ref);
-  return FindSymbolResult{ref, inside_with};
+  return {Ref::None.bits(), inside_with};
+}
+
+// The bindings must give the answer of the walk over the scopes, which the
+// tests' builds check at every lookup.
+VISIT_TEMPLATE
+void VISIT_PARSER::checkBindingAgainstScopes(std::string_view name, NameBindings::Found found) {
+  if (name.empty()) return;
+  NameBindings::Found walked = walkScopes(logger::Loc::none(), name, false);
+  if (walked.ref_bits != found.ref_bits || walked.inside_with != found.inside_with) {
+    panic(fmt::format("Internal error: the bindings of \"{}\" disagree with its scopes", name));
+  }
 }
 
 // ---- Functions -----------------------------------------------------------------

@@ -56,18 +56,6 @@ struct VisitArgsOptions {
 // The numeric members of one TypeScript enum.
 using EnumValueTable = std::unordered_map<std::string_view, double>;
 
-// A name lookup's answer for one scope (see findSymbol): a symbol of this
-// file, by its index. 24 bytes, so that the table takes half of the
-// first-level data cache. No member initialisers: the table is cleared only
-// as far as a file uses it (clearLookupCache).
-struct LookupCacheEntry {
-  const js_ast::Scope* scope;
-  const char* name_data;
-  uint32_t name_size;
-  uint32_t symbol;
-};
-static_assert(sizeof(LookupCacheEntry) == 24);
-
 // ---- Visit-pass state ----------------------------------------------------
 
 FnOrArrowVisit fn_or_arrow_data_visit{};
@@ -87,10 +75,9 @@ allocators::BulkVector<js_ast::Scope*> visit_scopes;
 // The statements kept by the visitStmts calls in progress, each call's on
 // top of its caller's: one buffer for all of them instead of lists per call.
 std::vector<js_ast::Stmt> kept_stmts;
-// Left uninitialised when the parser is made: clearing all 24 KB cost a
-// small file more than its whole visit.
-std::array<LookupCacheEntry, 1024> lookup_cache;
-uint32_t lookup_cache_mask = 0;
+// The members of the scopes entered, by name: what a lookup reads instead
+// of walking the scopes.
+NameBindings name_bindings;
 allocators::BulkVector<logger::Loc> visit_scope_locs;
 size_t visit_scope_cursor = 0;
 bool visit_scopes_lost = false;
@@ -174,19 +161,28 @@ bool stmtCaresAboutScope(js_ast::Stmt stmt) const;
 // Counts a use of the symbol, in the symbol and in the current part. Every
 // bound identifier comes here: the common case, a symbol of this file seen
 // before in the part, takes no call.
-[[gnu::always_inline]] void recordUsage(js_ast::Ref ref) {
+[[gnu::always_inline]] void recordUsage(js_ast::Ref ref) { recordUsageBits(ref.bits()); }
+// recordUsage of a ref given as its word, the way the lookups hand refs out.
+[[gnu::always_inline]] void recordUsageBits(uint64_t ref_bits) {
   if (is_control_flow_dead) return;
   // A null ref's inner index is past every symbol.
-  if (ref.is_source_contents_slice || ref.inner_index >= symbols.size()) return;
-  symbols[ref.inner_index].use_count_estimate++;
-  if (ref.source_index == (source.index & js_ast::Ref::max_index) && ref.inner_index < part_use_slot.size()) {
-    if (uint32_t slot = part_use_slot[ref.inner_index]) {
+  const uint32_t inner = innerIndexOf(ref_bits);
+  if (isSourceSlice(ref_bits) || inner >= symbols.size()) return;
+  symbols[inner].use_count_estimate++;
+  if (sourceIndexOf(ref_bits) == (source.index & js_ast::Ref::max_index) && inner < part_use_slot.size()) {
+    if (uint32_t slot = part_use_slot[inner]) {
       part_uses[slot - 1].count++;
       return;
     }
   }
-  addPartUse(ref);
+  addPartUse(js_ast::Ref::fromBits(ref_bits));
 }
+// The fields of a ref's word (see ast::Ref).
+static uint32_t sourceIndexOf(uint64_t ref_bits) { return static_cast<uint32_t>(ref_bits) & js_ast::Ref::max_index; }
+static uint32_t innerIndexOf(uint64_t ref_bits) {
+  return static_cast<uint32_t>(ref_bits >> 30) & js_ast::Ref::max_index;
+}
+static bool isSourceSlice(uint64_t ref_bits) { return (ref_bits >> 60) & 1; }
 // The first use of the ref in the part (recordUsage found no slot for it).
 void addPartUse(js_ast::Ref ref);
 PartUse* findPartUse(js_ast::Ref ref);
@@ -206,6 +202,12 @@ js_ast::Symbol& symbolOf(js_ast::Ref ref) {
   return symbols[ref.inner_index];
 }
 js_ast::Symbol blank_symbol{};
+// symbolOf for a ref given as its word.
+js_ast::Symbol& symbolOfBits(uint64_t ref_bits) {
+  const uint32_t inner = innerIndexOf(ref_bits);
+  if (isSourceSlice(ref_bits) || inner >= symbols.size()) return symbolOf(js_ast::Ref::fromBits(ref_bits));
+  return symbols[inner];
+}
 SideEffects::Symbols symbolSpan() const { return {symbols.data(), symbols.size()}; }
 bool exprCanBeRemovedIfUnused(js_ast::Expr expr) const {
   return SideEffects::exprCanBeRemovedIfUnused(symbolSpan(), expr);
@@ -288,41 +290,37 @@ void bindPrivateName(js_ast::Expr private_name);
 
 // ---- Functions, bindings, symbol lookup, classes -------------------------
 
-// Most names are looked up again from the same scope, and the answer stays
-// the same: the visit adds members only to scopes it has just entered and,
-// for names bound nowhere, to the module scope. A repeated lookup is answered
-// here, inline; the walk over the scopes is findSymbolUncached.
+// A name bound in a scope around, outside any `with` body, is answered
+// here, inline, and its use counted; the rest is lookupNameSlow's.
 [[gnu::always_inline]] FindSymbolResult findSymbol(logger::Loc loc, std::string_view name) {
-  LookupCacheEntry& cached = lookup_cache[lookupCacheSlot(name)];
-  if (isLookupCacheHit(cached, name)) {
-    js_ast::Ref ref = cachedRef(cached);
-    recordUsage(ref);
-    return FindSymbolResult{ref, false};
+  NameBindings::Found found = lookupName(loc, name);
+  recordUsageBits(found.ref_bits);
+  return FindSymbolResult{found.ref(), found.inside_with};
+}
+// findSymbol without the count of the use, its answer as the ref's word.
+[[gnu::always_inline]] NameBindings::Found lookupName(logger::Loc loc, std::string_view name) {
+  if (name.size() != 9 || name != "arguments") {
+    NameBindings::Found found = name_bindings.find(name, NameBindings::hashOf(name));
+#ifndef NDEBUG
+    checkBindingAgainstScopes(name, found);
+#endif
+    if (!found.isNull() && !found.inside_with) return found;
   }
-  return findSymbolUncached(loc, name, cached);
+  return lookupNameSlow(loc, name);
 }
-[[gnu::always_inline]] bool isLookupCacheHit(const LookupCacheEntry& cached, std::string_view name) const {
-  return cached.scope == current_scope && js_ast::keysEqual(std::string_view(cached.name_data, cached.name_size), name);
-}
-js_ast::Ref cachedRef(const LookupCacheEntry& cached) const {
-  return js_ast::Ref::init(cached.symbol, source.index, false);
-}
-size_t lookupCacheSlot(std::string_view name) const {
-  uintptr_t scope_bits = reinterpret_cast<uintptr_t>(current_scope) >> 4;
-  size_t hash = scope_bits * 0x9E3779B1u ^ name.size() * 0x85EBCA6Bu;
-  if (!name.empty()) {
-    hash ^= static_cast<unsigned char>(name.front()) * 131u ^ static_cast<unsigned char>(name.back());
-  }
-  return hash & lookup_cache_mask;
-}
-// A file of n bytes looks up about n / 16 names from distinct scopes at
-// most; its table has that many slots (64 to 1024), cleared.
-void clearLookupCache(size_t source_size) {
-  size_t slots = std::bit_ceil(std::clamp<size_t>(source_size / 16, 64, lookup_cache.size()));
-  std::fill_n(lookup_cache.begin(), slots, LookupCacheEntry{nullptr, nullptr, 0, 0});
-  lookup_cache_mask = static_cast<uint32_t>(slots - 1);
-}
-[[gnu::noinline]] FindSymbolResult findSymbolUncached(logger::Loc loc, std::string_view name, LookupCacheEntry& cached);
+// "arguments" (which some scopes refuse), names bound nowhere yet (which the
+// module scope takes) and names seen through a `with` body.
+[[gnu::noinline]] NameBindings::Found lookupNameSlow(logger::Loc loc, std::string_view name);
+// The scopes' own maps walked from the current scope out: the answer
+// name_bindings gives, and the lookup of "arguments", which some scopes on
+// the way refuse (reported at loc when report_forbidden is set). A null ref
+// for a name bound nowhere.
+NameBindings::Found walkScopes(logger::Loc loc, std::string_view name, bool report_forbidden);
+void checkBindingAgainstScopes(std::string_view name, NameBindings::Found found);
+// Makes the members of the scope just entered visible to lookups.
+void bindScopeMembers(const js_ast::Scope& scope);
+// Declares a name in the scope just entered, during the visit.
+void addMemberToCurrentScope(std::string_view name, js_ast::Ref ref);
 void visitFunc(js_ast::G::Fn& func, logger::Loc scope_loc);
 void visitArgs(js_ast::List<js_ast::G::Arg>& args, const VisitArgsOptions& opts);
 std::optional<logger::Loc> useStrictLoc(js_ast::List<js_ast::Stmt> body) const;

@@ -54,7 +54,24 @@ void VISIT_PARSER::pushScopeForVisitPass(Scope::Kind kind, logger::Loc loc) {
     scope->strict_mode = current_scope->strict_mode;
   }
   current_scope = scope;
+  bindScopeMembers(*scope);
   scopes_for_current_part.push_back(scope);
+}
+
+VISIT_TEMPLATE
+void VISIT_PARSER::bindScopeMembers(const Scope& scope) {
+  if (!scope.members.empty()) {
+    name_bindings.bindAll(&scope, [&](auto&& bind) {
+      scope.members.forEach([&](std::string_view name, const Member& member) { bind(name, member.ref); });
+    });
+  }
+  if (scope.kind == Scope::Kind::with) name_bindings.enterWith();
+}
+
+VISIT_TEMPLATE
+void VISIT_PARSER::addMemberToCurrentScope(std::string_view name, Ref ref) {
+  current_scope->members.put(allocator, name, Member{ref, logger::Loc::none()});
+  name_bindings.bindAll(current_scope, [&](auto&& bind) { bind(name, ref); });
 }
 
 VISIT_TEMPLATE

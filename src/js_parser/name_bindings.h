@@ -1,0 +1,230 @@
+#pragma once
+// NameBindings: what each name means at the current point of the visit pass.
+// Every name has a stack of its bindings in the scopes around the point,
+// innermost on top: entering a scope pushes its members, leaving it pops
+// them. A lookup is then one probe of one table, where a walk over the
+// scopes probes a map per scope on the way, and the scopes' own maps stay
+// as they are.
+//
+// The outermost bindings (the module scope's members, and the names that no
+// scope binds, which the module scope takes as lookups meet them) lie under
+// every other binding of their name and are never popped.
+#include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#include "allocators/bulk_allocator.h"
+#include "ast/base.h"
+
+namespace tolvik::js_parser {
+
+class NameBindings {
+ public:
+  // Refs are kept and handed out as their words: a ref's bit-fields,
+  // copied one by one, cost a lookup more than the probe.
+  struct Found {
+    uint64_t ref_bits;  // ast::Ref::None's: the name has no binding
+    // A `with` body lies between the point and the binding: the name may
+    // read a property of the object instead.
+    bool inside_with = false;
+    ast::Ref ref() const { return ast::Ref::fromBits(ref_bits); }
+    bool isNull() const { return ref_bits == kNoRef; }
+  };
+
+  // The table's hash of a name: a few words of it mixed with one wide
+  // multiply, inline (a name's bytes are compared on a match anyway).
+  [[gnu::always_inline]] static uint64_t hashOf(std::string_view name) {
+    const auto* p = reinterpret_cast<const unsigned char*>(name.data());
+    const size_t n = name.size();
+    uint64_t a = 0, b = 0;
+    if (n >= 8) {
+      a = load64(p);
+      b = load64(p + n - 8);
+      if (n > 16) a ^= load64(p + n / 2 - 4) * 0x9E3779B97F4A7C15ull;
+    } else if (n >= 4) {
+      a = load32(p);
+      b = load32(p + n - 4);
+    } else if (n > 0) {
+      a = (uint64_t{p[0]} << 16) | (uint64_t{p[n >> 1]} << 8) | p[n - 1];
+    }
+    unsigned __int128 m = static_cast<unsigned __int128>(a ^ 0xa0761d6478bd642full) * (b ^ 0xe7037ed1a0b428dbull ^ n);
+    return static_cast<uint64_t>(m) ^ static_cast<uint64_t>(m >> 64);
+  }
+
+  // Starts over, empty, with room for about `names` distinct names.
+  void reset(size_t names) {
+    stack_size_ = 0;
+    outermost_.clear();
+    marks_.clear();
+    with_floors_.clear();
+    with_floor_ = 0;
+    used_ = 0;
+    const size_t want = std::bit_ceil(std::max<size_t>(kMinSlots, names * 2));
+    slots_.assign(want, Slot{});
+    mask_ = static_cast<uint32_t>(want - 1);
+  }
+
+  // Binds a name (not empty) outermost; it must have no binding yet.
+  void bindOutermost(std::string_view name, uint64_t hash, ast::Ref ref) {
+    Slot& slot = slots_[slotFor(name, hash)];
+    slot.top = kOutermost | static_cast<uint32_t>(outermost_.size());
+    outermost_.push_back(ref.bits());
+  }
+  // Binds names in scope, the innermost scope entered, over their outer
+  // bindings until leave(scope): each (name, ref) that for_each hands to its
+  // argument, empty names left out.
+  template <class ForEach>
+  [[gnu::always_inline]] void bindAll(const void* scope, ForEach&& for_each) {
+    const uint32_t mark = stack_size_;
+    for_each([&](std::string_view name, ast::Ref ref) {
+      if (name.empty()) return;
+      if (stack_size_ == stack_.size()) stack_.resize(stack_.empty() ? 64 : stack_.size() * 2);
+      const uint32_t at = slotFor(name, hashOf(name));
+      stack_[stack_size_] = Binding{ref.bits(), at, slots_[at].top};
+      slots_[at].top = stack_size_++;
+    });
+    if (stack_size_ != mark && (marks_.empty() || marks_.back().scope != scope)) marks_.push_back(Mark{scope, mark});
+  }
+
+  // Scope, the innermost scope entered, is a `with` body: the bindings made
+  // before this are seen through its object.
+  void enterWith() {
+    with_floors_.push_back(with_floor_);
+    with_floor_ = stack_size_;
+  }
+  // Scope, the innermost scope entered, ends; is_with says whether
+  // enterWith() was called for it.
+  void leave(const void* scope, bool is_with) {
+    if (is_with && !with_floors_.empty()) {
+      with_floor_ = with_floors_.back();
+      with_floors_.pop_back();
+    }
+    if (marks_.empty() || marks_.back().scope != scope) return;
+    const uint32_t mark = marks_.back().stack_size;
+    marks_.pop_back();
+    for (uint32_t i = stack_size_; i-- > mark;) slots_[stack_[i].slot].top = stack_[i].prev;
+    stack_size_ = mark;
+  }
+
+  // The innermost binding of the name.
+  [[gnu::always_inline]] Found find(std::string_view name, uint64_t hash) const {
+    if (!slots_.empty()) {
+      uint32_t at = static_cast<uint32_t>(hash) & mask_;
+      for (const Slot* slot = &slots_[at]; slot->data != nullptr; slot = &slots_[at]) {
+        if (slot->size == name.size() && bytesEqual(slot->data, name.data(), name.size())) {
+          const uint32_t top = slot->top;
+          if (top < kOutermost) return Found{stack_[top].ref_bits, top < with_floor_};
+          if (top != kNone) return Found{outermost_[top & ~kOutermost], insideWith()};
+          break;
+        }
+        at = (at + 1) & mask_;
+      }
+    }
+    return Found{kNoRef, insideWith()};
+  }
+  // Whether the point is inside a `with` body.
+  bool insideWith() const { return !with_floors_.empty(); }
+
+ private:
+  static constexpr uint64_t kNoRef = ast::Ref::None.bits();
+  static constexpr uint32_t kNone = UINT32_MAX;
+  // Set in Slot::top for an index into outermost_.
+  static constexpr uint32_t kOutermost = 0x80000000u;
+  static constexpr size_t kMinSlots = 64;
+
+  struct Slot {
+    const char* data = nullptr;  // null: a free slot
+    uint32_t size = 0;
+    uint32_t top = kNone;  // the innermost binding
+  };
+  struct Binding {
+    uint64_t ref_bits;
+    uint32_t slot;
+    uint32_t prev;  // the binding it hides
+  };
+  struct Mark {
+    const void* scope;
+    uint32_t stack_size;
+  };
+
+  static uint64_t load64(const unsigned char* p) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+  }
+  static uint32_t load32(const unsigned char* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+  }
+  // Equality of n bytes in words, inline: most names are short, and a call
+  // to memcmp per probe costs more than the compare.
+  [[gnu::always_inline]] static bool bytesEqual(const char* x, const char* y, size_t n) {
+    const auto* p = reinterpret_cast<const unsigned char*>(x);
+    const auto* q = reinterpret_cast<const unsigned char*>(y);
+    if (n >= 8) {
+      for (size_t i = 0; i + 8 < n; i += 8)
+        if (load64(p + i) != load64(q + i)) return false;
+      return load64(p + n - 8) == load64(q + n - 8);
+    }
+    if (n >= 4) return ((load32(p) ^ load32(q)) | (load32(p + n - 4) ^ load32(q + n - 4))) == 0;
+    for (size_t i = 0; i < n; i++)
+      if (p[i] != q[i]) return false;
+    return true;
+  }
+
+  // The slot of the name, taken when the name is new.
+  uint32_t slotFor(std::string_view name, uint64_t hash) {
+    uint32_t at = static_cast<uint32_t>(hash) & mask_;
+    for (;;) {
+      const Slot& slot = slots_[at];
+      if (slot.data == nullptr) break;
+      if (slot.size == name.size() && bytesEqual(slot.data, name.data(), name.size())) return at;
+      at = (at + 1) & mask_;
+    }
+    // At most half full, so that probes stay short.
+    if ((used_ + 1) * 2 > slots_.size()) {
+      grow();
+      return slotFor(name, hash);
+    }
+    used_++;
+    slots_[at].data = name.data();
+    slots_[at].size = static_cast<uint32_t>(name.size());
+    return at;
+  }
+
+  [[gnu::noinline]] void grow() {
+    allocators::BulkVector<Slot> old(slots_.size() * 2);
+    old.swap(slots_);
+    mask_ = static_cast<uint32_t>(slots_.size() - 1);
+    // Where each old slot went, for the bindings that name it.
+    allocators::BulkVector<uint32_t> moved(old.size(), kNone);
+    for (uint32_t i = 0; i < old.size(); i++) {
+      if (old[i].data == nullptr) continue;
+      uint32_t at = static_cast<uint32_t>(hashOf(std::string_view(old[i].data, old[i].size))) & mask_;
+      while (slots_[at].data != nullptr) at = (at + 1) & mask_;
+      slots_[at] = old[i];
+      moved[i] = at;
+    }
+    for (uint32_t i = 0; i < stack_size_; i++) stack_[i].slot = moved[stack_[i].slot];
+  }
+
+  allocators::BulkVector<Slot> slots_;
+  // The bindings of the scopes entered, the first stack_size_ of them; the
+  // rest is room.
+  allocators::BulkVector<Binding> stack_;
+  uint32_t stack_size_ = 0;
+  allocators::BulkVector<uint64_t> outermost_;
+  allocators::BulkVector<Mark> marks_;
+  allocators::BulkVector<uint32_t> with_floors_;
+  // Bindings of stack_ below this index lie outside the innermost `with`
+  // body.
+  uint32_t with_floor_ = 0;
+  uint32_t mask_ = 0;
+  size_t used_ = 0;
+};
+
+}  // namespace tolvik::js_parser

@@ -1,0 +1,146 @@
+#include "js_parser/name_bindings.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace tolvik::js_parser {
+namespace {
+
+ast::Ref ref(uint32_t inner) { return ast::Ref::init(inner, 0, false); }
+
+// Binds the (name, ref) pairs in one scope, as the visit binds a scope's
+// members on entering it.
+void bindScope(NameBindings& bindings, const void* scope,
+               std::vector<std::pair<std::string_view, uint32_t>> members) {
+  bindings.bindAll(scope, [&](auto&& bind) {
+    for (auto [name, inner] : members) bind(name, ref(inner));
+  });
+}
+
+NameBindings::Found find(const NameBindings& bindings, std::string_view name) {
+  return bindings.find(name, NameBindings::hashOf(name));
+}
+
+TEST(NameBindings, InnerScopesShadowAndLeavingRestores) {
+  NameBindings bindings;
+  bindings.reset(4);
+  bindings.bindOutermost("x", NameBindings::hashOf("x"), ref(1));
+  int outer = 0, inner = 0, empty = 0;
+  bindScope(bindings, &outer, {{"x", 2}, {"y", 3}});
+  bindScope(bindings, &empty, {});
+  bindScope(bindings, &inner, {{"x", 4}});
+  EXPECT_EQ(find(bindings, "x").ref(), ref(4));
+  EXPECT_EQ(find(bindings, "y").ref(), ref(3));
+  bindings.leave(&inner, false);
+  bindings.leave(&empty, false);
+  EXPECT_EQ(find(bindings, "x").ref(), ref(2));
+  bindings.leave(&outer, false);
+  EXPECT_EQ(find(bindings, "x").ref(), ref(1));
+  EXPECT_TRUE(find(bindings, "y").isNull());
+  EXPECT_TRUE(find(bindings, "z").isNull());
+}
+
+TEST(NameBindings, NamesBoundOutermostLaterLieUnderInnerBindings) {
+  NameBindings bindings;
+  bindings.reset(4);
+  int scope = 0;
+  bindScope(bindings, &scope, {{"a", 1}});
+  // A name no scope binds, met inside the scope, goes to the module.
+  EXPECT_TRUE(find(bindings, "b").isNull());
+  bindings.bindOutermost("b", NameBindings::hashOf("b"), ref(2));
+  EXPECT_EQ(find(bindings, "b").ref(), ref(2));
+  int inner = 0;
+  bindScope(bindings, &inner, {{"b", 3}});
+  EXPECT_EQ(find(bindings, "b").ref(), ref(3));
+  bindings.leave(&inner, false);
+  bindings.leave(&scope, false);
+  EXPECT_EQ(find(bindings, "b").ref(), ref(2));
+  EXPECT_TRUE(find(bindings, "a").isNull());
+}
+
+TEST(NameBindings, BindingsOutsideAWithBodyAreSeenThroughIt) {
+  NameBindings bindings;
+  bindings.reset(4);
+  bindings.bindOutermost("m", NameBindings::hashOf("m"), ref(1));
+  int fn = 0, with_body = 0, block = 0;
+  bindScope(bindings, &fn, {{"f", 2}});
+  bindScope(bindings, &with_body, {{"w", 3}});
+  bindings.enterWith();
+  bindScope(bindings, &block, {{"b", 4}});
+  const std::pair<std::string_view, bool> cases[] = {{"m", true}, {"f", true}, {"w", true}, {"b", false}};
+  for (auto [name, inside_with] : cases) {
+    SCOPED_TRACE(std::string(name));
+    EXPECT_FALSE(find(bindings, name).isNull());
+    EXPECT_EQ(find(bindings, name).inside_with, inside_with);
+  }
+  EXPECT_TRUE(find(bindings, "none").inside_with);
+  bindings.leave(&block, false);
+  bindings.leave(&with_body, true);
+  EXPECT_FALSE(find(bindings, "f").inside_with);
+  EXPECT_FALSE(find(bindings, "m").inside_with);
+  EXPECT_FALSE(find(bindings, "none").inside_with);
+}
+
+TEST(NameBindings, AWithBodyWithoutNamesStillCounts) {
+  NameBindings bindings;
+  bindings.reset(4);
+  int fn = 0, with_body = 0;
+  bindScope(bindings, &fn, {{"f", 1}});
+  bindScope(bindings, &with_body, {});
+  bindings.enterWith();
+  EXPECT_TRUE(find(bindings, "f").inside_with);
+  bindings.leave(&with_body, true);
+  EXPECT_FALSE(find(bindings, "f").inside_with);
+  EXPECT_EQ(find(bindings, "f").ref(), ref(1));
+}
+
+TEST(NameBindings, NamesAddedToTheScopeJustEnteredGoWithIt) {
+  NameBindings bindings;
+  bindings.reset(4);
+  int scope = 0;
+  bindScope(bindings, &scope, {{"a", 1}});
+  bindScope(bindings, &scope, {{"b", 2}});
+  EXPECT_EQ(find(bindings, "b").ref(), ref(2));
+  bindings.leave(&scope, false);
+  EXPECT_TRUE(find(bindings, "a").isNull());
+  EXPECT_TRUE(find(bindings, "b").isNull());
+}
+
+TEST(NameBindings, GrowingKeepsEveryBindingAndItsStack) {
+  NameBindings bindings;
+  bindings.reset(1);
+  // Names of all lengths the hash and the compare treat apart, sharing
+  // prefixes and suffixes.
+  std::vector<std::string> names;
+  for (int i = 0; i < 600; i++) {
+    std::string base = i % 3 == 0 ? "n" : i % 3 == 1 ? "name_" : "aVeryLongNameThatGoesOnAndOn_";
+    names.push_back(base + std::to_string(i) + (i % 2 ? "" : "_tail"));
+  }
+  int outer = 0, inner = 0;
+  bindings.bindAll(&outer, [&](auto&& bind) {
+    for (uint32_t i = 0; i < names.size(); i++) bind(names[i], ref(i));
+  });
+  bindings.bindAll(&inner, [&](auto&& bind) {
+    for (uint32_t i = 0; i < names.size(); i += 2) bind(names[i], ref(1000 + i));
+  });
+  for (uint32_t i = 0; i < names.size(); i++) {
+    EXPECT_EQ(find(bindings, names[i]).ref(), ref(i % 2 ? i : 1000 + i)) << names[i];
+  }
+  bindings.leave(&inner, false);
+  for (uint32_t i = 0; i < names.size(); i++) EXPECT_EQ(find(bindings, names[i]).ref(), ref(i)) << names[i];
+  EXPECT_TRUE(find(bindings, "name_1_tail").isNull());
+  EXPECT_TRUE(find(bindings, "aVeryLongNameThatGoesOnAndOn_2").isNull());
+}
+
+TEST(NameBindings, AnEmptyTableFindsNothing) {
+  NameBindings bindings;
+  EXPECT_TRUE(find(bindings, "x").isNull());
+  EXPECT_FALSE(find(bindings, "x").inside_with);
+}
+
+}  // namespace
+}  // namespace tolvik::js_parser
