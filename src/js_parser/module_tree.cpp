@@ -418,6 +418,7 @@ Result<Ast> VISIT_PARSER::toAST(std::vector<Part>& parts, uint8_t module_kind, s
   ast.line_count = lexer.newlineCount() + 1;
   ast.runtime_imports = runtime_imports;
   ast.module_kind = static_cast<ModuleKind>(module_kind);
+  ast.names_let = names_let;
   if (import_keyword.len > 0) ast.import_keyword = import_keyword;
   if (export_keyword.len > 0) ast.export_keyword = export_keyword;
   ast.exports_ref = exports_ref;
