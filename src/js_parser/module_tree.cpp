@@ -27,11 +27,35 @@ constexpr std::string_view kNotBindable[] = {
     "yield",
 };
 
+// The lengths and first letters of those words: a name matching neither
+// needs no look through the list.
+constexpr uint64_t notBindableBits(bool of_length) {
+  uint64_t bits = 0;
+  for (std::string_view word : kNotBindable) bits |= uint64_t{1} << (of_length ? word.size() : word[0] - 'a');
+  return bits;
+}
+constexpr uint64_t kNotBindableLengths = notBindableBits(true);
+constexpr uint64_t kNotBindableFirsts = notBindableBits(false);
+
 bool isBindableName(std::string_view name) {
   if (!js_lexer::isIdentifier(name)) return false;
+  const unsigned first = static_cast<unsigned char>(name[0]) - 'a';
+  if (name.size() >= 64 || !((kNotBindableLengths >> name.size()) & 1) || first >= 26 ||
+      !((kNotBindableFirsts >> first) & 1))
+    return true;
   for (std::string_view word : kNotBindable)
     if (word == name) return false;
   return true;
+}
+
+// A slot of the sieve in front of the symbol name count, from the length
+// and the end letters (twelve bits).
+uint32_t nameSieveSlot(std::string_view name) {
+  if (name.empty()) return 0;
+  const uint32_t mixed = static_cast<uint32_t>(name.size()) * 0x9E3779B1u ^
+                         static_cast<uint32_t>(static_cast<unsigned char>(name.front())) * 0x85EBCA6Bu ^
+                         static_cast<uint32_t>(static_cast<unsigned char>(name.back())) * 0xC2B2AE35u;
+  return mixed >> 20;
 }
 
 std::string_view wrapperName(std::string_view path) {
@@ -54,12 +78,21 @@ bool VISIT_PARSER::canConvertStarImport(const std::vector<std::pair<std::string_
     import_items_for_namespace.forEach([&](const Ref&, const ImportItemsMap& items) { read += items.count(); });
     if (!symbol_name_counts.growIfNeeded(read)) panic("out of memory");
     import_items_for_namespace.forEach([&](const Ref&, const ImportItemsMap& items) {
-      items.forEach([&](std::string_view name, const LocRef&) { symbol_name_counts.getOrPutAssumeCapacity(name); });
+      items.forEach([&](std::string_view name, const LocRef&) {
+        symbol_name_counts.getOrPutAssumeCapacity(name);
+        const uint32_t slot = nameSieveSlot(name);
+        symbol_name_sieve[slot / 64] |= uint64_t{1} << (slot % 64);
+      });
     });
     symbol_name_counts_keyed = true;
   }
+  // Most symbols bear a name no namespace read: the sieve turns them away
+  // before they are hashed.
   for (; symbol_names_counted_end < symbols.size(); symbol_names_counted_end++) {
-    if (uint32_t* count = symbol_name_counts.get(symbols[symbol_names_counted_end].original_name)) ++*count;
+    std::string_view name = symbols[symbol_names_counted_end].original_name;
+    const uint32_t slot = nameSieveSlot(name);
+    if (!((symbol_name_sieve[slot / 64] >> (slot % 64)) & 1)) continue;
+    if (uint32_t* count = symbol_name_counts.get(name)) ++*count;
   }
   for (const auto& [name, item] : names) {
     if (!isBindableName(name)) return false;

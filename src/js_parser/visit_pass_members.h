@@ -370,6 +370,9 @@ bool canConvertStarImport(const std::vector<std::pair<std::string_view, js_ast::
 hash_map::HashMap<std::string_view, uint32_t> symbol_name_counts;
 size_t symbol_names_counted_end = 0;
 bool symbol_name_counts_keyed = false;
+// One bit per slot of nameSieveSlot, set for the names read through a
+// namespace.
+std::array<uint64_t, 64> symbol_name_sieve{};
 bool elideUnusedImportItems(js_ast::S::Import* import_stmt);
 void recordNamedImports(const js_ast::S::Import* import_stmt);
 uint32_t lineNumberAt(logger::Loc loc);
