@@ -62,7 +62,14 @@ TEST(Exactness, StringStatementsStayExpressionsAndDirectivesKeepTheirText) {
       // A directive with an escape has no effect and must keep its escape.
       {"function f() { 'use\\x20strict'; }", "function f() {\n  \"use\\x20strict\";\n}\n"},
       {"(let[a]);", "(let[a]);\n"},
+      // The printer looks for `let [` only in a file with a symbol named let,
+      // however the name was written or made.
+      {"l\\u0065t[a];", "(let[a]);\n"},
+      {"function f(let) { (let[0].b = 1); }", "function f(let) {\n  (let[0].b = 1);\n}\n"},
+      {"(let)[a]; x[a];", "(let[a]);\nx[a];\n"},
   });
+  checkPrinted({{"enum let { A }", "var let;\n(function(let) {\n  (let[let[\"A\"] = 0] = \"A\");\n})(let || (let = {}));\n"}},
+               Lang::ts);
 }
 
 TEST(Exactness, ContinueReachesEveryLabelOfTheLoop) {

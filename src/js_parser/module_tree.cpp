@@ -44,16 +44,34 @@ std::string_view wrapperName(std::string_view path) {
 }  // namespace
 
 VISIT_TEMPLATE
-bool VISIT_PARSER::canConvertStarImport(Ref namespace_ref, const std::vector<std::pair<std::string_view, LocRef>>& names) const {
+bool VISIT_PARSER::canConvertStarImport(const std::vector<std::pair<std::string_view, LocRef>>& names) {
   // Named imports bind the names themselves in the module scope: each must
-  // be a plain identifier that nothing else in the file uses.
-  (void)namespace_ref;
+  // be a plain identifier that no other symbol of the file bears.
+  // Only names read through a namespace can matter: the count is kept for
+  // them alone, which is a few hundred names where the file has thousands.
+  if (!symbol_name_counts_keyed) {
+    uint32_t read = 0;
+    import_items_for_namespace.forEach([&](const Ref&, const ImportItemsMap& items) { read += items.count(); });
+    if (!symbol_name_counts.growIfNeeded(read)) panic("out of memory");
+    import_items_for_namespace.forEach([&](const Ref&, const ImportItemsMap& items) {
+      items.forEach([&](std::string_view name, const LocRef&) { symbol_name_counts.getOrPutAssumeCapacity(name); });
+    });
+    symbol_name_counts_keyed = true;
+  }
+  for (; symbol_names_counted_end < symbols.size(); symbol_names_counted_end++) {
+    if (uint32_t* count = symbol_name_counts.get(symbols[symbol_names_counted_end].original_name)) ++*count;
+  }
   for (const auto& [name, item] : names) {
     if (!isBindableName(name)) return false;
-    for (size_t i = 0; i < symbols.size(); i++) {
-      if (item.ref && item.ref->inner_index == i) continue;
-      if (symbols[i].original_name == name) return false;
-    }
+    const uint32_t* bearing = symbol_name_counts.get(name);
+    // Every name read through a namespace was counted; one that was not
+    // keeps the namespace.
+    if (bearing == nullptr) return false;
+    uint32_t others = *bearing;
+    if (others > 0 && item.ref && item.ref->inner_index < symbols.size() &&
+        symbols[item.ref->inner_index].original_name == name)
+      others--;
+    if (others > 0) return false;
   }
   return true;
 }
@@ -67,7 +85,7 @@ void VISIT_PARSER::convertStarImport(S::Import* import_stmt, allocators::BulkVec
   std::sort(names.begin(), names.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 
   Ref ns = import_stmt->namespace_ref;
-  if (symbolOf(ns).use_count_estimate > 0 || !import_stmt->items.empty() || !canConvertStarImport(ns, names)) {
+  if (symbolOf(ns).use_count_estimate > 0 || !import_stmt->items.empty() || !canConvertStarImport(names)) {
     // The namespace stays; each accessed name prints as a property of it.
     for (const auto& [name, item] : names) {
       if (!item.ref) continue;
@@ -367,6 +385,7 @@ Result<Ast> VISIT_PARSER::toAST(std::vector<Part>& parts, uint8_t module_kind, s
   ast.line_count = lexer.newlineCount() + 1;
   ast.runtime_imports = runtime_imports;
   ast.module_kind = static_cast<ModuleKind>(module_kind);
+  ast.names_let = names_let;
   if (import_keyword.len > 0) ast.import_keyword = import_keyword;
   if (export_keyword.len > 0) ast.export_keyword = export_keyword;
   ast.exports_ref = exports_ref;

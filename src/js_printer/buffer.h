@@ -7,6 +7,10 @@
 
 #include "global/result.h"
 
+namespace tolvik::fs {
+class ReplacementFile;
+}
+
 namespace tolvik::js_printer {
 
 // A growable byte buffer whose storage is kept from file to file, so after
@@ -33,11 +37,18 @@ Buffer& fileBuffer();
 Buffer& socketBuffer();
 
 // The context for printing into a file or standard output: empties the
-// thread's file buffer (keeping its storage) and remembers the descriptor.
+// thread's file buffer (keeping its storage) and remembers the descriptor,
+// or the output file that takes the bytes.
 struct FileWriterInternal {
   int fd = -1;
   Buffer* buffer = nullptr;
+  fs::ReplacementFile* file = nullptr;
   static FileWriterInternal init(int fd);
+  static FileWriterInternal init(fs::ReplacementFile& file);
+
+  bool streams() const { return fd >= 0 || file != nullptr; }
+  // Writes every byte out; the error of the failing write.
+  Status write(std::string_view bytes) const;
 };
 
 // Appends keep the cursor and limit in the writer itself, so a print is a
@@ -161,7 +172,7 @@ class Writer {
   char* end_;
   // Where this writer's first byte went (moves with the storage).
   char* origin_;
-  int stream_fd_ = -1;
+  FileWriterInternal stream_;
   Error err_ = Error::None;
   Error orig_err_ = Error::None;
 };

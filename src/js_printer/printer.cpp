@@ -103,7 +103,8 @@ class Printer {
         options_(options),
         renamer_(&symbols, source.contents),
         source_(source.contents),
-        strip_imports_(strip_imports) {
+        strip_imports_(strip_imports),
+        names_let_(tree.names_let) {
     if (!strip_imports && options.runtime_imports.__toModule)
       wrapped_ = WrappedImports::collect(tree.parts, tree.import_records, symbols);
   }
@@ -271,6 +272,7 @@ class Printer {
   renamer::Renamer renamer_;
   std::string_view source_;
   bool strip_imports_;
+  bool names_let_;  // only then can a statement start with `let [`
   std::unique_ptr<WrappedImports> wrapped_;
 
   int32_t stmt_start_ = -1;
@@ -931,7 +933,7 @@ void Printer::printStmt(const Stmt& stmt) {
       Expr value = stmt.as<S::SExpr>()->value;
       const String* str = value.getIf<String>();
       bool wrap = (str != nullptr && !str->prefer_template && bestQuoteCharForString(u16(str->value), true) != '`') ||
-                  startsWithLetIndex(value);
+                  (names_let_ && startsWithLetIndex(value));
       if (wrap) print('(');
       printExpr(value, lv(Level::lowest), 0);
       if (wrap) print(')');
@@ -2282,7 +2284,7 @@ namespace {
 Result<size_t> finish(FileWriterInternal ctx, Writer& writer) {
   writer.sync();
   Buffer& buffer = *ctx.buffer;
-  if (buffer.len > 0 && !global::writeAll(ctx.fd, buffer.view())) return errorFromErrno(errno);
+  if (buffer.len > 0) TOLVIK_TRY(ctx.write(buffer.view()));
   buffer.len = 0;
   return static_cast<size_t>(writer.written());
 }
