@@ -883,9 +883,18 @@ void Printer::printStmt(const Stmt& stmt) {
   Stmt::Tag prev = prev_stmt_tag_;
   Stmt::Tag tag = stmt.tag();
   if (tag != Stmt::Tag::s_empty) prefetch::ahead(stmt.data.ptr());
-  if (tag == Stmt::Tag::s_class && prev != Stmt::Tag::s_empty) print('\n');
-  if (isExportTag(tag) && !isExportTag(prev) && prev != Stmt::Tag::s_export_equals && prev != Stmt::Tag::s_empty)
-    print('\n');
+  // Classes and exports may take a blank line before them: one bit test
+  // rules out the other kinds.
+  constexpr uint64_t kSpacedBefore = uint64_t{1} << static_cast<unsigned>(Stmt::Tag::s_class) |
+                                     uint64_t{1} << static_cast<unsigned>(Stmt::Tag::s_export_clause) |
+                                     uint64_t{1} << static_cast<unsigned>(Stmt::Tag::s_export_default) |
+                                     uint64_t{1} << static_cast<unsigned>(Stmt::Tag::s_export_from) |
+                                     uint64_t{1} << static_cast<unsigned>(Stmt::Tag::s_export_star);
+  if ((kSpacedBefore >> static_cast<unsigned>(tag)) & 1) [[unlikely]] {
+    if (tag == Stmt::Tag::s_class && prev != Stmt::Tag::s_empty) print('\n');
+    if (isExportTag(tag) && !isExportTag(prev) && prev != Stmt::Tag::s_export_equals && prev != Stmt::Tag::s_empty)
+      print('\n');
+  }
 
   switch (tag) {
     case Stmt::Tag::s_block:
