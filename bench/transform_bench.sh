@@ -3,9 +3,10 @@
 # (GOMAXPROCS=1) as a black-box peer, in one run:
 #   large files: `tolvik --resolve disable FILE > /dev/null`;
 #   trees (lodash-es, three's, rxjs's and blueprint's sources): every file
-#     transformed into an output directory, once into a fresh directory and
-#     once over the previous run's output, and the tree built from its entry
-#     point with --resolve dev over the previous output. The output
+#     transformed into an output directory, once into a fresh directory,
+#     once over the previous run's output and once over an old output that
+#     differs in every file, and the tree built from its entry point with
+#     --resolve dev over the previous output. The output
 #     directories sit on a real disk (not a tmpfs); the file system used is
 #     printed and recorded.
 # For each case: median wall time of several alternating runs, the ratio
@@ -183,6 +184,21 @@ if [ -z "${NO_TREES:-}" ]; then
     alternate "" cmd "" peer_cmd
     report "$tree transform, over old" "$bytes" "$t" "$et" "$(instructions "${cmd[@]}")" \
       "$(rss_and_switches "${cmd[@]}")"
+
+    # Over an old output in which every file differs from the new one (its
+    # first byte changed): a fresh copy of it is put in place, untimed,
+    # before each run.
+    for dir in "$out" "$peer_out"; do
+      [ -d "$dir" ] || continue
+      rm -rf "$dir-stale" && cp -r "$dir" "$dir-stale"
+      find "$dir-stale" -type f -size +0 -exec sh -c 'for f; do printf "#" | dd of="$f" bs=1 conv=notrunc 2>/dev/null; done' sh {} +
+    done
+    cmd=("$tolvik" --resolve disable --outdir "$out-changed" "${tree_files[@]}")
+    peer_cmd=("$esbuild" "${tree_files[@]}" --outdir="$peer_out-changed")
+    alternate "rm -rf '$out-changed'; cp -r '$out-stale' '$out-changed'" cmd \
+      "rm -rf '$peer_out-changed'; cp -r '$peer_out-stale' '$peer_out-changed'" peer_cmd
+    report "$tree transform, over changed" "$bytes" "$t" "$et" "" \
+      "$(rm -rf "$out-changed" && cp -r "$out-stale" "$out-changed" && rss_and_switches "${cmd[@]}")"
 
     # The tree built from its entry point with --resolve dev, over the
     # previous output; esbuild transforms the files that build wrote.

@@ -14,6 +14,8 @@ namespace {
 
 constexpr size_t kHugePage = size_t{2} << 20;
 constexpr size_t kSmallPage = 4096;
+// The least expected work that takes a large page.
+constexpr size_t kOneLargePageFrom = size_t{1} << 20;
 // Address space only: nothing is committed until it is touched. Smaller
 // sizes are tried where the system refuses a large reservation.
 constexpr size_t kReserveSizes[] = {size_t{64} << 30, size_t{8} << 30, size_t{1} << 30};
@@ -101,8 +103,11 @@ void expect(size_t bytes) {
   // 2 MB pages in whole pages up to the estimate, less one: where the
   // estimate runs high, the part left empty is then small pages that are
   // never touched, and a mostly empty large page is what it costs at most.
+  // From 1 MB on, one large page at least: every small page costs about
+  // 5 us to fault in, clear and unmap, a large one about 150 us, so a page
+  // that is half filled already takes far less than its small pages would.
   size_t want = bytes & ~(kHugePage - 1);
-  want = want > kHugePage ? want - kHugePage : 0;
+  want = want > kHugePage ? want - kHugePage : bytes >= kOneLargePageFrom ? kHugePage : 0;
   std::lock_guard<std::mutex> guard(r.lock);
   if (r.begin == nullptr || want == 0) return;
   const size_t used = static_cast<size_t>(r.next - r.begin);

@@ -17,9 +17,10 @@ namespace tolvik::allocators::bulk {
 void* take(size_t bytes);
 
 // Says that the coming work will take about `bytes` of blocks: the range,
-// up to 2 MB short of that, is then backed by 2 MB pages where the system
-// allows it (for the rest of the process). A run that expects less than
-// 4 MB keeps 4 KB pages, so it holds no mostly empty large page.
+// up to 2 MB short of that but one 2 MB page at least, is then backed by
+// 2 MB pages where the system allows it (for the rest of the process). A
+// run that expects less than 1 MB keeps 4 KB pages, so it holds no mostly
+// empty large page.
 void expect(size_t bytes);
 
 // Gives back a block from take(); its memory must not be used afterwards.

@@ -67,15 +67,17 @@ TEST(BulkPages, ExpectedWorkStartsOnAFreshLargePage) {
   void* before = take(1000);
   ASSERT_NE(before, nullptr);
   // Too little work for large pages: blocks keep following each other.
-  expect(3 << 20);
+  expect(900 << 10);
   void* next = take(1000);
   EXPECT_LT(reinterpret_cast<uintptr_t>(next) - reinterpret_cast<uintptr_t>(before), 4096u);
-  // Enough: the page the earlier blocks sit on is left to them.
-  expect(size_t{16} << 20);
+  // Enough for one large page: the page the earlier blocks sit on is left
+  // to them.
+  expect(3 << 20);
   void* fresh = take(1000);
   EXPECT_EQ((reinterpret_cast<uintptr_t>(fresh) - 64) % kLargePage, 0u);
   EXPECT_GT(fresh, next);
-  // A second file expecting as much works on from there.
+  // Files expecting more work on from there.
+  expect(size_t{16} << 20);
   expect(size_t{16} << 20);
   void* later = take(1000);
   EXPECT_LT(reinterpret_cast<uintptr_t>(later) - reinterpret_cast<uintptr_t>(fresh), 4096u);

@@ -79,6 +79,22 @@ bool makePathAt(int root, std::string_view dir) {
   return true;
 }
 
+// An output printed into its new file, waiting to be put in place until the
+// queue is drained: only then is every source of the run known, so only
+// then can a clash with a source that a later file imports be refused, and
+// no import meanwhile can reach a file this run wrote.
+struct HeldOutput {
+  fs::ReplacementFile file;
+  std::string_view source;  // as messages name it
+  size_t index;             // of its record in output_files
+};
+
+// True when there is no entry at all at `rel` under the directory.
+bool nothingAt(int dir_fd, const std::string& rel) {
+  struct stat st {};
+  return ::fstatat(dir_fd, rel.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT;
+}
+
 }  // namespace
 
 void refuseOverInput(logger::Log& log, std::string_view output_of, std::string_view input) {
@@ -175,17 +191,56 @@ std::optional<ParseResult> NewBundler::parse(std::string_view abs_path, std::str
   }
 }
 
-Result<size_t> NewBundler::print(const ParseResult& file, int fd, bool inline_runtime) {
+Result<size_t> NewBundler::print(const ParseResult& file, js_printer::FileWriterInternal into, bool inline_runtime) {
   js_ast::Symbol::Map symbols =
       js_ast::Symbol::Map::initList(std::span<js_ast::Symbol>(const_cast<js_ast::Ast&>(file.ast).symbols), file.ast.namespace_aliases);
-  js_printer::Tree tree{file.ast.parts, file.ast.import_records};
+  js_printer::Tree tree{file.ast.parts, file.ast.import_records, file.ast.names_let};
   js_printer::Options print_options;
   print_options.runtime_imports = file.ast.runtime_imports;
   if (inline_runtime) print_options.inline_runtime = runtime::inlineText();
-  return js_printer::printAst(js_printer::FileWriterInternal::init(fd), tree, symbols, file.source, print_options);
+  return js_printer::printAst(into, tree, symbols, file.source, print_options);
 }
 
+namespace {
+
+// Puts each held output in place, unless it would replace a source of the
+// run; the records of the outputs not written are dropped.
+void putInPlace(NewBundler& b, std::vector<HeldOutput>& held) {
+  bool dropped = false;
+  for (HeldOutput& h : held) {
+    options::OutputFile& out = b.output_files[h.index];
+    std::string place = options::outputPlace(out.input.pretty);
+    // A refused or failed file is dropped with `held`, which leaves the
+    // path as it was.
+    if (std::optional<std::string_view> input = fs::RunInputs::get().sourceAt(out.file.dir, place)) {
+      refuseOverInput(*b.log, h.source, *input);
+      out.kind = options::OutputFile::Kind::nothing;
+      dropped = true;
+      continue;
+    }
+    if (Status committed = h.file.commit(); !committed.ok()) {
+      b.log->addErrorFmt("Cannot write \"{}\": {}", b.shownOutput(place), errorName(committed.error()));
+      out.kind = options::OutputFile::Kind::nothing;
+      dropped = true;
+      continue;
+    }
+    int fd = h.file.release();
+    if (fd < 0) continue;
+    fs::RunInputs::get().addOutput(fd, h.source);
+    if (fs::canKeepHandles(b.fs->fs.file_limit, fs::max_fd))
+      out.file.fd = fd;
+    else
+      ::close(fd);
+  }
+  held.clear();
+  if (dropped)
+    std::erase_if(b.output_files, [](const options::OutputFile& f) { return f.kind == options::OutputFile::Kind::nothing; });
+}
+
+}  // namespace
+
 void NewBundler::processResolveQueue() {
+  std::vector<HeldOutput> held;
   while (!resolve_queue.empty()) {
     resolver::Result result = resolve_queue.readItem();
     js_ast::resetStores();
@@ -202,10 +257,16 @@ void NewBundler::processResolveQueue() {
     Result<std::string_view> rel_pooled = relativePathPool().append(renamed.empty() ? *rel_tmp : renamed);
     if (!rel_pooled.ok()) continue;
     std::string_view rel = *rel_pooled;
+    // Messages name the source itself, not the name its output takes.
+    std::string_view source_rel = rel;
+    if (!renamed.empty()) {
+      Result<std::string_view> kept = relativePathPool().append(*rel_tmp);
+      if (kept.ok()) source_rel = *kept;
+    }
 
     if (loader == options::Loader::css || loader == options::Loader::file) continue;
 
-    std::optional<ParseResult> file = parse(primary.text, rel, loader, result.dirname_fd);
+    std::optional<ParseResult> file = parse(primary.text, source_rel, loader, result.dirname_fd);
     if (!file) continue;
     if (isJavaScriptLoader(loader) && !linker.link(file->source, file->ast).ok()) continue;
 
@@ -213,6 +274,7 @@ void NewBundler::processResolveQueue() {
     std::optional<fs::ReplacementFile> output;
     bool to_stdout = !options.output_dir_handle.has_value();
     std::string place;
+    bool at_once = false;
     if (to_stdout) {
       // Without an output directory (one entry point, no --outdir) the
       // code goes to standard output, as a transform's would.
@@ -221,11 +283,11 @@ void NewBundler::processResolveQueue() {
       int root = *options.output_dir_handle;
       place = options::outputPlace(rel);
       if (place.empty()) {
-        log->addErrorFmt("Cannot write the output of \"{}\": it names no file", rel);
+        log->addErrorFmt("Cannot write the output of \"{}\": it names no file", source_rel);
         continue;
       }
       if (std::optional<std::string_view> input = fs::RunInputs::get().sourceAt(root, place)) {
-        refuseOverInput(*log, rel, *input);
+        refuseOverInput(*log, source_rel, *input);
         continue;
       }
       std::string_view dir = dirPart(place);
@@ -233,32 +295,33 @@ void NewBundler::processResolveQueue() {
         log->addErrorFmt("Cannot write \"{}\": {}", shownOutput(place), errorName(errorFromErrno(errno)));
         continue;
       }
-      Result<fs::ReplacementFile> created = fs::ReplacementFile::create(root, place);
+      // While descriptors are plenty each waiting file keeps one (an
+      // unnamed file lives only by it). Past that, a file that would
+      // replace something waits as a named temporary without one, and one
+      // with nothing at its path is put in place at once: it can replace
+      // nothing, and parse() refuses to read it back.
+      bool keep_handle = fs::canKeepHandles(fs->fs.file_limit, fs::max_fd);
+      at_once = !keep_handle && nothingAt(root, place);
+      Result<fs::ReplacementFile> created = fs::ReplacementFile::createOrKeep(
+          root, place,
+          keep_handle || at_once ? fs::ReplacementFile::Kind::unnamed : fs::ReplacementFile::Kind::named_temp);
       if (!created.ok()) {
         log->addErrorFmt("Cannot write \"{}\": {}", shownOutput(place), errorName(created.error()));
         continue;
       }
       output.emplace(std::move(*created));
-      fd = output->fd();
-      fs::raiseMaxFd(fd);
     }
 
     // Code on standard output has no runtime file beside it.
-    Result<size_t> written = print(*file, fd, to_stdout);
+    js_printer::FileWriterInternal into =
+        output ? js_printer::FileWriterInternal::init(*output) : js_printer::FileWriterInternal::init(fd);
+    Result<size_t> written = print(*file, into, to_stdout);
     if (!written.ok()) {
       // No output is better than a cut or empty one: the new file is
       // dropped and whatever was at its place stays as it was.
       log->addErrorFmt("Cannot write \"{}\": {}", to_stdout ? std::string("stdout") : shownOutput(place),
                        errorName(written.error()));
       continue;
-    }
-    if (output) {
-      if (Status committed = output->commit(); !committed.ok()) {
-        log->addErrorFmt("Cannot write \"{}\": {}", shownOutput(place), errorName(committed.error()));
-        continue;
-      }
-      fd = output->release();
-      fs::RunInputs::get().addOutput(fd, rel);
     }
 
     options::OutputFile out;
@@ -267,20 +330,30 @@ void NewBundler::processResolveQueue() {
     out.input.pretty = to_stdout ? std::string_view("stdout") : rel;
     out.kind = options::OutputFile::Kind::written;
     out.size = *written;
-    if (!to_stdout) {
-      if (fs::canKeepHandles(fs->fs.file_limit, fs::max_fd)) {
-        out.file.fd = fd;
-      } else {
-        ::close(fd);
-        out.file.fd = 0;
-      }
-      out.file.dir = *options.output_dir_handle;
-    } else {
-      out.file.fd = 1;
-    }
     out.file.pathname = out.input.pretty;
+    if (to_stdout) {
+      out.file.fd = 1;
+      output_files.push_back(std::move(out));
+      continue;
+    }
+    out.file.dir = *options.output_dir_handle;
+    fs::raiseMaxFd(output->heldDescriptor());
+    out.file.fd = 0;
+    if (at_once) {
+      if (Status committed = output->commit(); !committed.ok()) {
+        log->addErrorFmt("Cannot write \"{}\": {}", shownOutput(place), errorName(committed.error()));
+        continue;
+      }
+      fd = output->release();
+      fs::RunInputs::get().addOutput(fd, source_rel);
+      ::close(fd);
+    } else {
+      if (!fs::canKeepHandles(fs->fs.file_limit, fs::max_fd)) output->closeHandle();
+      held.push_back(HeldOutput{std::move(*output), source_rel, output_files.size()});
+    }
     output_files.push_back(std::move(out));
   }
+  putInPlace(*this, held);
 }
 
 }  // namespace tolvik::bundler

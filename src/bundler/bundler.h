@@ -15,6 +15,7 @@
 #include "fs/fs.h"
 #include "global/result.h"
 #include "js_ast/js_ast.h"
+#include "js_printer/buffer.h"
 #include "linker/linker.h"
 #include "logger/logger.h"
 #include "options/bundle_options.h"
@@ -76,7 +77,9 @@ class NewBundler {
   // resolving ..." to `stderr_fd`, is counted and the loop goes on.
   void enqueueEntryPoints(int stderr_fd);
 
-  // Builds every queued file into the output directory (build road).
+  // Builds every queued file into the output directory (build road). The
+  // outputs are put in place only once the queue is drained, when every
+  // source of the run is known: none replaces a source, wherever it lies.
   void processResolveQueue();
 
   // Reads and parses one file; absent when it cannot be read or parsed.
@@ -87,10 +90,10 @@ class NewBundler {
   // are not used as values to be kept.
   bool tsconfigPreservesImports(std::string_view abs_path);
 
-  // Prints a linked file into the descriptor; the number of bytes written.
-  // With inline_runtime the runtime helpers are defined in the output
-  // rather than imported.
-  Result<size_t> print(const ParseResult& file, int fd, bool inline_runtime = false);
+  // Prints a linked file into the descriptor or output file of `into`; the
+  // number of bytes written. With inline_runtime the runtime helpers are
+  // defined in the output rather than imported.
+  Result<size_t> print(const ParseResult& file, js_printer::FileWriterInternal into, bool inline_runtime = false);
 
   // How messages name the output at `place` under the output directory:
   // relative to the top-level directory when inside it.

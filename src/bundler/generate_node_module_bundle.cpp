@@ -148,7 +148,7 @@ Status GenerateNodeModuleBundle::generate(NewBundler& b) {
     }
 
     js_ast::Symbol::Map symbols = js_ast::Symbol::Map::initList(std::span<js_ast::Symbol>(ast.symbols), ast.namespace_aliases);
-    js_printer::Tree tree{ast.parts, ast.import_records};
+    js_printer::Tree tree{ast.parts, ast.import_records, ast.names_let};
     js_printer::Options print_options;
     print_options.indent = 1;
     print_options.runtime_imports = ast.runtime_imports;

@@ -135,7 +135,6 @@ Status Transformer::processEntryPoint(std::string_view entry, std::vector<option
   // in place only when it is whole: a failing file leaves no output, empty
   // or cut, and whatever was at its place stays as it was. It is closed once
   // written, so thousands of entry points do not run out of descriptors.
-  int out_fd = stdout_fd;
   std::optional<fs::ReplacementFile> output;
   std::string shown = "stdout";
   std::string rel;
@@ -158,15 +157,14 @@ Status Transformer::processEntryPoint(std::string_view entry, std::vector<option
     }
     Status parents = makeParents(output_dir_fd, rel);
     if (!parents.ok()) return cannotWrite(parents.error());
-    Result<fs::ReplacementFile> created = fs::ReplacementFile::create(output_dir_fd, rel);
+    Result<fs::ReplacementFile> created = fs::ReplacementFile::createOrKeep(output_dir_fd, rel);
     if (!created.ok()) return cannotWrite(created.error());
     output.emplace(std::move(*created));
-    out_fd = output->fd();
     shown = relativePath(cwd, absolute);
   }
 
   js_ast::Symbol::Map symbols = js_ast::Symbol::Map::initList(std::span<js_ast::Symbol>(ast->symbols), ast->namespace_aliases);
-  js_printer::Tree tree{ast->parts, ast->import_records};
+  js_printer::Tree tree{ast->parts, ast->import_records, ast->names_let};
   js_printer::Options print_options;
   print_options.runtime_imports = ast->runtime_imports;
   if (output_dir_fd >= 0) {
@@ -180,8 +178,9 @@ Status Transformer::processEntryPoint(std::string_view entry, std::vector<option
   } else {
     print_options.inline_runtime = runtime::inlineText();
   }
-  Result<size_t> printed =
-      js_printer::printAst(js_printer::FileWriterInternal::init(out_fd), tree, symbols, source, print_options);
+  js_printer::FileWriterInternal into =
+      output ? js_printer::FileWriterInternal::init(*output) : js_printer::FileWriterInternal::init(stdout_fd);
+  Result<size_t> printed = js_printer::printAst(into, tree, symbols, source, print_options);
   if (!printed.ok()) return cannotWrite(printed.error());
   if (output) {
     if (Status committed = output->commit(); !committed.ok()) return cannotWrite(committed.error());

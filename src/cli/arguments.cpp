@@ -8,6 +8,7 @@
 
 #include "bundler/transformer_paths.h"
 #include "cli/params.h"
+#include "fs/run_inputs.h"
 #include "global/output.h"
 #include "js_ast/js_ast.h"
 #include "json_parser/json_parser.h"
@@ -143,6 +144,7 @@ Result<api::TransformOptions> toTransformOptions(const clap::ParseResult& args, 
       return Error::ParseErrorAlreadyLogged;
     }
     st.tsconfig_override = std::move(bytes.value());
+    fs::RunInputs::get().add(path, *option[opt_tsconfig_override]);
     opts.tsconfig_override = st.tsconfig_override;
     // An override that does not read as a tsconfig.json file is a mistake
     // the user must hear about: say where and end the run.

@@ -30,7 +30,10 @@ void printTracing(int fd, int64_t resolve_ns, int64_t parse_ns) {
 Result<uint8_t> runBuild(const api::TransformOptions& opts, logger::Log& log, int, int stderr_fd,
                          __int128 start_ns) {
   Result<std::unique_ptr<bundler::NewBundler>> made = bundler::NewBundler::init(log, opts, true);
-  if (!made.ok()) return made.error();
+  if (!made.ok()) {
+    (void)printLogMessages(stderr_fd, log);
+    return made.error();
+  }
   bundler::NewBundler& b = **made;
   b.configureLinker();
   b.enqueueEntryPoints(stderr_fd);
@@ -81,7 +84,10 @@ Result<uint8_t> runBuild(const api::TransformOptions& opts, logger::Log& log, in
 
 Result<uint8_t> runPack(const api::TransformOptions& opts, logger::Log& log, int stderr_fd) {
   Result<std::unique_ptr<bundler::NewBundler>> made = bundler::NewBundler::init(log, opts, false);
-  if (!made.ok()) return made.error();
+  if (!made.ok()) {
+    (void)printLogMessages(stderr_fd, log);
+    return made.error();
+  }
   bundler::NewBundler& b = **made;
   b.configureLinker();
   Status generated = bundler::GenerateNodeModuleBundle::generate(b);

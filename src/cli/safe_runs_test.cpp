@@ -47,6 +47,30 @@ TEST(SafeRuns, NoOutputReplacesASource) {
        "--outdir src main.js src/main.js"},
       {"an old output that is a symlink to its source", {{"a.js", "export let a = 1;\n"}}, {{"out/a.js", "../a.js"}},
        "--resolve disable --outdir out a.js"},
+      // The source an output lands on is known only once a file queued
+      // after that output imports it.
+      {"output directory inside a source directory, the source imported later",
+       {{"main.js", "import './a.js';\n"}, {"a.js", "import './src/main.js';\n"}, {"src/main.js", "export let m = 3;\n"}},
+       {}, "--resolve dev --outdir src main.js"},
+      {"output directory a symlink to the project, a renamed output on a source imported later",
+       {{"main.js", "import './a.ts';\n"},
+        {"a.ts", "import './b.js';\nexport let a: number = 1;\n"},
+        {"b.js", "import './a.js';\n"},
+        {"a.js", "export let old = 1;\n"}},
+       {{"lnk", "."}}, "--resolve dev --public-url / --outdir lnk main.js"},
+      {"output directory a symlink into the sources, the source imported later",
+       {{"main.js", "import './a.js';\n"}, {"a.js", "import './lib/main.js';\n"}, {"lib/main.js", "export let m = 3;\n"}},
+       {{"out", "lib"}}, "--resolve dev --outdir out main.js"},
+      // Files the run reads that are not built.
+      {"an output on a package.json the resolver reads",
+       {{"main.js", "import pkg from './package.json';\nimport './src/x.js';\n"},
+        {"package.json", "{\"name\": \"top\"}\n"},
+        {"src/package.json", "{\"type\": \"module\"}\n"},
+        {"src/x.js", "export let x = 1;\n"}},
+       {}, "--resolve dev --outdir src main.js"},
+      {"an output on the tsconfig override",
+       {{"x.js", "export let x = 1;\n"}, {"src/x.js", "{\"compilerOptions\": {}}\n"}}, {},
+       "--tsconfig-override src/x.js --resolve disable --outdir src x.js"},
   };
   for (const Layout& l : layouts) {
     TestProject p;
@@ -55,10 +79,39 @@ TEST(SafeRuns, NoOutputReplacesASource) {
       std::filesystem::create_directories(std::filesystem::path(p.at(name)).parent_path());
       std::filesystem::create_symlink(target, p.at(name));
     }
-    RunResult r = run(p, l.args);
-    EXPECT_EQ(r.status, 1) << l.name << "\n" << r.err;
-    EXPECT_NE(r.err.find("error: Refusing to write the output of \""), std::string::npos) << l.name << "\n" << r.err;
-    for (const auto& [path, text] : l.files) EXPECT_EQ(slurp(p.at(path)), text) << l.name << ": " << path;
+    // With descriptors to spare, and with too few to keep one for each
+    // output waiting to be put in place.
+    for (std::string env : {"", "ulimit -n 200;"}) {
+      RunResult r = run(p, l.args, env);
+      EXPECT_EQ(r.status, 1) << l.name << " " << env << "\n" << r.err;
+      EXPECT_NE(r.err.find("error: Refusing to write the output of \""), std::string::npos)
+          << l.name << " " << env << "\n" << r.err;
+      for (const auto& [path, text] : l.files) EXPECT_EQ(slurp(p.at(path)), text) << l.name << " " << env << ": " << path;
+      for (const auto& e : std::filesystem::recursive_directory_iterator(p.root()))
+        EXPECT_EQ(e.path().filename().string().find(".tolvik-"), std::string::npos) << l.name << " " << e.path();
+    }
+  }
+}
+
+// Outputs wait for the end of the queue with a descriptor each, or, with
+// too few descriptors, without one: either way every output is written,
+// fresh or over an old one, and no temporary file stays behind.
+TEST(SafeRuns, OutputsArePutInPlaceWithAndWithoutDescriptorsToSpare) {
+  TestProject p;
+  p.file("src/main.js", "import { a } from './a.js';\nimport { b } from './lib/b.js';\nconsole.log(a + b);\n");
+  p.file("src/a.js", "export let a = 1;\n");
+  p.file("src/lib/b.js", "export let b = 2;\n");
+  p.file("out-few/src/a.js", "an old output\n");
+  for (std::string run_twice : {"first", "again"}) {
+    RunResult plenty = run(p, "--resolve dev --outdir out src/main.js");
+    RunResult few = run(p, "--resolve dev --outdir out-few src/main.js", "ulimit -n 200;");
+    EXPECT_EQ(plenty.status, 0) << plenty.err;
+    EXPECT_EQ(few.status, 0) << few.err;
+    for (std::string file : {"src/main.js", "src/a.js", "src/lib/b.js"}) {
+      EXPECT_NE(slurp(p.at("out/" + file)), "") << run_twice << " " << file;
+      EXPECT_EQ(slurp(p.at("out-few/" + file)), slurp(p.at("out/" + file))) << run_twice << " " << file;
+    }
+    EXPECT_EQ(namesIn(p.at("out-few/src")), (std::vector<std::string>{"a.js", "lib", "main.js"}));
   }
 }
 
@@ -94,6 +147,11 @@ TEST(SafeRuns, ExitStatusAndFirstLineOfStandardError) {
       {"--tsconfig-override list.json main.js", 1, "error: A tsconfig.json file must hold one object"},
       {"--tsconfig-override ok.json --resolve disable main.js", 0, "export let a = 1;"},
       {"--resolve disable bad.js", 1, "error: Unexpected ;"},
+      // A define that is no JSON value is shown with its place in every mode.
+      {"--define 'x:{' main.js", 1, "error: Expected string but found end of file"},
+      {"--scan --define 'x:[1' main.js", 1, "error: Expected \",\" but found end of file"},
+      {"--jsbundle --define 'x:{' main.js", 1, "error: Expected string but found end of file"},
+      {"--resolve disable --define 'x:{' main.js", 1, "error: Expected string but found end of file"},
       {"--inject x.js --resolve disable main.js", 0, "warn: --inject has no effect: no module is injected"},
       {"--react-fast-refresh --resolve disable main.js", 0,
        "warn: --react-fast-refresh has no effect: no refresh code is written"},
@@ -104,6 +162,12 @@ TEST(SafeRuns, ExitStatusAndFirstLineOfStandardError) {
     std::string first = firstLine(c.first_line.starts_with("export") ? r.out : r.err);
     EXPECT_EQ(first, c.first_line) << c.args << "\n" << r.err;
   }
+  // A file the scan cannot parse fails the command; its message follows
+  // the report's timing on standard error.
+  RunResult scan = run(p, "--scan bad.js");
+  EXPECT_EQ(scan.status, 1) << scan.err;
+  EXPECT_EQ(scan.out.rfind("{\"import_records\":", 0), 0u) << scan.out;
+  EXPECT_NE(scan.err.find("\nerror: Unexpected ;\nlet = ;\nbad.js:1:"), std::string::npos) << scan.err;
   // A warning about an option is given once, however often it is given.
   RunResult twice = run(p, "-i a.js -i b.js --resolve disable main.js");
   EXPECT_EQ(twice.err.find("--inject"), twice.err.rfind("--inject")) << twice.err;
@@ -159,6 +223,12 @@ TEST(SafeRuns, MessagesNameProjectFilesRelatively) {
   EXPECT_NE(r.err.find("\nsrc/lib/bad.js:1:"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("\nnode_modules/broken/package.json:1:"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find(p.root()), std::string::npos) << r.err;
+  // A file whose output takes another name is named as it is.
+  p.file("src/typed.ts", "export let n: number = (;\n");
+  p.file("src/entry.js", "import './typed.ts';\n");
+  RunResult renamed = run(p, "--resolve dev --public-url / --outdir out src/entry.js");
+  EXPECT_EQ(renamed.status, 1) << renamed.err;
+  EXPECT_NE(renamed.err.find("\nsrc/typed.ts:1:"), std::string::npos) << renamed.err;
 }
 
 // Bad files given to print-bundle: a clear error, status 1, nothing on

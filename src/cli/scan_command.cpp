@@ -32,7 +32,10 @@ Result<uint8_t> runScan(const api::TransformOptions& opts, logger::Log& log, int
   api::TransformOptions copy = opts;
   copy.resolve = api::ResolveMode::dev;
   Result<std::unique_ptr<bundler::NewBundler>> made = bundler::NewBundler::init(log, copy, true);
-  if (!made.ok()) return made.error();
+  if (!made.ok()) {
+    (void)printLogMessages(stderr_fd, log);
+    return made.error();
+  }
   bundler::NewBundler& b = **made;
   b.configureLinker();
 
@@ -108,7 +111,10 @@ Result<uint8_t> runScan(const api::TransformOptions& opts, logger::Log& log, int
 
   printTracing(stderr_fd, b.resolver->elapsed(), b.parse_elapsed);
   TOLVIK_TRY(printScanResults(stdout_fd, shared.import_records, results));
-  return uint8_t(b.unresolved_entry_points > 0 ? 1 : 0);
+  // A file that could not be scanned fails the command, with its messages
+  // shown (standard output keeps only the report).
+  if (log.hasErrors()) (void)printLogMessages(stderr_fd, log);
+  return uint8_t(log.hasErrors() || b.unresolved_entry_points > 0 ? 1 : 0);
 }
 
 }  // namespace tolvik::cli

@@ -80,9 +80,9 @@ std::string_view commonPath(std::span<const SummaryOutput> outputs) {
 }
 
 Status writeFileAt(int dir_fd, std::string_view rel, std::string_view bytes) {
-  Result<fs::ReplacementFile> file = fs::ReplacementFile::create(dir_fd, rel);
+  Result<fs::ReplacementFile> file = fs::ReplacementFile::createOrKeep(dir_fd, rel);
   if (!file.ok()) return file.error();
-  if (!global::writeAll(file->fd(), bytes)) {
+  if (!file->write(bytes).ok()) {
     (void)file->commitEmpty();
     return Error::WriteFailed;
   }
@@ -90,6 +90,12 @@ Status writeFileAt(int dir_fd, std::string_view rel, std::string_view bytes) {
 }
 
 }  // namespace
+
+Status printLogMessages(int fd, const logger::Log& log) {
+  SummaryWriter out(fd);
+  TOLVIK_TRY(printMessages(out, log));
+  return out.flush();
+}
 
 Status printMessages(SummaryWriter& out, const logger::Log& log) {
   for (logger::Kind kind : {logger::Kind::error, logger::Kind::warning}) {

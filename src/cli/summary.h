@@ -50,4 +50,8 @@ Status printSummary(int fd, std::span<const SummaryOutput> outputs, const logger
 // Writes the log's errors, then its warnings, each followed by "\n".
 Status printMessages(SummaryWriter& out, const logger::Log& log);
 
+// What the user sees of a road that stopped before its summary: the log's
+// messages, so that an error is shown with its place before its name.
+Status printLogMessages(int fd, const logger::Log& log);
+
 }  // namespace tolvik::cli

@@ -21,14 +21,6 @@ namespace tolvik::cli {
 
 namespace {
 
-// What the user sees of a road that stopped: the log's messages, so a
-// syntax error is shown with its place before the error's name.
-Status printLogMessages(int fd, const logger::Log& log) {
-  SummaryWriter out(fd);
-  TOLVIK_TRY(printMessages(out, log));
-  return out.flush();
-}
-
 // Raises the soft open-file limit to the hard one; the limit in force after.
 uint64_t raiseOpenFileLimit() {
   struct rlimit lim;

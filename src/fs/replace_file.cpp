@@ -2,10 +2,16 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fmt/format.h>
+#include <utility>
+
+#include "global/output.h"
 
 namespace tolvik::fs {
 
@@ -51,28 +57,62 @@ bool canLinkUnnamed() {
   return can;
 }
 
+// The permission bits a new file gets: 0666 less the umask, which only
+// /proc tells without changing it. Unknown (-1) keeps no old file.
+int newFileMode() {
+  static const int mode = [] {
+    FILE* status = std::fopen("/proc/self/status", "re");
+    if (status == nullptr) return -1;
+    char line[128];
+    int mask = -1;
+    while (std::fgets(line, sizeof line, status) != nullptr) {
+      unsigned value = 0;
+      if (std::sscanf(line, "Umask: %o", &value) == 1) {
+        mask = static_cast<int>(value);
+        break;
+      }
+    }
+    std::fclose(status);
+    return mask < 0 ? -1 : (0666 & ~mask);
+  }();
+  return mode;
+}
+
+// Whether the file `st` could be left in place of a new one with the same
+// bytes: a regular file of its own (no other name shares it) with the
+// owner and permissions the new file would get.
+bool keepable(const struct stat& st) {
+  static const uid_t uid = ::geteuid();
+  static const gid_t gid = ::getegid();
+  return S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_uid == uid && st.st_gid == gid &&
+         static_cast<int>(st.st_mode & 07777) == newFileMode();
+}
+
+// Past this many bytes an output is neither compared nor held: what
+// matched, or what is to replace the old file, is held in memory until the
+// end, and big outputs are few.
+constexpr size_t kHoldLimit = 1 << 20;
+
 }  // namespace
 
-ReplacementFile::ReplacementFile(ReplacementFile&& other) noexcept
-    : fd_(other.fd_),
-      dir_fd_(other.dir_fd_),
-      committed_(other.committed_),
-      rel_(std::move(other.rel_)),
-      temp_(std::move(other.temp_)) {
-  other.fd_ = -1;
-  other.temp_.clear();
-}
+ReplacementFile::ReplacementFile(ReplacementFile&& other) noexcept { *this = std::move(other); }
 
 ReplacementFile& ReplacementFile::operator=(ReplacementFile&& other) noexcept {
   if (this != &other) {
     close();
-    fd_ = other.fd_;
+    fd_ = std::exchange(other.fd_, -1);
     dir_fd_ = other.dir_fd_;
     committed_ = other.committed_;
+    exists_ = other.exists_;
+    kind_ = other.kind_;
     rel_ = std::move(other.rel_);
-    temp_ = std::move(other.temp_);
-    other.fd_ = -1;
-    other.temp_.clear();
+    temp_ = std::exchange(other.temp_, {});
+    state_ = std::exchange(other.state_, State::writing);
+    old_fd_ = std::exchange(other.old_fd_, -1);
+    old_dev_ = other.old_dev_;
+    old_ino_ = other.old_ino_;
+    old_size_ = other.old_size_;
+    held_ = std::move(other.held_);
   }
   return *this;
 }
@@ -92,21 +132,117 @@ Result<ReplacementFile> ReplacementFile::create(int dir_fd, std::string_view rel
   ReplacementFile file;
   file.dir_fd_ = dir_fd;
   file.rel_ = rel;
+  file.kind_ = kind;
+  TOLVIK_TRY(file.makeNew(kind));
+  return file;
+}
+
+Result<ReplacementFile> ReplacementFile::createOrKeep(int dir_fd, std::string_view rel, Kind kind) {
+  ReplacementFile file;
+  file.dir_fd_ = dir_fd;
+  file.rel_ = rel;
+  file.kind_ = kind;
+  struct stat st;
+  if (::fstatat(dir_fd, file.rel_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    file.exists_ = true;
+    if (keepable(st)) {
+      file.state_ = State::comparing;
+      file.old_dev_ = st.st_dev;
+      file.old_ino_ = st.st_ino;
+      file.old_size_ = static_cast<uint64_t>(st.st_size);
+      return file;
+    }
+  }
+  TOLVIK_TRY(file.makeNew(kind));
+  return file;
+}
+
+Status ReplacementFile::makeNew(Kind kind) {
   if (kind == Kind::unnamed && canLinkUnnamed()) {
-    std::string dir(dirOf(rel));
-    file.fd_ = ::openat(dir_fd, dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-    if (file.fd_ >= 0) return file;
+    std::string dir(dirOf(rel_));
+    fd_ = ::openat(dir_fd_, dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd_ >= 0) return {};
     if (!noUnnamedFiles(errno)) return errorFromErrno(errno);
   }
   for (int attempt = 0; attempt < 100; attempt++) {
-    file.temp_ = tempNameFor(rel);
-    file.fd_ = ::openat(dir_fd, file.temp_.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
-    if (file.fd_ >= 0) return file;
+    temp_ = tempNameFor(rel_);
+    fd_ = ::openat(dir_fd_, temp_.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd_ >= 0) return {};
     if (errno != EEXIST) break;
   }
   int err = errno;
-  file.temp_.clear();
+  temp_.clear();
   return errorFromErrno(err);
+}
+
+Status ReplacementFile::write(std::string_view bytes) {
+  if (committed_) return Error::NotOpenForWriting;
+  if (state_ == State::comparing) {
+    if (oldContinuesWith(bytes)) {
+      held_.append(bytes);
+      return {};
+    }
+    stopComparing();
+  }
+  if (state_ == State::holding) {
+    if (held_.size() + bytes.size() <= kHoldLimit) {
+      held_.append(bytes);
+      return {};
+    }
+    TOLVIK_TRY(writeHeld(kind_));
+  }
+  if (fd_ < 0) return Error::NotOpenForWriting;
+  if (!global::writeAll(fd_, bytes)) return errorFromErrno(errno);
+  return {};
+}
+
+bool ReplacementFile::openOld() {
+  if (old_fd_ >= 0) return true;
+  // Not following a symlink, nor waiting on a FIFO that took the file's
+  // place since it was looked at.
+  old_fd_ = ::openat(dir_fd_, rel_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (old_fd_ < 0) return false;
+  struct stat st;
+  return ::fstat(old_fd_, &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == old_dev_ && st.st_ino == old_ino_;
+}
+
+bool ReplacementFile::oldContinuesWith(std::string_view bytes) {
+  uint64_t at = held_.size();
+  if (at + bytes.size() > old_size_ || at + bytes.size() > kHoldLimit) return false;
+  if (bytes.empty()) return true;
+  if (!openOld()) return false;
+  char old[16384];
+  while (!bytes.empty()) {
+    size_t want = std::min(bytes.size(), sizeof old);
+    ssize_t got = ::pread(old_fd_, old, want, static_cast<off_t>(at));
+    if (got != static_cast<ssize_t>(want) || std::memcmp(old, bytes.data(), want) != 0) return false;
+    bytes.remove_prefix(want);
+    at += want;
+  }
+  return true;
+}
+
+bool ReplacementFile::keepOld() {
+  if (held_.size() != old_size_ || !openOld()) return false;
+  struct stat st;
+  if (::fstat(old_fd_, &st) != 0 || static_cast<uint64_t>(st.st_size) != old_size_ || !keepable(st)) return false;
+  // The file is as a rewrite would leave it, times included.
+  return ::futimens(old_fd_, nullptr) == 0;
+}
+
+void ReplacementFile::stopComparing() {
+  if (old_fd_ >= 0) ::close(old_fd_);
+  old_fd_ = -1;
+  state_ = State::holding;
+}
+
+Status ReplacementFile::writeHeld(Kind kind) {
+  state_ = State::writing;
+  std::string held = std::move(held_);
+  held_ = {};
+  TOLVIK_TRY(makeNew(kind));
+  if (!global::writeAll(fd_, held)) return errorFromErrno(errno);
+  return {};
 }
 
 // Gives the unnamed file the name `name` (which must not exist yet).
@@ -119,10 +255,25 @@ Status ReplacementFile::linkInto(std::string_view name) {
 }
 
 Status ReplacementFile::commit() {
-  if (fd_ < 0 || committed_) return Error::NotOpenForWriting;
+  if (committed_) return Error::NotOpenForWriting;
+  if (state_ == State::comparing) {
+    if (keepOld()) {
+      state_ = State::writing;
+      fd_ = std::exchange(old_fd_, -1);
+      held_ = {};
+      committed_ = true;
+      return {};
+    }
+    stopComparing();
+  }
+  // The whole file is known and something is at the path: a named file,
+  // made only now, is one call less than an unnamed one given a name to
+  // swap by, and has that name no longer.
+  if (state_ == State::holding) TOLVIK_TRY(writeHeld(Kind::named_temp));
+  if (fd_ < 0 && temp_.empty()) return Error::NotOpenForWriting;
   if (temp_.empty()) {
     // Nothing at the path yet: the finished file appears there whole.
-    Status linked = linkInto(rel_);
+    Status linked = exists_ ? Status(Error::PathAlreadyExists) : linkInto(rel_);
     if (linked.ok()) {
       committed_ = true;
       return {};
@@ -175,7 +326,13 @@ Status ReplacementFile::commit() {
 }
 
 Status ReplacementFile::commitEmpty() {
-  if (fd_ >= 0 && ::ftruncate(fd_, 0) != 0) return errorFromErrno(errno);
+  if (state_ != State::writing) {
+    held_.clear();
+    if (state_ == State::comparing && old_size_ != 0) stopComparing();
+  } else {
+    if (fd_ < 0) return Error::NotOpenForWriting;
+    if (::ftruncate(fd_, 0) != 0) return errorFromErrno(errno);
+  }
   return commit();
 }
 
@@ -185,9 +342,27 @@ int ReplacementFile::release() {
   return fd;
 }
 
+bool ReplacementFile::closeHandle() {
+  if (committed_) return false;
+  if (state_ != State::writing) {
+    // The bytes are held in memory; the old file is opened again to be
+    // kept.
+    if (old_fd_ >= 0) ::close(old_fd_);
+    old_fd_ = -1;
+    return true;
+  }
+  if (fd_ < 0 || temp_.empty()) return false;
+  ::close(fd_);
+  fd_ = -1;
+  return true;
+}
+
 void ReplacementFile::discard() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+  if (old_fd_ >= 0) ::close(old_fd_);
+  old_fd_ = -1;
+  held_ = {};
   if (!temp_.empty()) ::unlinkat(dir_fd_, temp_.c_str(), 0);
   temp_.clear();
 }

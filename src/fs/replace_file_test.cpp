@@ -10,6 +10,7 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <vector>
 
 #include "fs/test_dir.h"
 
@@ -26,11 +27,12 @@ std::string readAll(const std::string& path) {
   return s.str();
 }
 
-// Every name under the directory, recursively, relative to it.
+// Every name under the directory, recursively, relative to it (symlinks
+// by their own names).
 std::set<std::string> tree(const TestDir& t) {
   std::set<std::string> out;
   for (auto& e : std::filesystem::recursive_directory_iterator(t.path()))
-    out.insert(std::filesystem::relative(e.path(), t.path()).string());
+    out.insert(e.path().lexically_relative(t.path()).string());
   return out;
 }
 
@@ -44,15 +46,42 @@ class DirHandle {
   int fd_;
 };
 
-bool writeText(const ReplacementFile& f, std::string_view text) {
-  return ::write(f.fd(), text.data(), text.size()) == static_cast<ssize_t>(text.size());
+bool writeText(ReplacementFile& f, std::string_view text) { return f.write(text).ok(); }
+
+// What a path names: its inode and modification time.
+struct Stamp {
+  ino_t ino = 0;
+  timespec mtime{};
+};
+
+Stamp stampOf(const std::string& path) {
+  struct stat st {};
+  ::lstat(path.c_str(), &st);
+  return Stamp{st.st_ino, st.st_mtim};
 }
 
-// Both ways of making the new file behave alike.
-class ReplaceFile : public ::testing::TestWithParam<Kind> {};
+struct Way {
+  Kind kind;
+  bool keeping;  // createOrKeep rather than create
+};
 
-INSTANTIATE_TEST_SUITE_P(Kinds, ReplaceFile, ::testing::Values(Kind::unnamed, Kind::named_temp),
-                         [](const auto& info) { return info.param == Kind::unnamed ? "unnamed" : "named_temp"; });
+// Both ways of making the new file, with and without keeping an old file
+// that holds the same bytes, behave alike for a file that changes.
+class ReplaceFile : public ::testing::TestWithParam<Way> {
+ protected:
+  Result<ReplacementFile> start(int dir_fd, std::string_view rel) const {
+    return GetParam().keeping ? ReplacementFile::createOrKeep(dir_fd, rel, GetParam().kind)
+                              : ReplacementFile::create(dir_fd, rel, GetParam().kind);
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Ways, ReplaceFile,
+                         ::testing::Values(Way{Kind::unnamed, false}, Way{Kind::named_temp, false},
+                                           Way{Kind::unnamed, true}, Way{Kind::named_temp, true}),
+                         [](const auto& info) {
+                           std::string name = info.param.kind == Kind::unnamed ? "unnamed" : "named_temp";
+                           return name + (info.param.keeping ? "_keeping" : "");
+                         });
 
 TEST_P(ReplaceFile, OldContentsAreReplacedWholeAndNothingIsLeftBehind) {
   struct Case {
@@ -65,7 +94,7 @@ TEST_P(ReplaceFile, OldContentsAreReplacedWholeAndNothingIsLeftBehind) {
     t.dir("out/sub");
     if (c.old_text) t.file("out/sub/a.js", c.old_text);
     DirHandle out(t.at("out"));
-    Result<ReplacementFile> f = ReplacementFile::create(out.fd(), "sub/a.js", GetParam());
+    Result<ReplacementFile> f = start(out.fd(), "sub/a.js");
     ASSERT_TRUE(f.ok());
     ASSERT_TRUE(writeText(*f, c.new_text));
     // Until the commit, readers of the path see the old file.
@@ -84,7 +113,7 @@ TEST_P(ReplaceFile, AReaderOfTheOldFileKeepsTheOldBytes) {
   ASSERT_GE(reader, 0);
   {
     DirHandle dir(t.path());
-    Result<ReplacementFile> f = ReplacementFile::create(dir.fd(), "a.js", GetParam());
+    Result<ReplacementFile> f = start(dir.fd(), "a.js");
     ASSERT_TRUE(f.ok());
     ASSERT_TRUE(writeText(*f, "new"));
     ASSERT_TRUE(f->commit().ok());
@@ -102,7 +131,7 @@ TEST_P(ReplaceFile, AnUncommittedFileLeavesTheOldOneAndNoTrace) {
     if (had_old) t.file("a.js", "old");
     DirHandle dir(t.path());
     {
-      Result<ReplacementFile> f = ReplacementFile::create(dir.fd(), "a.js", GetParam());
+      Result<ReplacementFile> f = start(dir.fd(), "a.js");
       ASSERT_TRUE(f.ok());
       ASSERT_TRUE(writeText(*f, "half a fi"));
     }
@@ -121,7 +150,7 @@ TEST_P(ReplaceFile, ADirectoryInTheWayIsLeftAlone) {
   t.file("a.js/inner", "inner");
   DirHandle dir(t.path());
   {
-    Result<ReplacementFile> f = ReplacementFile::create(dir.fd(), "a.js", GetParam());
+    Result<ReplacementFile> f = start(dir.fd(), "a.js");
     ASSERT_TRUE(f.ok());
     ASSERT_TRUE(writeText(*f, "new"));
     EXPECT_FALSE(f->commit().ok());
@@ -135,7 +164,7 @@ TEST_P(ReplaceFile, ASymlinkIsReplacedAndItsTargetKept) {
   t.file("input.js", "the input");
   t.link(t.at("input.js"), "a.js");
   DirHandle dir(t.path());
-  Result<ReplacementFile> f = ReplacementFile::create(dir.fd(), "a.js", GetParam());
+  Result<ReplacementFile> f = start(dir.fd(), "a.js");
   ASSERT_TRUE(f.ok());
   ASSERT_TRUE(writeText(*f, "output"));
   ASSERT_TRUE(f->commit().ok());
@@ -147,7 +176,7 @@ TEST_P(ReplaceFile, ASymlinkIsReplacedAndItsTargetKept) {
 TEST_P(ReplaceFile, TheDescriptorStaysOpenAfterTheCommit) {
   TestDir t;
   DirHandle dir(t.path());
-  Result<ReplacementFile> f = ReplacementFile::create(dir.fd(), "a.js", GetParam());
+  Result<ReplacementFile> f = start(dir.fd(), "a.js");
   ASSERT_TRUE(f.ok());
   ASSERT_TRUE(writeText(*f, "abc"));
   ASSERT_TRUE(f->commit().ok());
@@ -160,13 +189,216 @@ TEST_P(ReplaceFile, TheDescriptorStaysOpenAfterTheCommit) {
   ::close(fd);
 }
 
+// A named file waits for its commit without a descriptor (and is still
+// removed when dropped); an unnamed one keeps its descriptor.
+TEST_P(ReplaceFile, AFileCanWaitForItsCommitWithoutADescriptor) {
+  for (bool commit : {true, false}) {
+    for (std::string text : {"new", "old"}) {
+      TestDir t;
+      t.file("a.js", "old");
+      ino_t old_ino = stampOf(t.at("a.js")).ino;
+      DirHandle dir(t.path());
+      {
+        Result<ReplacementFile> f = start(dir.fd(), "a.js");
+        ASSERT_TRUE(f.ok());
+        ASSERT_TRUE(writeText(*f, text));
+        bool closed = f->closeHandle();
+        // (An unnamed file falls back to a named one where the file system
+        // has none. A file kept or not made yet holds its bytes in memory.)
+        if (GetParam().kind == Kind::named_temp || GetParam().keeping) {
+          EXPECT_TRUE(closed);
+        }
+        EXPECT_EQ(f->heldDescriptor() < 0, closed);
+        EXPECT_EQ(readAll(t.at("a.js")), "old");
+        if (commit) {
+          ASSERT_TRUE(f->commit().ok());
+          int fd = f->release();
+          // One made or kept at the commit has a descriptor again.
+          if (!GetParam().keeping) {
+            EXPECT_EQ(fd < 0, closed);
+          }
+          if (fd >= 0) ::close(fd);
+        }
+      }
+      EXPECT_EQ(readAll(t.at("a.js")), commit ? text : "old");
+      EXPECT_EQ(stampOf(t.at("a.js")).ino == old_ino, !commit || (GetParam().keeping && text == "old"));
+      EXPECT_EQ(tree(t), std::set<std::string>{"a.js"});
+    }
+  }
+}
+
 TEST_P(ReplaceFile, AMissingDirectoryIsAnError) {
   TestDir t;
   DirHandle dir(t.path());
-  Result<ReplacementFile> f = ReplacementFile::create(dir.fd(), "missing/a.js", GetParam());
+  Result<ReplacementFile> f = start(dir.fd(), "missing/a.js");
   ASSERT_FALSE(f.ok());
   EXPECT_EQ(f.error(), Error::FileNotFound);
   EXPECT_TRUE(tree(t).empty());
+}
+
+// Sets the file's times an hour back, so that a touch shows.
+void ageFile(const std::string& path) {
+  struct stat st {};
+  ::stat(path.c_str(), &st);
+  timespec old[2] = {{st.st_mtim.tv_sec - 3600, 0}, {st.st_mtim.tv_sec - 3600, 0}};
+  ::utimensat(AT_FDCWD, path.c_str(), old, 0);
+}
+
+// Writes `pieces` through createOrKeep over the file `a.js` and commits.
+void replaceWith(const TestDir& t, const std::vector<std::string>& pieces, Kind kind = Kind::unnamed) {
+  std::set<std::string> names = tree(t);
+  DirHandle dir(t.path());
+  Result<ReplacementFile> f = ReplacementFile::createOrKeep(dir.fd(), "a.js", kind);
+  ASSERT_TRUE(f.ok());
+  for (const std::string& piece : pieces) ASSERT_TRUE(f->write(piece).ok());
+  // Until the commit no new name shows.
+  if (kind == Kind::unnamed) {
+    EXPECT_EQ(tree(t), names);
+  }
+  ASSERT_TRUE(f->commit().ok());
+  // After the commit the descriptor is the file at the path.
+  struct stat by_fd {}, by_name {};
+  ASSERT_EQ(::fstat(f->fd(), &by_fd), 0);
+  ASSERT_EQ(::stat(t.at("a.js").c_str(), &by_name), 0);
+  EXPECT_EQ(by_fd.st_ino, by_name.st_ino);
+}
+
+TEST(KeepSameFile, AnOldFileWithTheSameBytesIsKeptAndTouched) {
+  struct Case {
+    const char* name;
+    std::string old_text;
+    std::vector<std::string> pieces;  // the new bytes, as written
+  };
+  std::string big(200000, 'x');
+  for (const Case& c : {Case{"one write", "export {};\n", {"export {};\n"}},
+                        Case{"several writes", "abcdef", {"ab", "", "cd", "ef"}},
+                        Case{"both empty", "", {}},
+                        Case{"larger than a read", big, {big.substr(0, 70000), big.substr(70000)}}}) {
+    for (Kind kind : {Kind::unnamed, Kind::named_temp}) {
+      SCOPED_TRACE(c.name);
+      TestDir t;
+      t.file("a.js", c.old_text);
+      ageFile(t.at("a.js"));
+      Stamp before = stampOf(t.at("a.js"));
+      replaceWith(t, c.pieces, kind);
+      Stamp after = stampOf(t.at("a.js"));
+      EXPECT_EQ(after.ino, before.ino);
+      EXPECT_GT(after.mtime.tv_sec, before.mtime.tv_sec) << "a rewrite sets the time";
+      EXPECT_EQ(readAll(t.at("a.js")), c.old_text);
+      EXPECT_EQ(tree(t), std::set<std::string>{"a.js"});
+    }
+  }
+}
+
+TEST(KeepSameFile, DifferentBytesReplaceTheOldFileWhole) {
+  struct Case {
+    const char* name;
+    std::string old_text;
+    std::vector<std::string> pieces;
+  };
+  std::string big(150000, 'y');
+  std::string big_changed = big;
+  big_changed[140000] = 'z';
+  for (const Case& c : {Case{"same size", "export const a = 1;\n", {"export const a = 2;\n"}},
+                        Case{"shorter", "export const a = 1;\n", {"export {};\n"}},
+                        Case{"shorter, a prefix of the old", "abcdef", {"abc"}},
+                        Case{"longer, the old as its prefix", "abc", {"abc", "def"}},
+                        Case{"differs in a later write", "abcdef", {"ab", "cd", "eX"}},
+                        Case{"empty over bytes", "abc", {}},
+                        Case{"bytes over empty", "", {"abc"}},
+                        Case{"differs past the first chunks", big,
+                             {big_changed.substr(0, 65536), big_changed.substr(65536, 65536),
+                              big_changed.substr(131072)}},
+                        Case{"the same bytes, too many to compare", std::string(1 << 21, 'q'),
+                             {std::string(1 << 20, 'q'), std::string(1 << 20, 'q')}}}) {
+    for (Kind kind : {Kind::unnamed, Kind::named_temp}) {
+      SCOPED_TRACE(c.name);
+      TestDir t;
+      t.file("a.js", c.old_text);
+      Stamp before = stampOf(t.at("a.js"));
+      replaceWith(t, c.pieces, kind);
+      std::string expected;
+      for (const std::string& piece : c.pieces) expected += piece;
+      EXPECT_EQ(readAll(t.at("a.js")), expected);
+      EXPECT_NE(stampOf(t.at("a.js")).ino, before.ino);
+      EXPECT_EQ(tree(t), std::set<std::string>{"a.js"});
+    }
+  }
+}
+
+TEST(KeepSameFile, AFileThatANewOneWouldNotEqualIsReplacedEvenWithTheSameBytes) {
+  const std::string text = "export {};\n";
+  struct Case {
+    const char* name;
+    void (*prepare)(const TestDir& t, const std::string& text);
+  };
+  for (Case c : {Case{"other permissions",
+                      [](const TestDir& t, const std::string& text) {
+                        t.file("a.js", text);
+                        ::chmod(t.at("a.js").c_str(), 0755);
+                      }},
+                 Case{"a second name",
+                      [](const TestDir& t, const std::string& text) {
+                        t.file("a.js", text);
+                        ::link(t.at("a.js").c_str(), t.at("other.js").c_str());
+                      }},
+                 Case{"a symlink to such a file",
+                      [](const TestDir& t, const std::string& text) {
+                        t.file("other.js", text);
+                        t.link(t.at("other.js"), "a.js");
+                      }},
+                 Case{"a FIFO", [](const TestDir& t, const std::string&) { ::mkfifo(t.at("a.js").c_str(), 0644); }}}) {
+    SCOPED_TRACE(c.name);
+    TestDir t;
+    c.prepare(t, text);
+    Stamp before = stampOf(t.at("a.js"));
+    std::set<std::string> names = tree(t);
+    replaceWith(t, {text});
+    struct stat st {};
+    ASSERT_EQ(::lstat(t.at("a.js").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_nlink, 1u);
+    EXPECT_NE(st.st_ino, before.ino);
+    EXPECT_EQ(readAll(t.at("a.js")), text);
+    EXPECT_EQ(tree(t), names);
+    if (names.count("other.js")) {
+      EXPECT_EQ(readAll(t.at("other.js")), text);
+    }
+  }
+}
+
+TEST(KeepSameFile, AnUncommittedFileLeavesTheOldOneUntouched) {
+  for (const char* written : {"abc", "abX", "abcdef"}) {
+    TestDir t;
+    t.file("a.js", "abc");
+    ageFile(t.at("a.js"));
+    Stamp before = stampOf(t.at("a.js"));
+    {
+      DirHandle dir(t.path());
+      Result<ReplacementFile> f = ReplacementFile::createOrKeep(dir.fd(), "a.js");
+      ASSERT_TRUE(f.ok());
+      ASSERT_TRUE(f->write(written).ok());
+    }
+    Stamp after = stampOf(t.at("a.js"));
+    EXPECT_EQ(after.ino, before.ino);
+    EXPECT_EQ(after.mtime.tv_sec, before.mtime.tv_sec);
+    EXPECT_EQ(readAll(t.at("a.js")), "abc");
+    EXPECT_EQ(tree(t), std::set<std::string>{"a.js"});
+  }
+}
+
+TEST(KeepSameFile, CommitEmptyLeavesAnEmptyFile) {
+  for (const char* old_text : {"", "abc"}) {
+    TestDir t;
+    t.file("a.js", old_text);
+    DirHandle dir(t.path());
+    Result<ReplacementFile> f = ReplacementFile::createOrKeep(dir.fd(), "a.js");
+    ASSERT_TRUE(f.ok());
+    ASSERT_TRUE(f->write("ab").ok());
+    ASSERT_TRUE(f->commitEmpty().ok());
+    EXPECT_EQ(readAll(t.at("a.js")), "");
+    EXPECT_EQ(tree(t), std::set<std::string>{"a.js"});
+  }
 }
 
 }  // namespace

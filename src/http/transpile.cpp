@@ -32,7 +32,7 @@ Status RequestContext::answerPending(const resolver::Result& result) {
 
   js_ast::Symbol::Map symbols =
       js_ast::Symbol::Map::initList(std::span<js_ast::Symbol>(source.ast.symbols), source.ast.namespace_aliases);
-  js_printer::Tree tree{source.ast.parts, source.ast.import_records};
+  js_printer::Tree tree{source.ast.parts, source.ast.import_records, source.ast.names_let};
   js_printer::Options print_options;
   print_options.runtime_imports = source.ast.runtime_imports;
   js_printer::Writer writer(printer.buffer);

@@ -19,7 +19,10 @@ namespace tolvik::js_ast {
 
 template <class T>
 struct List {
-  T* ptr = nullptr;
+  // Four-byte alignment, as a node's: a record that holds a list beside a
+  // node then needs no padding between them.
+  typedef T* Items __attribute__((aligned(4)));
+  Items ptr = nullptr;
   uint32_t len = 0;
   uint32_t cap = 0;
 

@@ -113,6 +113,9 @@ struct Ast {
   allocators::BulkVector<Symbol> symbols;
   Symbol::NamespaceAliasMap namespace_aliases;  // in the parser's arena
   std::optional<Scope> module_scope;
+  // A symbol of the file is named let: only then can a printed statement
+  // start with `let [`, which would read back as a declaration.
+  bool names_let = true;
   std::optional<Ref> exports_ref;
   std::optional<Ref> module_ref;
   RefOrderedMap<NamedImport> named_imports;

@@ -205,16 +205,16 @@ class SizeClassStores {
 };
 
 // Expression records: Number 8; ImportIdentifier 12, BigInt, Spread, RegExp,
-// Await 16; Unary 24; Array, Object, Yield 32; Binary, Call, Dot, Index,
-// String 40; Arrow, If 48; TemplatePart 64; Template 80, JSXElement 88;
-// Class, Function 96.
+// Await 16; Unary 24; Array, Object 28, Yield 32; Binary, Call, Dot, Index,
+// New, Import, String, Arrow 40; If 48; TemplatePart 64; Template 80,
+// Function 84, JSXElement 88; Class 96.
 using ExprStore = SizeClassStores<8, 16, 24, 32, 40, 48, 64, 88, 96>;
 
 using IdentifierStore = NewBaseStore<sizeof(E::Identifier), alignof(E::Identifier), 512>;
 
-// Statement records: Block, Throw 16; Break 20, Return, SExpr 24; Local,
-// Label 32; Switch, ExportDefault 40; ForIn, Enum 48; If, ForOf 56; Import
-// 64; For 88; Function 96; Class 104, Try 112.
+// Statement records: Block, Throw 16; Break 20, Local, Return, SExpr 24;
+// Label, While, DoWhile 32; Switch, ExportDefault, With 40; Enum 44, ForIn
+// 48; If, ForOf 56; Import 60; Function 84, For 88; Class, Try 104.
 using StmtStore = SizeClassStores<16, 24, 32, 40, 48, 56, 64, 88, 96, 112>;
 
 // The calling thread's stores. They are zero-initialized thread-locals, so
@@ -261,7 +261,7 @@ inline void resetStores() {
 }
 
 template <class T>
-Expr Expr::alloc(const T& record, Loc loc) {
+[[gnu::always_inline]] inline Expr Expr::alloc(const T& record, Loc loc) {
   if constexpr (std::is_same_v<T, E::Boolean>) {
     return initBoolean(record.value, loc);
   } else if constexpr (std::is_empty_v<T>) {

@@ -148,7 +148,7 @@ struct Lexer {
   logger::Range range() const {
     return logger::Range{loc(), static_cast<int32_t>(end - start)};
   }
-  std::string_view raw() const { return source->contents.substr(start, end - start); }
+  std::string_view raw() const { return text_.substr(start, end - start); }
   // The string value of a string, template part or JSX text token.
   js_ast::String toEString() const;
   // The UTF-8 text of that value (the raw slice, or the decoded units converted).
@@ -210,7 +210,10 @@ struct Lexer {
   static std::string_view utf16ToString(js_ast::Arena& allocator, std::span<const uint16_t> text);
 
  private:
-  std::string_view contents() const { return source->contents; }
+  // source->contents, held here: every scan starts from it, one load nearer.
+  std::string_view text_{};
+
+  std::string_view contents() const { return text_; }
   // Loads the code point at pos: `end` := pos, `current` just past it.
   void setPos(uint32_t pos) {
     const std::string_view text = contents();
@@ -267,6 +270,7 @@ struct Lexer {
   [[gnu::noinline]] Status scanIdentifierTail(uint32_t pos, uint32_t after, const unsigned char* s, uint32_t n);
   [[gnu::noinline]] Status scanIdentifierRest(uint32_t pos, uint32_t after, const unsigned char* s, uint32_t n);
   [[gnu::noinline]] Status scanNumberAt(uint32_t pos);
+  [[gnu::noinline]] Status scanDecimalAt(uint32_t pos, const unsigned char* s, uint32_t n);
   Status legacyHTMLCommentError();
   // The fields the general scanners start from, for a token at pos.
   [[gnu::always_inline]] void beginAt(const unsigned char* s, uint32_t n, uint32_t pos, bool newline) {

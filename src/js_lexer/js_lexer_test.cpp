@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -409,6 +410,40 @@ TEST(JsLexer, Numbers) {
     }
     EXPECT_TRUE(h.log.msgs.empty()) << c.src;
   }
+}
+
+// Decimals of up to fifteen digits take a short path (an integer divided by a
+// power of ten once); every one must read as the correctly rounded value,
+// next to the longer ones that go to the general scanner, and end where the
+// number ends.
+TEST(JsLexer, ShortDecimalsAreCorrectlyRounded) {
+  std::vector<std::string> texts = {"0.5", "1.25", "3.141592653589793", "0.1", "0.3", "2.675", "1.005",
+                                    "123456789012345", "1234567890123456", "12345678901234.5",
+                                    "1234567890123.45", "0.000001", "0.00000000000001", "0.000000000000001",
+                                    "999999999999999", "99999999999999.9", "9.", "0.", "7"};
+  uint64_t x = 0x9E3779B97F4A7C15u;
+  for (int i = 0; i < 3000; i++) {
+    x ^= x << 13;
+    x ^= x >> 7;
+    x ^= x << 17;
+    std::string digits = std::to_string(x % 1000000000000000u);
+    size_t dot = static_cast<size_t>((x >> 50) % (digits.size() + 1));
+    texts.push_back(digits.substr(0, dot).empty() ? "0." + digits : digits.substr(0, dot) + "." + digits.substr(dot));
+  }
+  for (const std::string& text : texts) {
+    for (const std::string& src : {text, text + ";", text + " "}) {
+      Harness h(src);
+      Lexer lx = h.start();
+      ASSERT_TRUE(lx.next().ok()) << src;
+      EXPECT_EQ(lx.token, T::numeric_literal) << src;
+      EXPECT_EQ(lx.end, text.size()) << src;
+      EXPECT_EQ(lx.number, std::strtod(text.c_str(), nullptr)) << src;
+      EXPECT_FALSE(lx.is_legacy_octal_literal) << src;
+    }
+  }
+  EXPECT_EQ(tokenTexts("1.5.x"), "1.5 . x");
+  EXPECT_EQ(tokenTexts("[0,1,2]"), "[ 0 , 1 , 2 ]");
+  EXPECT_EQ(tokenTexts("a?.5:b"), "a ? .5 : b");
 }
 
 TEST(JsLexer, MalformedNumbersAreSyntaxErrors) {

@@ -23,6 +23,7 @@ Lexer Lexer::initWithoutScanning(logger::Log& log, const logger::Source& source,
   Lexer lexer;
   lexer.log = &log;
   lexer.source = &source;
+  lexer.text_ = source.contents;
   lexer.allocator = &allocator;
   lexer.json_options = json_options;
   lexer.step();
@@ -226,28 +227,55 @@ Status Lexer::scanIdentifierRest(uint32_t pos, uint32_t after, const unsigned ch
 }
 
 Status Lexer::scanNumberAt(uint32_t pos) {
-  // A decimal integer of up to nine digits that nothing else follows (no
-  // fraction, exponent, separator, suffix or letter) is the common case and
-  // skips the general number scanner. has_newline_before is already set.
+  // One digit that a plain ASCII byte ends (0, 1, 2 as flags and indexes) is
+  // the commonest number of all; has_newline_before is already set.
   const std::string_view text = contents();
   const auto* const s = reinterpret_cast<const unsigned char*>(text.data());
   const uint32_t n = static_cast<uint32_t>(text.size());
-  const unsigned char c = s[pos];
-  uint32_t after = pos + 1;
-  uint32_t value = static_cast<uint32_t>(c - '0');
-  while (after < n && after - pos < 9 && s[after] >= '0' && s[after] <= '9') {
-    value = value * 10 + (s[after] - '0');
-    after++;
-  }
-  const unsigned char next_byte = after < n ? s[after] : 0;
-  if ((c != '0' || after == pos + 1) && !(next_byte >= '0' && next_byte <= '9') && next_byte != '.' &&
-      !scan::is_identifier_start[next_byte]) {
+  if (pos + 1 < n && scan::ends_digit[s[pos + 1]]) [[likely]] {
     is_legacy_octal_literal = false;
-    number = value;
+    number = s[pos] - '0';
     token = T::numeric_literal;
     start = pos;
-    moveTo(s, n, after);
+    end = pos + 1;
+    code_point = s[pos + 1];
+    current = pos + 2;
     return Error::None;
+  }
+  return scanDecimalAt(pos, s, n);
+}
+
+Status Lexer::scanDecimalAt(uint32_t pos, const unsigned char* s, uint32_t n) {
+  // Decimal digits with at most one ".", fifteen digits in all, that
+  // nothing else follows (no exponent, separator, suffix or letter) skip the
+  // general number scanner. Such a value is m / 10^k with m and 10^k exact
+  // doubles, and one division rounds it as reading the text would.
+  const unsigned char c = s[pos];
+  // "0" alone, or a number that does not start with "0" (07 and 09.5 are legacy forms).
+  if (c != '0' || pos + 1 >= n || s[pos + 1] < '0' || s[pos + 1] > '9') {
+    int64_t value = c - '0';
+    uint32_t after = pos + 1;
+    const uint32_t limit = std::min(n, pos + 15);
+    for (unsigned d; after < limit && (d = s[after] - unsigned{'0'}) <= 9; after++) value = value * 10 + d;
+    uint32_t fraction = 0;
+    if (after < n && s[after] == '.') {
+      const uint32_t dot = after++;
+      const uint32_t fraction_limit = std::min(n, pos + 16);
+      for (unsigned d; after < fraction_limit && (d = s[after] - unsigned{'0'}) <= 9; after++) value = value * 10 + d;
+      fraction = after - dot - 1;
+    }
+    const unsigned char next_byte = after < n ? s[after] : 0;
+    if (!(next_byte >= '0' && next_byte <= '9') && !scan::is_identifier_start[next_byte]) {
+      static constexpr double kPowers[] = {1,    10,   100,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                           1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+      is_legacy_octal_literal = false;
+      number = static_cast<double>(value);
+      if (fraction != 0) number /= kPowers[fraction];
+      token = T::numeric_literal;
+      start = pos;
+      moveTo(s, n, after);
+      return Error::None;
+    }
   }
   beginAtASCII(pos, c, has_newline_before);
   return scanNumber();
@@ -532,6 +560,9 @@ bool Lexer::skipOther(Status& status) {
       status = skipBlockComment();
       if (!status.ok()) return false;
     }
+    // Most comments are neither kept nor refused: nothing more to do.
+    const bool keep = keep_all_comments || (end - start > 2 && s[start + 2] == '!');
+    if (!keep && !json_options.is_json) return true;
     status = afterComment(start);
     if (!status.ok()) return false;
     return !(json_options.is_json && !json_options.allow_comments);  // else reported: the reader sees the end

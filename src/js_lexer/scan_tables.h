@@ -42,6 +42,10 @@ inline constexpr std::array<uint8_t, 256> name_byte_kind = [] {
   }
   return t;
 }();
+// A plain ASCII byte that cannot go on with the number before it (no digit,
+// ".", letter, "_" or "$").
+inline constexpr ByteTable ends_digit =
+    makeTable([](int c) { return c < 0x80 && !asciiDigit(c) && c != '.' && !is_identifier_start[c]; });
 inline constexpr ByteTable is_space_or_newline =
     makeTable([](int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
 // Bytes that may end a line comment: LF, CR, and the lead byte of U+2028/U+2029.

@@ -301,5 +301,13 @@ std::optional<PropertyModifierKeyword> propertyModifierKeyword(std::string_view 
 
 // let, yield, public, static, package, private, interface, protected, implements.
 bool isStrictModeReservedWord(std::string_view text);
+// Asked for every name used or declared in strict code, so it turns most
+// names away inline, on their length or first byte, before the word compare.
+constexpr bool mayBeStrictModeReservedWord(std::string_view name) {
+  constexpr uint32_t lengths = 1u << 3 | 1u << 5 | 1u << 6 | 1u << 7 | 1u << 9 | 1u << 10;
+  if (name.size() > 10 || !((lengths >> name.size()) & 1)) return false;
+  char first = name[0];
+  return first == 'l' || first == 'y' || first == 'p' || first == 's' || first == 'i';
+}
 
 }  // namespace tolvik::js_lexer_tables

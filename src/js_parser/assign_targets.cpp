@@ -21,8 +21,11 @@ bool isReference(Expr e) {
 }
 }  // namespace
 
+// Out of line and cold: the parse steps that call checkAssignTarget nest in
+// every expression, and the common targets never get here.
 template <bool TS, bool JSX, bool SCAN>
-void NewParser<TS, JSX, SCAN>::checkAssignTarget(Expr target, bool allow_pattern) {
+[[gnu::noinline, gnu::cold]] void NewParser<TS, JSX, SCAN>::reportInvalidAssignTarget(Expr target,
+                                                                                  bool allow_pattern) {
   if (auto bad = invalidAssignTarget(target, allow_pattern))
     addRangeError(Range{*bad, 0}, "Invalid assignment target");
 }
@@ -31,7 +34,7 @@ template <bool TS, bool JSX, bool SCAN>
 std::optional<Loc> NewParser<TS, JSX, SCAN>::invalidAssignTarget(Expr target, bool allow_pattern) {
   if (auto* id = target.getIf<E::Identifier>()) {
     // Strict code may not assign to eval or arguments.
-    if (current_scope->strict_mode != js_ast::StrictModeKind::sloppy_mode) {
+    if (isStrictHere()) {
       std::string_view name = loadNameFromRef(id->ref);
       if (name == "eval" || name == "arguments")
         markStrictModeFeature(StrictModeFeature::eval_or_arguments_assign, rangeOfIdentifier(target.loc), name);

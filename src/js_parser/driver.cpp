@@ -51,6 +51,12 @@ void VISIT_PARSER::hoistSymbols(Scope* scope) {
 
 namespace {
 
+// Empties the vector and gives its memory back (clear() keeps it).
+template <class Vector>
+void releaseVector(Vector& items) {
+  Vector().swap(items);
+}
+
 // A name for generated symbols made from a path: identifier-safe, never empty.
 std::string safeNameFromPath(std::string_view path) {
   std::string storage;
@@ -337,6 +343,10 @@ Result<Ast> VISIT_PARSER::runDriver() {
   });
   visitStmts(stmts);
   if (visit_scopes_lost) return Error::ParserError;
+  // The visit's order lists are read by no later step: their memory goes
+  // back before the parts are made, which is when the file's memory peaks.
+  releaseVector(visit_scopes);
+  releaseVector(visit_scope_locs);
   nameGeneratedSymbols();
 
   // Step 12: the `var`s that the visit moved to the top level.
@@ -360,10 +370,16 @@ Result<Ast> VISIT_PARSER::runDriver() {
   if (!stmts.empty()) {
     Part part;
     part.stmts = stmts;
+    // Each list goes back as soon as the part holds its copy.
     part.scopes = List<Scope*>::fromVector(allocator, scopes_for_current_part);
+    releaseVector(scopes_for_current_part);
     part.import_record_indices = List<uint32_t>::fromVector(allocator, import_records_for_current_part);
     part.declared_symbols = List<DeclaredSymbol>::fromVector(allocator, declared_symbols);
+    releaseVector(declared_symbols);
     part.symbol_uses = takePartUses();
+    // Every slot is clear now, as a fresh list's would be.
+    releaseVector(part_uses);
+    releaseVector(part_use_slot);
     part.can_be_removed_if_unused = mainPartCanBeRemovedIfUnused(stmts.slice());
     main_part = part;
   }

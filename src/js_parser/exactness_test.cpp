@@ -62,7 +62,14 @@ TEST(Exactness, StringStatementsStayExpressionsAndDirectivesKeepTheirText) {
       // A directive with an escape has no effect and must keep its escape.
       {"function f() { 'use\\x20strict'; }", "function f() {\n  \"use\\x20strict\";\n}\n"},
       {"(let[a]);", "(let[a]);\n"},
+      // The printer looks for `let [` only in a file with a symbol named let,
+      // however the name was written or made.
+      {"l\\u0065t[a];", "(let[a]);\n"},
+      {"function f(let) { (let[0].b = 1); }", "function f(let) {\n  (let[0].b = 1);\n}\n"},
+      {"(let)[a]; x[a];", "(let[a]);\nx[a];\n"},
   });
+  checkPrinted({{"enum let { A }", "var let;\n(function(let) {\n  (let[let[\"A\"] = 0] = \"A\");\n})(let || (let = {}));\n"}},
+               Lang::ts);
 }
 
 TEST(Exactness, ContinueReachesEveryLabelOfTheLoop) {
@@ -113,6 +120,8 @@ TEST(Exactness, DeclarationRules) {
       {"let {a};", "A destructuring declaration must have an initializer"},
       {"for (let [a];;);", "A destructuring declaration must have an initializer"},
       {"class A { constructor() {} constructor() {} }", "Classes may not have more than one constructor"},
+      {"class A { 'constructor'() {} m() { class B { constructor() {} } } constructor() {} }",
+       "Classes may not have more than one constructor"},
       {"class eval {}", "Cannot use \"eval\" as an identifier here"},
       {"(class arguments {});", "Cannot use \"arguments\" as an identifier here"},
       {"({ set a(...b) {} });", "Setter a cannot have a rest argument"},
@@ -127,7 +136,10 @@ TEST(Exactness, DeclarationRules) {
   });
   checkAccepted({"for (let [a] of b);", "var [a] = b, {c} = d;", "{ var a; { var a; } }", "{ function a() {} } function a() {}",
                  "function f() { new.target; () => new.target; }", "class A { x = new.target; }",
-                 "let using = 1; using = 2;", "/\\u{10FFFF}/u;"});
+                 "let using = 1; using = 2;", "/\\u{10FFFF}/u;",
+                 // Only one plain method named constructor is the constructor.
+                 "class A { constructor() {} static constructor() {} ['constructor']() {} }",
+                 "class A { constructor() { class B { constructor() {} } } }"});
 }
 
 TEST(Exactness, GeneratorRules) {

@@ -27,11 +27,35 @@ constexpr std::string_view kNotBindable[] = {
     "yield",
 };
 
+// The lengths and first letters of those words: a name matching neither
+// needs no look through the list.
+constexpr uint64_t notBindableBits(bool of_length) {
+  uint64_t bits = 0;
+  for (std::string_view word : kNotBindable) bits |= uint64_t{1} << (of_length ? word.size() : word[0] - 'a');
+  return bits;
+}
+constexpr uint64_t kNotBindableLengths = notBindableBits(true);
+constexpr uint64_t kNotBindableFirsts = notBindableBits(false);
+
 bool isBindableName(std::string_view name) {
   if (!js_lexer::isIdentifier(name)) return false;
+  const unsigned first = static_cast<unsigned char>(name[0]) - 'a';
+  if (name.size() >= 64 || !((kNotBindableLengths >> name.size()) & 1) || first >= 26 ||
+      !((kNotBindableFirsts >> first) & 1))
+    return true;
   for (std::string_view word : kNotBindable)
     if (word == name) return false;
   return true;
+}
+
+// A slot of the sieve in front of the symbol name count, from the length
+// and the end letters (twelve bits).
+uint32_t nameSieveSlot(std::string_view name) {
+  if (name.empty()) return 0;
+  const uint32_t mixed = static_cast<uint32_t>(name.size()) * 0x9E3779B1u ^
+                         static_cast<uint32_t>(static_cast<unsigned char>(name.front())) * 0x85EBCA6Bu ^
+                         static_cast<uint32_t>(static_cast<unsigned char>(name.back())) * 0xC2B2AE35u;
+  return mixed >> 20;
 }
 
 std::string_view wrapperName(std::string_view path) {
@@ -44,16 +68,43 @@ std::string_view wrapperName(std::string_view path) {
 }  // namespace
 
 VISIT_TEMPLATE
-bool VISIT_PARSER::canConvertStarImport(Ref namespace_ref, const std::vector<std::pair<std::string_view, LocRef>>& names) const {
+bool VISIT_PARSER::canConvertStarImport(const std::vector<std::pair<std::string_view, LocRef>>& names) {
   // Named imports bind the names themselves in the module scope: each must
-  // be a plain identifier that nothing else in the file uses.
-  (void)namespace_ref;
+  // be a plain identifier that no other symbol of the file bears.
+  // Only names read through a namespace can matter: the count is kept for
+  // them alone, which is a few hundred names where the file has thousands.
+  if (!symbol_name_counts_keyed) {
+    uint32_t read = 0;
+    import_items_for_namespace.forEach([&](const Ref&, const ImportItemsMap& items) { read += items.count(); });
+    if (!symbol_name_counts.growIfNeeded(read)) panic("out of memory");
+    import_items_for_namespace.forEach([&](const Ref&, const ImportItemsMap& items) {
+      items.forEach([&](std::string_view name, const LocRef&) {
+        symbol_name_counts.getOrPutAssumeCapacity(name);
+        const uint32_t slot = nameSieveSlot(name);
+        symbol_name_sieve[slot / 64] |= uint64_t{1} << (slot % 64);
+      });
+    });
+    symbol_name_counts_keyed = true;
+  }
+  // Most symbols bear a name no namespace read: the sieve turns them away
+  // before they are hashed.
+  for (; symbol_names_counted_end < symbols.size(); symbol_names_counted_end++) {
+    std::string_view name = symbols[symbol_names_counted_end].original_name;
+    const uint32_t slot = nameSieveSlot(name);
+    if (!((symbol_name_sieve[slot / 64] >> (slot % 64)) & 1)) continue;
+    if (uint32_t* count = symbol_name_counts.get(name)) ++*count;
+  }
   for (const auto& [name, item] : names) {
     if (!isBindableName(name)) return false;
-    for (size_t i = 0; i < symbols.size(); i++) {
-      if (item.ref && item.ref->inner_index == i) continue;
-      if (symbols[i].original_name == name) return false;
-    }
+    const uint32_t* bearing = symbol_name_counts.get(name);
+    // Every name read through a namespace was counted; one that was not
+    // keeps the namespace.
+    if (bearing == nullptr) return false;
+    uint32_t others = *bearing;
+    if (others > 0 && item.ref && item.ref->inner_index < symbols.size() &&
+        symbols[item.ref->inner_index].original_name == name)
+      others--;
+    if (others > 0) return false;
   }
   return true;
 }
@@ -67,7 +118,7 @@ void VISIT_PARSER::convertStarImport(S::Import* import_stmt, allocators::BulkVec
   std::sort(names.begin(), names.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 
   Ref ns = import_stmt->namespace_ref;
-  if (symbolOf(ns).use_count_estimate > 0 || !import_stmt->items.empty() || !canConvertStarImport(ns, names)) {
+  if (symbolOf(ns).use_count_estimate > 0 || !import_stmt->items.empty() || !canConvertStarImport(names)) {
     // The namespace stays; each accessed name prints as a property of it.
     for (const auto& [name, item] : names) {
       if (!item.ref) continue;
@@ -367,6 +418,7 @@ Result<Ast> VISIT_PARSER::toAST(std::vector<Part>& parts, uint8_t module_kind, s
   ast.line_count = lexer.newlineCount() + 1;
   ast.runtime_imports = runtime_imports;
   ast.module_kind = static_cast<ModuleKind>(module_kind);
+  ast.names_let = names_let;
   if (import_keyword.len > 0) ast.import_keyword = import_keyword;
   if (export_keyword.len > 0) ast.export_keyword = export_keyword;
   ast.exports_ref = exports_ref;

@@ -8,29 +8,18 @@ Result<G::Class> NewParser<TS, JSX, SCAN>::parseClass(Range class_keyword, std::
                                                       ClassOptions opts) {
   // All code of a class is strict, from its heritage on: what the parse
   // pass checks in strict code it checks here too.
-  // Once the class is read its scopes go back to sloppy: the visit pass
-  // gives them the file's own reason first, where the file has one.
-  struct KeepClassKeyword {
-    Range& kept;
-    Range saved;
-    Scope* class_scope;
-    ~KeepClassKeyword() {
-      kept = saved;
-      if (class_scope == nullptr) return;
-      std::vector<Scope*> open{class_scope};
-      while (!open.empty()) {
-        Scope* scope = open.back();
-        open.pop_back();
-        if (scope->strict_mode != StrictModeKind::implicit_strict_mode_class) continue;
-        scope->strict_mode = StrictModeKind::sloppy_mode;
-        for (Scope* child : scope->children) open.push_back(child);
-      }
+  struct KeepClassState {
+    Range& keyword;
+    Range saved_keyword;
+    bool& in_class;
+    bool saved_in_class;
+    ~KeepClassState() {
+      keyword = saved_keyword;
+      in_class = saved_in_class;
     }
-  } keep_class_keyword{enclosing_class_keyword, enclosing_class_keyword,
-                       current_scope->strict_mode == StrictModeKind::sloppy_mode ? current_scope : nullptr};
+  } keep_class_state{enclosing_class_keyword, enclosing_class_keyword, in_class_code, in_class_code};
   enclosing_class_keyword = class_keyword;
-  if (current_scope->strict_mode == StrictModeKind::sloppy_mode)
-    current_scope->strict_mode = StrictModeKind::implicit_strict_mode_class;
+  in_class_code = true;
   G::Class cls;
   cls.class_keyword = class_keyword;
   cls.ts_decorators = opts.ts_decorators;
@@ -142,12 +131,10 @@ Result<G::Class> NewParser<TS, JSX, SCAN>::parseClass(Range class_keyword, std::
     }
     if (*property) {
       const G::Property& added = **property;
-      if (added.flags.is_method && !added.flags.is_static && !added.flags.is_computed &&
-          added.kind == G::Property::Kind::normal && added.key) {
-        if (auto* key = added.key->template getIf<E::String>(); key && key->eql("constructor")) {
-          if (has_constructor) addRangeError(Range{added.key->loc, 0}, "Classes may not have more than one constructor");
-          has_constructor = true;
-        }
+      if (added.flags.is_method && !added.flags.is_static && added.kind == G::Property::Kind::normal && added.key &&
+          added.key->loc == constructor_key_loc && constructor_key_loc.start >= 0) {
+        if (has_constructor) addRangeError(Range{added.key->loc, 0}, "Classes may not have more than one constructor");
+        has_constructor = true;
       }
       if (had_decorators) {
         if (!(*property)->key) panic("Internal error: Expected property to have a key.");
@@ -461,6 +448,7 @@ Result<std::optional<G::Property>> NewParser<TS, JSX, SCAN>::parseProperty(G::Pr
   TOLVIK_TRY(scope);
   bool is_constructor = false;
   if (opts.in_class_body && !opts.is_static && keyIsString("constructor")) {
+    constructor_key_loc = key->loc;
     if (kind == Kind::get) {
       addRangeError(key_range, "Class constructor cannot be a getter");
     } else if (kind == Kind::set) {

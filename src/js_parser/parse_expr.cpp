@@ -9,16 +9,6 @@ namespace tolvik::js_parser {
 
 namespace {
 
-// The shared record for callers that hold nothing back: constructs that
-// would defer an error report it at once instead.
-PendingExprErrors& noneErrors() {
-  static thread_local PendingExprErrors none{Range::none(), Range::none(), true};
-  none.default_value_range = Range::none();
-  none.after_question_range = Range::none();
-  none.cannot_defer = true;
-  return none;
-}
-
 struct BinaryRule {
   Level stop;
   Level right;
@@ -83,6 +73,21 @@ constexpr std::array<BinaryRule, 256> makeBinaryRules() {
   return rules;
 }
 constexpr std::array<BinaryRule, 256> binary_rules = makeBinaryRules();
+
+// The suffix loop gives the assignments a case of their own (they check their
+// left side) and leaves the rest of the table to its default case.
+constexpr bool assignmentsAre(std::initializer_list<tk::T> tokens) {
+  int count = 0;
+  for (tk::T t : tokens) {
+    const BinaryRule& rule = binary_rules[tk::num(t)];
+    if (!js_ast::Op::isAssign(rule.op) || rule.stop != Level::assign || rule.right != Level::yield) return false;
+  }
+  for (const BinaryRule& rule : binary_rules) count += rule.stop != Level::lowest && js_ast::Op::isAssign(rule.op);
+  return count == static_cast<int>(tokens.size());
+}
+static_assert(assignmentsAre({tk::eq, tk::plus_eq, tk::minus_eq, tk::star_eq, tk::slash_eq, tk::percent_eq,
+                              tk::star_star_eq, tk::lt_lt_eq, tk::gt_gt_eq, tk::gt_gt_gt_eq, tk::bar_eq, tk::amp_eq,
+                              tk::caret_eq, tk::question_question_eq, tk::bar_bar_eq, tk::amp_amp_eq}));
 
 // For each token, the lowest level at which it ends the suffix loop at once
 // (the loop then returns the expression as it is); `never` marks tokens
@@ -166,11 +171,9 @@ template <bool TS, bool JSX, bool SCAN>
 Result<Expr> NewParser<TS, JSX, SCAN>::parseExprCommon(Level level, PendingExprErrors* errors, uint8_t flags) {
   DepthGuard guard(*this);
   TOLVIK_TRY(guard.status());
-  // Most operands are plain names. Callers that hold nothing back share one
-  // record that is never written (it cannot defer), so a null `errors` may
-  // go on to _parseSuffix, which fetches that record itself.
-  auto left = lexer.token == tk::identifier ? parseIdentifierExpr(level, errors)
-                                             : _parsePrefix(level, errors ? errors : &noneErrors(), flags);
+  // Most operands are plain names. A caller that holds nothing back passes
+  // no record: a construct that would defer an error then reports it at once.
+  auto left = lexer.token == tk::identifier ? parseIdentifierExpr(level, errors) : _parsePrefix(level, errors, flags);
   TOLVIK_TRY(left);
   if (endsSuffix<TS>(lexer.token, level)) return left;
   return _parseSuffix(*left, level, errors, flags);
@@ -214,7 +217,6 @@ template <bool TS, bool JSX, bool SCAN>
 Result<Expr> NewParser<TS, JSX, SCAN>::_parseSuffix(Expr left, Level level, PendingExprErrors* errors,
                                                     uint8_t flags) {
   using js_ast::OptionalChain;
-  if (errors == nullptr) errors = &noneErrors();
   Loc loc = left.loc;
   // Inside an optional chain every further access continues it.
   bool in_chain = false;
@@ -383,7 +385,7 @@ Result<Expr> NewParser<TS, JSX, SCAN>::_parseSuffix(Expr left, Level level, Pend
         if constexpr (TS) {
           if (left.loc == latest_arrow_arg_loc &&
               (lexer.token == tk::close_paren || lexer.token == tk::colon || lexer.token == tk::comma)) {
-            if (errors->cannot_defer) {
+            if (errors == nullptr) {
               lexer.unexpected();
               return Error::SyntaxError;
             }
@@ -507,10 +509,37 @@ Result<Expr> NewParser<TS, JSX, SCAN>::_parseSuffix(Expr left, Level level, Pend
         }
         return left;
       }
+      // The assignments, apart from the other binary operators: only they
+      // check their left side.
+      case tk::num(tk::eq):
+      case tk::num(tk::plus_eq):
+      case tk::num(tk::minus_eq):
+      case tk::num(tk::star_eq):
+      case tk::num(tk::slash_eq):
+      case tk::num(tk::percent_eq):
+      case tk::num(tk::star_star_eq):
+      case tk::num(tk::lt_lt_eq):
+      case tk::num(tk::gt_gt_eq):
+      case tk::num(tk::gt_gt_gt_eq):
+      case tk::num(tk::bar_eq):
+      case tk::num(tk::amp_eq):
+      case tk::num(tk::caret_eq):
+      case tk::num(tk::question_question_eq):
+      case tk::num(tk::bar_bar_eq):
+      case tk::num(tk::amp_amp_eq): {
+        const BinaryRule& rule = binary_rules[tk::num(t)];
+        if (level >= Level::assign) return left;
+        checkAssignTarget(left, t == tk::eq);
+        TOLVIK_TRY(lexer.next());
+        auto right = parseExpr(Level::yield);
+        TOLVIK_TRY(right);
+        left = e(E::Binary{left, *right, rule.op}, loc);
+        in_chain = false;
+        break;
+      }
       default: {
         const BinaryRule& rule = binary_rules[tk::num(t)];
         if (level >= rule.stop) return left;
-        if (js_ast::Op::isAssign(rule.op)) checkAssignTarget(left, rule.op == OpCode::assign);
         TOLVIK_TRY(lexer.next());
         auto right = parseExpr(rule.right);
         TOLVIK_TRY(right);
@@ -550,8 +579,8 @@ Result<Expr> NewParser<TS, JSX, SCAN>::_parsePrefix(Level level, PendingExprErro
     case tk::num(tk::numeric_literal): {
       double value = lexer.number;
       // 0777 and 08 are sloppy-mode forms only.
-      if (current_scope->strict_mode != js_ast::StrictModeKind::sloppy_mode && raw().size() > 1 && raw()[0] == '0' &&
-          raw()[1] >= '0' && raw()[1] <= '9')
+      const char* text = source.contents.data() + lexer.start;
+      if (lexer.end - lexer.start > 1 && text[0] == '0' && text[1] >= '0' && text[1] <= '9' && isStrictHere())
         reportStrictFeature(StrictModeFeature::legacy_octal_number, tokenRange());
       TOLVIK_TRY(lexer.next());
       return e(E::Number{value}, loc);
@@ -603,7 +632,7 @@ Result<Expr> NewParser<TS, JSX, SCAN>::_parsePrefix(Level level, PendingExprErro
       }
       // Strict code may not delete a plain name, parenthesised or not.
       if (op == OpCode::delete_ && value->tag() == ExprTag::e_identifier &&
-          current_scope->strict_mode != js_ast::StrictModeKind::sloppy_mode)
+          isStrictHere())
         reportStrictFeature(StrictModeFeature::delete_bare_name, Range{loc, 6});
       return e(E::Unary{op, *value}, loc);
     }
@@ -787,7 +816,7 @@ void NewParser<TS, JSX, SCAN>::checkClassName(std::string_view name) {
 // A template after a++ would tag the update expression, which the grammar
 // does not allow (a++`x` is not (a++)`x`).
 template <bool TS, bool JSX, bool SCAN>
-Status NewParser<TS, JSX, SCAN>::forbidTagAfterUpdate(Expr left) {
+[[gnu::noinline]] Status NewParser<TS, JSX, SCAN>::forbidTagAfterUpdate(Expr left) {
   if (auto* u = left.getIf<E::Unary>(); u && (u->op == OpCode::post_increment || u->op == OpCode::post_decrement)) {
     lexer.unexpected();
     return Error::SyntaxError;
@@ -1058,7 +1087,7 @@ Status NewParser<TS, JSX, SCAN>::finishLiteral(tk::T close, bool& is_single_line
   allow_in = old_allow_in;
   TOLVIK_TRY(closed);
   if (!willNeedBindingPattern()) {
-    if (errors->cannot_defer) {
+    if (errors == nullptr) {
       logExprErrors(self_errors);
     } else {
       self_errors.mergeInto(*errors);

@@ -173,7 +173,7 @@ Result<Stmt> NewParser<TS, JSX, SCAN>::parseStmt(const ParseStatementOptions& op
     case tk::num(tk::kw_with): {
       // Kept as a statement with its own scope, so that its body keeps its
       // meaning.
-      if (current_scope->strict_mode != js_ast::StrictModeKind::sloppy_mode)
+      if (isStrictHere())
         markStrictModeFeature(StrictModeFeature::with_statement, tokenRange(), "");
       TOLVIK_TRY(lexer.next());
       TOLVIK_TRY(lexer.expect(tk::open_paren));
@@ -295,9 +295,10 @@ Result<Stmt> NewParser<TS, JSX, SCAN>::parseLocalStmt(Loc loc, const ParseStatem
 // `using x = f()` and `await using x = f()` declare names whose values are
 // disposed of when the block ends; there is no lowering for that, and read
 // as expressions they would mean something else.
+// Out of line: its copy of the lexer would weigh on every caller's frame.
 template <bool TS, bool JSX, bool SCAN>
-Status NewParser<TS, JSX, SCAN>::refuseUsingDeclaration() {
-  if (lexer.token != tk::identifier || (raw() != "using" && raw() != "await")) return {};
+[[gnu::noinline]] Status NewParser<TS, JSX, SCAN>::refuseUsingDeclarationAtWord() {
+  if (raw() != "using" && raw() != "await") return {};
   js_lexer::Lexer saved = lexer;
   Range start = tokenRange();
   bool was_lookahead = lexer.lookahead;
@@ -362,7 +363,7 @@ Result<Stmt> NewParser<TS, JSX, SCAN>::parseExpressionStmt(Loc loc, const ParseS
   if (starts_with_identifier && expr.tag() == ExprTag::e_identifier && lexer.token == tk::colon &&
       !(opts.decorators && !opts.decorators->values.empty())) {
     std::string_view label = loadNameFromRef(expr.template as<E::Identifier>()->ref);
-    if (current_scope->strict_mode != StrictModeKind::sloppy_mode && js_lexer_tables::isStrictModeReservedWord(label))
+    if (isStrictHere() && js_lexer_tables::isStrictModeReservedWord(label))
       markStrictModeFeature(StrictModeFeature::reserved_word, rangeOfIdentifier(loc), label);
     auto scope = pushScopeForParsePass(ScopeKind::label, loc);
     TOLVIK_TRY(scope);
@@ -700,7 +701,7 @@ Result<Stmt> NewParser<TS, JSX, SCAN>::parseFnStmt(Loc loc, ParseStatementOption
       ((opts.lexical_declarations == LexicalDecl::allow_fn_inside_if ||
         opts.lexical_declarations == LexicalDecl::allow_fn_inside_label) &&
        (is_async || is_generator || opts.is_typescript_declare ||
-        current_scope->strict_mode != StrictModeKind::sloppy_mode))) {
+        isStrictHere()))) {
     addRangeError(tokenRange(), "Cannot use a declaration in a single-statement context");
   }
 

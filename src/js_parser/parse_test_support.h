@@ -40,7 +40,7 @@ struct Parsed {
     }
     std::vector<js_ast::Symbol> symbols(tree.symbols.begin(), tree.symbols.end());
     js_ast::Symbol::Map map = js_ast::Symbol::Map::initList(std::span<js_ast::Symbol>(symbols), tree.namespace_aliases);
-    js_printer::Tree t{std::span<const js_ast::Part>(parts), tree.import_records};
+    js_printer::Tree t{std::span<const js_ast::Part>(parts), tree.import_records, tree.names_let};
     js_printer::Buffer buffer;
     js_printer::Writer writer(&buffer);
     js_printer::Options options;

@@ -100,6 +100,68 @@ Status NewParser<TS, JSX, SCAN>::skipTypeScriptTypeWithOpts(Level level, bool is
   // Prefix part.
   for (;;) {
     tk::T t = lexer.token;
+    // Names come first: most types are one.
+    if (t == tk::identifier) {
+      TypeWord kind = typeWord(lexer.raw());
+      bool check_type_args = true;
+      if (kind == TypeWord::prefix) {
+        bool is_infer = lexer.raw() == "infer";
+        TOLVIK_TRY(lexer.next());
+        TOLVIK_TRY(skipTypeScriptType(Level::prefix));
+        // `infer E extends C` constrains E unless the "extends" begins a
+        // conditional type (a "?" follows its type).
+        if (is_infer && lexer.token == tk::kw_extends && !lexer.has_newline_before) {
+          js_lexer::Lexer saved = lexer;
+          bool old_lookahead = lexer.lookahead;
+          lexer.lookahead = true;
+          Status st = lexer.next();
+          if (st.ok()) st = skipTypeScriptType(Level::conditional);
+          bool is_constraint = st.ok() && lexer.token != tk::question;
+          if (!st.ok() && st.error() == Error::OutOfMemory) return Error::OutOfMemory;
+          lexer.lookahead = old_lookahead;
+          if (!is_constraint) lexer = saved;
+        }
+        break;
+      }
+      TOLVIK_TRY(lexer.next());
+      if (kind == TypeWord::primitive) {
+        check_type_args = false;
+      } else if (kind == TypeWord::unique) {
+        if (lexer.token != tk::identifier) {
+          if (!lexer.has_newline_before) {
+            auto skipped = skipTypeScriptTypeArguments();
+            TOLVIK_TRY(skipped);
+          }
+          break;
+        }
+        if (lexer.raw() == "symbol") {
+          TOLVIK_TRY(lexer.next());
+          break;
+        }
+        TOLVIK_TRY(lexer.next());
+      } else if (kind == TypeWord::abstract) {
+        if (lexer.token == tk::kw_new) continue;
+      } else if (kind == TypeWord::asserts) {
+        if (is_return_type && !lexer.has_newline_before) {
+          if (lexer.token == tk::kw_this || lexer.token == tk::identifier) {
+            TOLVIK_TRY(lexer.next());
+          } else {
+            auto skipped = skipTypeScriptTypeArguments();
+            TOLVIK_TRY(skipped);
+            break;
+          }
+        }
+      }
+      if (lexer.token == tk::identifier && lexer.raw() == "is" && !lexer.has_newline_before) {
+        TOLVIK_TRY(lexer.next());
+        return skipTypeScriptType(Level::lowest);
+      }
+      if (check_type_args && !lexer.has_newline_before) {
+        auto skipped = skipTypeScriptTypeArguments();
+        TOLVIK_TRY(skipped);
+      }
+      break;
+    }
     if (t == tk::numeric_literal || t == tk::string_literal || t == tk::big_integer_literal ||
         t == tk::no_substitution_template || t == tk::kw_const || t == tk::kw_false || t == tk::kw_null ||
         t == tk::kw_true || t == tk::kw_void) {
@@ -202,67 +264,6 @@ Status NewParser<TS, JSX, SCAN>::skipTypeScriptTypeWithOpts(Level level, bool is
       }
       // `typeof f<T>`: the type of an instantiation expression.
       if (!lexer.has_newline_before) {
-        auto skipped = skipTypeScriptTypeArguments();
-        TOLVIK_TRY(skipped);
-      }
-      break;
-    }
-    if (t == tk::identifier) {
-      TypeWord kind = typeWord(lexer.raw());
-      bool check_type_args = true;
-      if (kind == TypeWord::prefix) {
-        bool is_infer = lexer.raw() == "infer";
-        TOLVIK_TRY(lexer.next());
-        TOLVIK_TRY(skipTypeScriptType(Level::prefix));
-        // `infer E extends C` constrains E unless the "extends" begins a
-        // conditional type (a "?" follows its type).
-        if (is_infer && lexer.token == tk::kw_extends && !lexer.has_newline_before) {
-          js_lexer::Lexer saved = lexer;
-          bool old_lookahead = lexer.lookahead;
-          lexer.lookahead = true;
-          Status st = lexer.next();
-          if (st.ok()) st = skipTypeScriptType(Level::conditional);
-          bool is_constraint = st.ok() && lexer.token != tk::question;
-          if (!st.ok() && st.error() == Error::OutOfMemory) return Error::OutOfMemory;
-          lexer.lookahead = old_lookahead;
-          if (!is_constraint) lexer = saved;
-        }
-        break;
-      }
-      TOLVIK_TRY(lexer.next());
-      if (kind == TypeWord::primitive) {
-        check_type_args = false;
-      } else if (kind == TypeWord::unique) {
-        if (lexer.token != tk::identifier) {
-          if (!lexer.has_newline_before) {
-            auto skipped = skipTypeScriptTypeArguments();
-            TOLVIK_TRY(skipped);
-          }
-          break;
-        }
-        if (lexer.raw() == "symbol") {
-          TOLVIK_TRY(lexer.next());
-          break;
-        }
-        TOLVIK_TRY(lexer.next());
-      } else if (kind == TypeWord::abstract) {
-        if (lexer.token == tk::kw_new) continue;
-      } else if (kind == TypeWord::asserts) {
-        if (is_return_type && !lexer.has_newline_before) {
-          if (lexer.token == tk::kw_this || lexer.token == tk::identifier) {
-            TOLVIK_TRY(lexer.next());
-          } else {
-            auto skipped = skipTypeScriptTypeArguments();
-            TOLVIK_TRY(skipped);
-            break;
-          }
-        }
-      }
-      if (lexer.token == tk::identifier && lexer.raw() == "is" && !lexer.has_newline_before) {
-        TOLVIK_TRY(lexer.next());
-        return skipTypeScriptType(Level::lowest);
-      }
-      if (check_type_args && !lexer.has_newline_before) {
         auto skipped = skipTypeScriptTypeArguments();
         TOLVIK_TRY(skipped);
       }

@@ -76,7 +76,6 @@ struct ParseStatementOptions {
 struct PendingExprErrors {
   Range default_value_range = Range::none();
   Range after_question_range = Range::none();
-  bool cannot_defer = false;
 
   void mergeInto(PendingExprErrors& target) const {
     if (default_value_range.len > 0 || default_value_range.loc.start >= 0)
@@ -234,11 +233,34 @@ class NewParser {
   // is only the one it wants).
   ast::Ref addSymbol(SymbolKind kind, std::string_view name);
   ast::Ref declareSymbol(SymbolKind kind, Loc loc, std::string_view name);
+  void checkVarInBlock(Loc loc, std::string_view name);
   void declareBinding(SymbolKind kind, Binding binding, const ParseStatementOptions& opts);
   FindLabelSymbolResult findLabelSymbol(Loc loc, std::string_view name);
   // Reports a left side of "=" (patterns allowed) or of a compound
   // assignment or update (references only) that cannot be assigned to.
-  void checkAssignTarget(Expr target, bool allow_pattern);
+  // Inline, as every assignment meets it: a plain property access, or a name
+  // that cannot be eval or arguments, passes on its tag and one field.
+  [[gnu::always_inline]] void checkAssignTarget(Expr target, bool allow_pattern) {
+    switch (target.tag()) {
+      case Expr::Tag::e_dot:
+        if (!target.as<E::Dot>()->optional_chain) return;
+        break;
+      case Expr::Tag::e_index:
+        if (!target.as<E::Index>()->optional_chain) return;
+        break;
+      case Expr::Tag::e_identifier: {
+        // Names in the source are kept as slices: eval has 4 bytes, arguments 9.
+        ast::Ref ref = target.as<E::Identifier>()->ref;
+        if (ref.is_source_contents_slice && ref.inner_index != 4 && ref.inner_index != 9) return;
+        if (!isStrictHere()) return;
+        break;
+      }
+      default:
+        break;
+    }
+    reportInvalidAssignTarget(target, allow_pattern);
+  }
+  void reportInvalidAssignTarget(Expr target, bool allow_pattern);
   std::optional<Loc> invalidAssignTarget(Expr target, bool allow_pattern);
   // A label of this name encloses the current statement (same function).
   bool labelIsOpen(std::string_view name) const;
@@ -271,6 +293,12 @@ class NewParser {
     return symbols[ref.inner_index].original_name;
   }
   void markStrictModeFeature(StrictModeFeature feature, Range range, std::string_view detail);
+  // Why the code at the current token is strict, or sloppy_mode.
+  StrictModeKind strictModeHere() const {
+    StrictModeKind kind = current_scope->strict_mode;
+    return kind == StrictModeKind::sloppy_mode && in_class_code ? StrictModeKind::implicit_strict_mode_class : kind;
+  }
+  bool isStrictHere() const { return in_class_code || current_scope->strict_mode != StrictModeKind::sloppy_mode; }
 
   // ---- Expressions ----
   Result<Expr> parseExpr(Level level) { return parseExprCommon(level, nullptr, expr_flags_none); }
@@ -280,7 +308,12 @@ class NewParser {
   void logExprErrors(const PendingExprErrors& errors);
   Result<Expr> parseAsyncPrefixExpr(Range async_range, Level level);
   void checkClassName(std::string_view name);
-  Status refuseUsingDeclaration();
+  // Inline: met at every expression statement. Both words have 5 bytes.
+  Status refuseUsingDeclaration() {
+    if (lexer.token != tk::identifier || lexer.end - lexer.start != 5) return {};
+    return refuseUsingDeclarationAtWord();
+  }
+  Status refuseUsingDeclarationAtWord();
   void refuseAccessorField(Range range);
   void checkRegExp(std::string_view literal, Loc loc);
   void reportStrictFeature(StrictModeFeature feature, Range range);
@@ -444,6 +477,13 @@ class NewParser {
   bool esm = false;
   // The word "class" of the class being visited, named by strict-mode notes.
   Range enclosing_class_keyword = Range::none();
+  // The parse is inside a class, from its heritage on: all of it is strict
+  // code. Kept here rather than in the scopes, which the visit pass gives
+  // the file's own reason first.
+  bool in_class_code = false;
+  // The key of the latest class method named constructor (not computed, not
+  // static), where the class looks for a second constructor.
+  Loc constructor_key_loc = Loc::none();
 
   FunctionParseContext fn_ctx;
 
@@ -469,6 +509,8 @@ class NewParser {
   // Whether the parse met an element: a file without one needs none of the
   // runtime's symbols.
   bool saw_jsx_element = false;
+  // A symbol is named let (Ast::names_let).
+  bool names_let = false;
   bool has_warned_key_before_spread = false;
 
   // The file's own records; the scan-only variants point `import_records`

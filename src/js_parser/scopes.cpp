@@ -7,10 +7,6 @@ namespace tolvik::js_parser {
 
 namespace {
 
-bool isStrictModeReservedWord(std::string_view name) {
-  return js_lexer_tables::isStrictModeReservedWord(name);
-}
-
 bool isHoistedOrFunction(SymbolKind k) {
   return k == SymbolKind::hoisted || k == SymbolKind::hoisted_function ||
          k == SymbolKind::generator_or_async_function;
@@ -123,35 +119,41 @@ ast::Ref NewParser<TS, JSX, SCAN>::addSymbol(SymbolKind kind, std::string_view n
   js_ast::Symbol& symbol = symbols.emplace_back();
   symbol.original_name = name;
   symbol.kind = kind;
+  if (name.size() == 3 && name == "let") [[unlikely]] names_let = true;
   return ast::Ref::init(inner, source.index, false);
+}
+
+// A var in a block belongs to the function around it: a let, const or class
+// of the same name in a block on the way there is a clash. Out of line, so
+// that declareSymbol keeps a small frame.
+template <bool TS, bool JSX, bool SCAN>
+[[gnu::noinline]] void NewParser<TS, JSX, SCAN>::checkVarInBlock(logger::Loc loc, std::string_view name) {
+  for (Scope* s = current_scope->parent; s != nullptr; s = s->parent) {
+    if (const js_ast::Member* member = s->members.get(name)) {
+      SymbolKind e = symbols[member->ref.inner_index].kind;
+      if (e == SymbolKind::other || e == SymbolKind::constant || e == SymbolKind::class_) {
+        std::vector<logger::Data> notes;
+        notes.push_back(noteAt(rangeOfIdentifier(member->loc), fmt::format("{} was originally declared here", name)));
+        (void)log.addRangeErrorWithNotes(&source, rangeOfIdentifier(loc),
+                                         fmt::format("{} has already been declared", name), std::move(notes));
+        return;
+      }
+    }
+    if (s->kind >= ScopeKind::entry) return;
+  }
 }
 
 template <bool TS, bool JSX, bool SCAN>
 ast::Ref NewParser<TS, JSX, SCAN>::declareSymbol(SymbolKind kind, logger::Loc loc, std::string_view name) {
-  if (current_scope->strict_mode != StrictModeKind::sloppy_mode && isStrictModeReservedWord(name)) {
+  if (js_lexer_tables::mayBeStrictModeReservedWord(name) && isStrictHere() &&
+      js_lexer_tables::isStrictModeReservedWord(name)) {
     markStrictModeFeature(StrictModeFeature::reserved_word, rangeOfIdentifier(loc), name);
   }
 
   if (js_ast::Symbol::isKindHoisted(kind) && current_scope->kind <= ScopeKind::class_body) {
     for (Scope* s = current_scope; s != nullptr && !s->has_hoisted_names; s = s->parent) s->has_hoisted_names = true;
   }
-  // A var in a block belongs to the function around it: a let, const or
-  // class of the same name in a block on the way there is a clash.
-  if (kind == SymbolKind::hoisted && current_scope->kind <= ScopeKind::class_body) {
-    for (Scope* s = current_scope->parent; s != nullptr; s = s->parent) {
-      if (const js_ast::Member* member = s->members.get(name)) {
-        SymbolKind e = symbols[member->ref.inner_index].kind;
-        if (e == SymbolKind::other || e == SymbolKind::constant || e == SymbolKind::class_) {
-          std::vector<logger::Data> notes;
-          notes.push_back(noteAt(rangeOfIdentifier(member->loc), fmt::format("{} was originally declared here", name)));
-          (void)log.addRangeErrorWithNotes(&source, rangeOfIdentifier(loc),
-                                           fmt::format("{} has already been declared", name), std::move(notes));
-          break;
-        }
-      }
-      if (s->kind >= ScopeKind::entry) break;
-    }
-  }
+  if (kind == SymbolKind::hoisted && current_scope->kind <= ScopeKind::class_body) checkVarInBlock(loc, name);
 
   ast::Ref ref = newSymbol(kind, name);
   auto entry = current_scope->members.getOrPut(allocator, name);
@@ -266,7 +268,7 @@ void NewParser<TS, JSX, SCAN>::markStrictModeFeature(StrictModeFeature feature, 
       text = fmt::format("Declarations with the name {}", detail);
       break;
   }
-  StrictModeKind kind = current_scope->strict_mode;
+  StrictModeKind kind = strictModeHere();
   if (kind == StrictModeKind::sloppy_mode) {
     (void)log.addRangeError(&source, range, fmt::format("{} cannot be used with \"esm\" due to strict mode", text));
     return;

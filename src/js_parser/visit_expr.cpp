@@ -36,15 +36,6 @@ bool isPrimitiveLiteral(ETag tag) {
 
 bool isCompoundAssign(Code op) { return op >= Code::add_assign && op <= Code::and_assign; }
 
-// Asked for every identifier use in strict code, so it turns most names away
-// inline, on their length or first byte, before the word compare.
-constexpr bool mayBeStrictModeReservedWord(std::string_view name) {
-  constexpr uint32_t lengths = 1u << 3 | 1u << 5 | 1u << 6 | 1u << 7 | 1u << 9 | 1u << 10;
-  if (name.size() > 10 || !((lengths >> name.size()) & 1)) return false;
-  char first = name[0];
-  return first == 'l' || first == 'y' || first == 'p' || first == 's' || first == 'i';
-}
-
 // JavaScript's remainder: the sign of the dividend, NaN for a zero divisor.
 double jsRemainder(double a, double b) { return std::fmod(a, b); }
 
@@ -700,7 +691,7 @@ Expr VISIT_PARSER::visitIdentifier(Expr expr, ExprIn in) {
   bool is_delete_target = delete_target == expr.data.ptr();
   std::string_view name = loadNameFromRef(e->ref);
 
-  if (mayBeStrictModeReservedWord(name) && current_scope->isStrictMode() &&
+  if (js_lexer_tables::mayBeStrictModeReservedWord(name) && current_scope->isStrictMode() &&
       js_lexer_tables::isStrictModeReservedWord(name)) {
     markStrictModeFeature(StrictModeFeature::reserved_word, rangeOfIdentifier(expr.loc), name);
   }

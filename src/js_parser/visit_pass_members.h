@@ -406,8 +406,16 @@ bool mainPartCanBeRemovedIfUnused(std::span<const js_ast::Stmt> stmts) const;
 Result<js_ast::Ast> toAST(std::vector<js_ast::Part>& parts, uint8_t module_kind,
                           std::optional<js_ast::Expr> commonjs_call, std::optional<size_t> main_index);
 void convertStarImport(js_ast::S::Import* import_stmt, allocators::BulkVector<js_ast::DeclaredSymbol>& declared);
-bool canConvertStarImport(js_ast::Ref namespace_ref,
-                          const std::vector<std::pair<std::string_view, js_ast::LocRef>>& names) const;
+bool canConvertStarImport(const std::vector<std::pair<std::string_view, js_ast::LocRef>>& names);
+// Of the names read through namespace imports, how many of the first
+// symbol_names_counted_end symbols bear each: counted when a namespace
+// import is first looked at, and brought up to date on later looks.
+hash_map::HashMap<std::string_view, uint32_t> symbol_name_counts;
+size_t symbol_names_counted_end = 0;
+bool symbol_name_counts_keyed = false;
+// One bit per slot of nameSieveSlot, set for the names read through a
+// namespace.
+std::array<uint64_t, 64> symbol_name_sieve{};
 bool elideUnusedImportItems(js_ast::S::Import* import_stmt);
 void recordNamedImports(const js_ast::S::Import* import_stmt);
 uint32_t lineNumberAt(logger::Loc loc);

@@ -437,6 +437,20 @@ TEST(Module, StarImportsBecomeNamedImportsOnlyWhenSafe) {
       {"import * as ns from \"x\"; ns.a(); f(ns);", "import * as ns from \"x\";\nns.a();\nf(ns);\n"},
       {"import * as ns from \"x\"; ns.a(); const a = 1;", "import * as ns from \"x\";\nns.a();\nconst a = 1;\n"},
       {"import * as ns from \"x\"; ns.default();", "import * as ns from \"x\";\nns.default();\n"},
+      // Names that cannot be bound keep the namespace; names near them can.
+      {"import * as ns from \"x\"; ns.eval; ns.arguments;", "import * as ns from \"x\";\nns.eval;\nns.arguments;\n"},
+      {"import * as ns from \"x\"; ns.yield; ns.b;", "import * as ns from \"x\";\nns.yield;\nns.b;\n"},
+      {"import * as ns from \"x\"; ns.evals; ns.Yield; ns.$d;", "import {$d, Yield, evals} from \"x\";\nevals;\nYield;\n$d;\n"},
+      // Another symbol of the same name anywhere in the file keeps the
+      // namespace: a global read, a nested parameter, the same name read
+      // through a second namespace.
+      {"import * as ns from \"x\"; ns.a(); a;", "import * as ns from \"x\";\nns.a();\na;\n"},
+      {"import * as ns from \"x\"; ns.a; function f() { return (a) => a; }",
+       "import * as ns from \"x\";\nns.a;\nfunction f() {\n  return (a) => a;\n}\n"},
+      {"import * as ns from \"x\"; import * as ms from \"y\"; ns.a; ms.a; ms.b;",
+       "import * as ns from \"x\";\nimport * as ms from \"y\";\nns.a;\nms.a;\nms.b;\n"},
+      {"import * as ns from \"x\"; import * as ms from \"y\"; ns.a; ms.b; ns.a;",
+       "import {a} from \"x\";\nimport {b} from \"y\";\na;\nb;\na;\n"},
   });
 }
 

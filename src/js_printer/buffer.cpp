@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "fs/replace_file.h"
 #include "global/output.h"
 
 namespace tolvik::js_printer {
@@ -37,6 +38,18 @@ FileWriterInternal FileWriterInternal::init(int fd) {
   return FileWriterInternal{fd, &buffer};
 }
 
+FileWriterInternal FileWriterInternal::init(fs::ReplacementFile& file) {
+  FileWriterInternal ctx = init(-1);
+  ctx.file = &file;
+  return ctx;
+}
+
+Status FileWriterInternal::write(std::string_view bytes) const {
+  if (file != nullptr) return file->write(bytes);
+  if (!global::writeAll(fd, bytes)) return errorFromErrno(errno);
+  return {};
+}
+
 namespace {
 // A streaming writer writes its buffer out once it holds this much...
 constexpr size_t kStreamChunk = 64 * 1024;
@@ -51,20 +64,20 @@ char* offsetBy(char* base, uintptr_t offset) {
 }  // namespace
 
 Writer::Writer(FileWriterInternal ctx) : Writer(ctx.buffer) {
-  stream_fd_ = ctx.fd;
+  stream_ = ctx;
   end_ = limit();
 }
 
 char* Writer::limit() const {
   size_t cap = buf_->cap;
-  if (stream_fd_ >= 0) cap = std::min(cap, std::max(kStreamChunk, static_cast<size_t>(pos_ - begin_)));
+  if (stream_.streams()) cap = std::min(cap, std::max(kStreamChunk, static_cast<size_t>(pos_ - begin_)));
   return begin_ + cap;
 }
 
 bool Writer::flushFront() {
   size_t out = buf_->len - kKeptBytes;
-  if (!global::writeAll(stream_fd_, std::string_view(buf_->bytes, out))) {
-    orig_err_ = errorFromErrno(errno);
+  if (Status written = stream_.write(std::string_view(buf_->bytes, out)); !written.ok()) {
+    orig_err_ = written.error();
     return false;
   }
   std::memmove(buf_->bytes, buf_->bytes + out, kKeptBytes);
@@ -75,7 +88,7 @@ bool Writer::flushFront() {
 
 bool Writer::makeRoom(size_t n) {
   sync();
-  if (stream_fd_ >= 0 && buf_->len >= kStreamChunk && !flushFront()) return false;
+  if (stream_.streams() && buf_->len >= kStreamChunk && !flushFront()) return false;
   uintptr_t origin = reinterpret_cast<uintptr_t>(origin_) - reinterpret_cast<uintptr_t>(begin_);
   if (!buf_->reserve(buf_->len + n)) return false;
   begin_ = buf_->bytes;
@@ -87,7 +100,7 @@ bool Writer::makeRoom(size_t n) {
 
 void Writer::reserve(size_t n) {
   // A streaming writer never holds more than a chunk and the last append.
-  if (stream_fd_ >= 0) n = std::min(n, kStreamChunk);
+  if (stream_.streams()) n = std::min(n, kStreamChunk);
   if (static_cast<size_t>(end_ - pos_) < n) makeRoom(n);
 }
 

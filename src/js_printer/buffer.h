@@ -7,6 +7,10 @@
 
 #include "global/result.h"
 
+namespace tolvik::fs {
+class ReplacementFile;
+}
+
 namespace tolvik::js_printer {
 
 // A growable byte buffer whose storage is kept from file to file, so after
@@ -33,11 +37,18 @@ Buffer& fileBuffer();
 Buffer& socketBuffer();
 
 // The context for printing into a file or standard output: empties the
-// thread's file buffer (keeping its storage) and remembers the descriptor.
+// thread's file buffer (keeping its storage) and remembers the descriptor,
+// or the output file that takes the bytes.
 struct FileWriterInternal {
   int fd = -1;
   Buffer* buffer = nullptr;
+  fs::ReplacementFile* file = nullptr;
   static FileWriterInternal init(int fd);
+  static FileWriterInternal init(fs::ReplacementFile& file);
+
+  bool streams() const { return fd >= 0 || file != nullptr; }
+  // Writes every byte out; the error of the failing write.
+  Status write(std::string_view bytes) const;
 };
 
 // Appends keep the cursor and limit in the writer itself, so a print is a
@@ -84,6 +95,13 @@ class Writer {
   [[gnu::always_inline]] void printUnchecked(std::string_view text) {
     copySmall(pos_, text.data(), text.size());
     pos_ += text.size();
+  }
+  // printUnchecked for text of any length: the copy is the last thing it
+  // does, so a caller can make it a tail call.
+  void printLongUnchecked(std::string_view text) {
+    char* at = pos_;
+    pos_ += text.size();
+    std::memcpy(at, text.data(), text.size());
   }
   // Room for n more bytes, so that a caller can write them through tail().
   bool ensure(size_t n) { return static_cast<size_t>(end_ - pos_) >= n || grow(n); }
@@ -154,7 +172,7 @@ class Writer {
   char* end_;
   // Where this writer's first byte went (moves with the storage).
   char* origin_;
-  int stream_fd_ = -1;
+  FileWriterInternal stream_;
   Error err_ = Error::None;
   Error orig_err_ = Error::None;
 };

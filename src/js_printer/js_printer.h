@@ -42,6 +42,8 @@ struct Options {
 struct Tree {
   std::span<const js_ast::Part> parts;
   std::span<const import_record::ImportRecord> import_records;
+  // Whether a symbol of the tree may be named let (Ast::names_let).
+  bool names_let = true;
 };
 
 enum class ExprFlag : uint8_t {

@@ -1,5 +1,6 @@
 #include "js_printer/numbers.h"
 
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -13,19 +14,77 @@ namespace {
 // that reads back as the same double.
 constexpr double kExactIntegerLimit = 9007199254740992.0;
 
-size_t formatInteger(uint64_t v, char* out) {
-  size_t n = 1;
-  for (uint64_t rest = v; rest >= 10; rest /= 10) n++;
-  for (size_t i = n; i-- > 0; v /= 10) out[i] = static_cast<char>('0' + v % 10);
-  return n;
+// out has room for twenty bytes (the longest u64) whatever v is.
+inline size_t formatInteger(uint64_t v, char* out) {
+  if (v < 10) {
+    out[0] = static_cast<char>('0' + v);
+    return 1;
+  }
+  // Two digits at a time from the end of a scratch area, then one
+  // fixed-size copy.
+  static constexpr std::array<char, 200> kPairs = [] {
+    std::array<char, 200> pairs{};
+    for (int i = 0; i < 100; i++) {
+      pairs[2 * i] = static_cast<char>('0' + i / 10);
+      pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+  }();
+  char digits[40];
+  char* p = digits + 20;
+  for (; v >= 100; v /= 100) {
+    p -= 2;
+    std::memcpy(p, &kPairs[2 * (v % 100)], 2);
+  }
+  if (v >= 10) {
+    p -= 2;
+    std::memcpy(p, &kPairs[2 * v], 2);
+  } else {
+    *--p = static_cast<char>('0' + v);
+  }
+  std::memcpy(out, p, 20);
+  return static_cast<size_t>(digits + 20 - p);
+}
+
+// Short fractions below a million (0.5, 1.25, 0.001): the first m / 10^k,
+// k = 1..6, that divides back to exactly the value. Below a million a double
+// is finer than 10^-10, so at most one such m fits each k, and the smallest k
+// is the shortest text; a miss that still matched at a later k would end in a
+// zero, and that case goes to the general path. Returns 0 when none fits.
+size_t formatShortFraction(double value, char* out) {
+  static constexpr double kPowers[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6};
+  if (!(value < 1e6)) return 0;
+  for (int k = 1; k <= 6; k++) {
+    const int64_t m = static_cast<int64_t>(value * kPowers[k] + 0.5);
+    if (static_cast<double>(m) / kPowers[k] != value) continue;
+    if (m % 10 == 0) return 0;
+    char digits[24];
+    const size_t n = formatInteger(static_cast<uint64_t>(m), digits);
+    const size_t fraction = static_cast<size_t>(k);
+    size_t len = 0;
+    if (n > fraction) {
+      std::memcpy(out, digits, n - fraction);
+      len = n - fraction;
+    } else {
+      out[len++] = '0';
+    }
+    out[len++] = '.';
+    for (size_t z = n; z < fraction; z++) out[len++] = '0';
+    const size_t tail = n > fraction ? fraction : n;
+    std::memcpy(out + len, digits + n - tail, tail);
+    return len + tail;
+  }
+  return 0;
 }
 
 }  // namespace
 
 size_t formatNonNegativeFloat(double value, char* out) {
   if (value < kExactIntegerLimit) {
-    uint64_t whole = static_cast<uint64_t>(value);
-    if (static_cast<double>(whole) == value) return formatInteger(whole, out);
+    // Signed conversions: one instruction each way (the value is below 2^53).
+    const int64_t whole = static_cast<int64_t>(value);
+    if (static_cast<double>(whole) == value) return formatInteger(static_cast<uint64_t>(whole), out);
+    if (size_t len = formatShortFraction(value, out)) return len;
   }
   // The shortest round-trip form in scientific notation: d[.ddd]e±x.
   char sci[40];

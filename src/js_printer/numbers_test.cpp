@@ -76,5 +76,27 @@ TEST(Numbers, WholeNumbersMatchShortestDigits) {
   }
 }
 
+// Fractions below a million with up to six decimals take a path of their
+// own (m / 10^k divided back); it must give the shortest round-trip digits,
+// as the general path does, and leave the rest to it.
+TEST(Numbers, ShortFractionsMatchShortestDigits) {
+  std::vector<double> values = {0.5, 0.25, 0.125, 0.1, 0.2, 0.3, 0.7, 1.1, 2.675, 1.005, 0.000001, 0.0000015,
+                                999999.5, 999999.999999, 0.1 + 0.2, 1.0 / 3, 123456.789012, 5e-324, 1e-7};
+  uint64_t x = 88172645463325252u;
+  for (int i = 0; i < 20000; i++) {
+    x ^= x << 13;
+    x ^= x >> 7;
+    x ^= x << 17;
+    static constexpr double kPowers[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+    values.push_back(static_cast<double>(x % 1000000000000u) / kPowers[(x >> 40) % 9]);
+    values.push_back(static_cast<double>(x >> 11) / 9007199254740992.0 * 1e6);
+  }
+  for (double v : values) {
+    char fixed[kMaxNumberText];
+    std::to_chars_result r = std::to_chars(fixed, fixed + sizeof fixed, v, std::chars_format::fixed);
+    EXPECT_EQ(format(v), std::string(fixed, r.ptr)) << v;
+  }
+}
+
 }  // namespace
 }  // namespace tolvik::js_printer

@@ -103,7 +103,8 @@ class Printer {
         options_(options),
         renamer_(&symbols, source.contents),
         source_(source.contents),
-        strip_imports_(strip_imports) {
+        strip_imports_(strip_imports),
+        names_let_(tree.names_let) {
     if (!strip_imports && options.runtime_imports.__toModule)
       wrapped_ = WrappedImports::collect(tree.parts, tree.import_records, symbols);
   }
@@ -135,7 +136,13 @@ class Printer {
   // A space where the next word would otherwise join the previous one (or
   // a regular expression's flags).
   [[gnu::always_inline]] void printSpaceBeforeIdentifier() {
-    if (isIdentByte(w_.lastByte()) || count() == prev_reg_exp_end_) print(' ');
+    if (needsSpaceBeforeIdentifier()) print(' ');
+  }
+  // A regular expression ends in "/" or in a flag (an identifier byte), so
+  // its end needs a look only after a "/".
+  [[gnu::always_inline]] bool needsSpaceBeforeIdentifier() const {
+    const char last = w_.lastByte();
+    return isIdentByte(last) || (last == '/' && count() == prev_reg_exp_end_);
   }
   void printSpaceBeforeOperator(Code next);
   void maybePrintSpace();
@@ -265,6 +272,7 @@ class Printer {
   renamer::Renamer renamer_;
   std::string_view source_;
   bool strip_imports_;
+  bool names_let_;  // only then can a statement start with `let [`
   std::unique_ptr<WrappedImports> wrapped_;
 
   int32_t stmt_start_ = -1;
@@ -310,11 +318,14 @@ void Printer::printNonNegativeFloat(double value) {
   w_.advance(formatNonNegativeFloat(value, w_.tail()));
 }
 
-bool Printer::isUnboundEvalIdentifier(const Expr& e) const {
+inline bool Printer::isUnboundEvalIdentifier(const Expr& e) const {
+  // Asked of every call's target: the name is compared last, as a word.
   const E::Identifier* id = e.getIf<E::Identifier>();
-  if (id == nullptr || id->ref.is_source_contents_slice || id->ref.source_index == Ref::max_index) return false;
-  const Symbol* symbol = symbols_.get(id->ref);
-  return symbol != nullptr && symbol->kind == Symbol::Kind::unbound && symbol->original_name == "eval";
+  if (id == nullptr) return false;
+  const Symbol* symbol = renamer_.tableSymbol(id->ref);
+  if (symbol == nullptr || symbol->kind != Symbol::Kind::unbound) return false;
+  std::string_view name = symbol->original_name;
+  return name.size() == 4 && std::memcmp(name.data(), "eval", 4) == 0;
 }
 
 // An expression statement may not begin with `let [`: it would read back as
@@ -872,9 +883,18 @@ void Printer::printStmt(const Stmt& stmt) {
   Stmt::Tag prev = prev_stmt_tag_;
   Stmt::Tag tag = stmt.tag();
   if (tag != Stmt::Tag::s_empty) prefetch::ahead(stmt.data.ptr());
-  if (tag == Stmt::Tag::s_class && prev != Stmt::Tag::s_empty) print('\n');
-  if (isExportTag(tag) && !isExportTag(prev) && prev != Stmt::Tag::s_export_equals && prev != Stmt::Tag::s_empty)
-    print('\n');
+  // Classes and exports may take a blank line before them: one bit test
+  // rules out the other kinds.
+  constexpr uint64_t kSpacedBefore = uint64_t{1} << static_cast<unsigned>(Stmt::Tag::s_class) |
+                                     uint64_t{1} << static_cast<unsigned>(Stmt::Tag::s_export_clause) |
+                                     uint64_t{1} << static_cast<unsigned>(Stmt::Tag::s_export_default) |
+                                     uint64_t{1} << static_cast<unsigned>(Stmt::Tag::s_export_from) |
+                                     uint64_t{1} << static_cast<unsigned>(Stmt::Tag::s_export_star);
+  if ((kSpacedBefore >> static_cast<unsigned>(tag)) & 1) [[unlikely]] {
+    if (tag == Stmt::Tag::s_class && prev != Stmt::Tag::s_empty) print('\n');
+    if (isExportTag(tag) && !isExportTag(prev) && prev != Stmt::Tag::s_export_equals && prev != Stmt::Tag::s_empty)
+      print('\n');
+  }
 
   switch (tag) {
     case Stmt::Tag::s_block:
@@ -913,7 +933,7 @@ void Printer::printStmt(const Stmt& stmt) {
       Expr value = stmt.as<S::SExpr>()->value;
       const String* str = value.getIf<String>();
       bool wrap = (str != nullptr && !str->prefer_template && bestQuoteCharForString(u16(str->value), true) != '`') ||
-                  startsWithLetIndex(value);
+                  (names_let_ && startsWithLetIndex(value));
       if (wrap) print('(');
       printExpr(value, lv(Level::lowest), 0);
       if (wrap) print(')');
@@ -1290,7 +1310,7 @@ void Printer::enterBinary(const E::Binary* e, int level, uint8_t flags, ChainLin
   const Op::Entry& entry = Op::entry(e->op);
   int row = lv(entry.level);
   bool wrap = level >= row || (e->op == Code::in && (flags & kForbidIn));
-  if (!wrap && (count() == stmt_start_ || count() == arrow_expr_start_) && e->left.is<E::Object>()) wrap = true;
+  if (!wrap && e->left.is<E::Object>() && (count() == stmt_start_ || count() == arrow_expr_start_)) wrap = true;
   if (wrap) {
     print('(');
     flags |= kForbidIn;
@@ -1392,8 +1412,11 @@ void Printer::finishDot(const ChainLink& link) {
   prefetch::ahead(e->name.data());
   if (isIdentifierUTF8(e->name)) {
     if (!starts && prev_num_end_ == count()) print(' ');
-    print('.');
-    print(e->name);
+    // One test of room for the "." and the name.
+    if (w_.ensure(e->name.size() + 1)) {
+      w_.putUnchecked('.');
+      w_.printUnchecked(e->name);
+    }
   } else {
     if (starts) print('.');
     print('[');
@@ -1668,16 +1691,17 @@ void Printer::printExpr(const Expr& e, int level, uint8_t flags) {
   }
 }
 
-// The common case makes no call, so it needs no saved registers: a symbol of
-// the table with a name of at most 16 bytes, room for a space and the name,
-// not the head of a for-of.
+// The common case makes no call but a tail call, so it needs no saved
+// registers: a symbol of the table, room for a space and the name, not the
+// head of a for-of.
 void Printer::printIdentifier(Ref ref) {
   const Symbol* symbol = renamer_.tableSymbol(ref);
   if (symbol == nullptr) return printIdentifierInGeneral(ref);
   std::string_view name = symbol->original_name;
-  if (name.size() > 16 || count() == for_of_init_start_ || !w_.room(name.size() + 1))
-    return printIdentifierInGeneral(ref);
-  if (isIdentByte(w_.lastByte()) || count() == prev_reg_exp_end_) w_.putUnchecked(' ');
+  if (count() == for_of_init_start_ || !w_.room(name.size() + 1)) return printIdentifierInGeneral(ref);
+  if (needsSpaceBeforeIdentifier()) w_.putUnchecked(' ');
+  // A long name's copy is a library call: made last, it needs no frame here.
+  if (name.size() > 16) return w_.printLongUnchecked(name);
   w_.printUnchecked(name);
 }
 
@@ -2260,7 +2284,7 @@ namespace {
 Result<size_t> finish(FileWriterInternal ctx, Writer& writer) {
   writer.sync();
   Buffer& buffer = *ctx.buffer;
-  if (buffer.len > 0 && !global::writeAll(ctx.fd, buffer.view())) return errorFromErrno(errno);
+  if (buffer.len > 0) TOLVIK_TRY(ctx.write(buffer.view()));
   buffer.len = 0;
   return static_cast<size_t>(writer.written());
 }

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <vector>
 
+#include "fs/run_inputs.h"
 #include "resolver/path_util.h"
 #include "resolver/resolver.h"
 
@@ -206,6 +207,8 @@ std::optional<logger::Source> NewResolver::readConfigFile(std::string_view dir, 
   if (!top.empty() && path.starts_with(top) && path.size() > top.size()) source.path.pretty = path.substr(top.size());
   source.key_path = source.path;
   source.contents = *contents;
+  // The run reads it, so no output of the run may replace it.
+  fs::RunInputs::get().add(path, source.path.pretty);
   return source;
 }
 
