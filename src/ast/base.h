@@ -39,6 +39,9 @@ struct __attribute__((packed, aligned(4))) Ref {
   static constexpr Ref fromBits(uint64_t word) { return std::bit_cast<Ref>(word & ((uint64_t{1} << 61) - 1)); }
 
   static const Ref None;
+  // The word of None, spelled out: clang cannot bit_cast a bit-field record
+  // in a constant expression.
+  static constexpr uint64_t none_bits = uint64_t{max_index} | (uint64_t{max_index} << 30);
 };
 
 inline constexpr Ref Ref::None{};

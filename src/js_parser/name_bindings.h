@@ -129,7 +129,7 @@ class NameBindings {
   bool insideWith() const { return !with_floors_.empty(); }
 
  private:
-  static constexpr uint64_t kNoRef = ast::Ref::None.bits();
+  static constexpr uint64_t kNoRef = ast::Ref::none_bits;
   static constexpr uint32_t kNone = UINT32_MAX;
   // Set in Slot::top for an index into outermost_.
   static constexpr uint32_t kOutermost = 0x80000000u;
