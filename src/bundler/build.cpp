@@ -203,6 +203,20 @@ Result<size_t> NewBundler::print(const ParseResult& file, js_printer::FileWriter
 
 namespace {
 
+// Puts a printed output at its place and notes it as an output of the run:
+// the descriptor of the file now there (-1 when none is left open), or
+// absent when it could not be put there, which is reported.
+std::optional<int> commitOutput(NewBundler& b, fs::ReplacementFile& file, std::string_view place,
+                                std::string_view source) {
+  if (Status committed = file.commit(); !committed.ok()) {
+    b.log->addErrorFmt("Cannot write \"{}\": {}", b.shownOutput(place), errorName(committed.error()));
+    return std::nullopt;
+  }
+  int fd = file.release();
+  if (fd >= 0) fs::RunInputs::get().addOutput(fd, source);
+  return fd;
+}
+
 // Puts each held output in place, unless it would replace a source of the
 // run; the records of the outputs not written are dropped.
 void putInPlace(NewBundler& b, std::vector<HeldOutput>& held) {
@@ -218,19 +232,17 @@ void putInPlace(NewBundler& b, std::vector<HeldOutput>& held) {
       dropped = true;
       continue;
     }
-    if (Status committed = h.file.commit(); !committed.ok()) {
-      b.log->addErrorFmt("Cannot write \"{}\": {}", b.shownOutput(place), errorName(committed.error()));
+    std::optional<int> fd = commitOutput(b, h.file, place, h.source);
+    if (!fd) {
       out.kind = options::OutputFile::Kind::nothing;
       dropped = true;
       continue;
     }
-    int fd = h.file.release();
-    if (fd < 0) continue;
-    fs::RunInputs::get().addOutput(fd, h.source);
+    if (*fd < 0) continue;
     if (fs::canKeepHandles(b.fs->fs.file_limit, fs::max_fd))
-      out.file.fd = fd;
+      out.file.fd = *fd;
     else
-      ::close(fd);
+      ::close(*fd);
   }
   held.clear();
   if (dropped)
@@ -340,13 +352,9 @@ void NewBundler::processResolveQueue() {
     fs::raiseMaxFd(output->heldDescriptor());
     out.file.fd = 0;
     if (at_once) {
-      if (Status committed = output->commit(); !committed.ok()) {
-        log->addErrorFmt("Cannot write \"{}\": {}", shownOutput(place), errorName(committed.error()));
-        continue;
-      }
-      fd = output->release();
-      fs::RunInputs::get().addOutput(fd, source_rel);
-      ::close(fd);
+      std::optional<int> placed = commitOutput(*this, *output, place, source_rel);
+      if (!placed) continue;
+      if (*placed >= 0) ::close(*placed);
     } else {
       if (!fs::canKeepHandles(fs->fs.file_limit, fs::max_fd)) output->closeHandle();
       held.push_back(HeldOutput{std::move(*output), source_rel, output_files.size()});
