@@ -8,7 +8,7 @@ template <bool TS, bool JSX, bool SCAN>
 FindLabelSymbolResult NewParser<TS, JSX, SCAN>::findLabelSymbol(logger::Loc loc, std::string_view name) {
   for (Scope* scope = current_scope; scope != nullptr; scope = scope->parent) {
     if (scope->kind == ScopeKind::label && !scope->label_ref.isNull() &&
-        symbols[scope->label_ref.inner_index].original_name == name) {
+        symbols[scope->label_ref.innerIndex()].original_name == name) {
       recordUsage(scope->label_ref);
       return {scope->label_ref, scope->label_stmt_is_loop, true};
     }
@@ -28,7 +28,7 @@ bool NewParser<TS, JSX, SCAN>::labelIsOpen(std::string_view name) const {
   // The label scope being entered is the current one and has no name yet.
   for (const Scope* scope = current_scope; scope != nullptr; scope = scope->parent) {
     if (scope->kind == ScopeKind::label && !scope->label_ref.isNull() &&
-        symbols[scope->label_ref.inner_index].original_name == name)
+        symbols[scope->label_ref.innerIndex()].original_name == name)
       return true;
     if (scope->kind == ScopeKind::entry || scope->kind == ScopeKind::function_args ||
         scope->kind == ScopeKind::function_body)
