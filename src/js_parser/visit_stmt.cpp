@@ -62,7 +62,8 @@ VISIT_TEMPLATE
 void VISIT_PARSER::bindScopeMembers(const Scope& scope) {
   if (!scope.members.empty()) {
     name_bindings.bindAll(&scope, [&](auto&& bind) {
-      scope.members.forEach([&](std::string_view name, const Member& member) { bind(name, member.ref); });
+      scope.members.forEachHashed(
+          [&](std::string_view name, const Member& member, uint32_t hash) { bind(name, member.ref, hash); });
     });
   }
   if (scope.kind == Scope::Kind::with) name_bindings.enterWith();
@@ -70,8 +71,9 @@ void VISIT_PARSER::bindScopeMembers(const Scope& scope) {
 
 VISIT_TEMPLATE
 void VISIT_PARSER::addMemberToCurrentScope(std::string_view name, Ref ref) {
-  current_scope->members.put(allocator, name, Member{ref, logger::Loc::none()});
-  name_bindings.bindAll(current_scope, [&](auto&& bind) { bind(name, ref); });
+  const uint64_t hash = StringHash{}(name);
+  current_scope->members.putHashed(allocator, name, Member{ref, logger::Loc::none()}, hash);
+  name_bindings.bindAll(current_scope, [&](auto&& bind) { bind(name, ref, hash); });
 }
 
 VISIT_TEMPLATE
