@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 namespace tolvik::js_printer {
@@ -159,6 +160,25 @@ TEST(Strings, IdentifierTestAgreesWithBytewiseRule) {
     }
   }
 }
+
+#if defined(__SSE2__)
+// The vector test behind short names (the address checker's build takes the
+// byte-wise path, so this checks it directly): one bit per byte, set exactly
+// for the ASCII identifier bytes.
+TEST(Strings, IdentifierByteMaskMatchesTable) {
+  for (size_t at = 0; at < 16; at++) {
+    for (int b = 0; b < 256; b++) {
+      char bytes[16];
+      std::memset(bytes, at % 2 ? '$' : '7', sizeof bytes);
+      bytes[at] = static_cast<char>(b);
+      unsigned expected = 0;
+      for (size_t i = 0; i < 16; i++)
+        if (isIdentByte(bytes[i])) expected |= 1u << i;
+      ASSERT_EQ(identByteMask16(bytes), expected) << at << " " << b;
+    }
+  }
+}
+#endif
 
 TEST(Buffer, GrowthAndReuse) {
   Buffer buffer;
