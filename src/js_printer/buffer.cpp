@@ -9,15 +9,19 @@
 
 namespace tolvik::js_printer {
 
-Buffer::~Buffer() { std::free(bytes); }
+// The allocation starts with the zero byte before the storage.
+Buffer::~Buffer() {
+  if (cap > 0) std::free(bytes - 1);
+}
 
 bool Buffer::reserve(size_t need) {
   if (need <= cap) return true;
   size_t next = cap;
   while (next < need) next += next / 2 + 8;
-  char* grown = static_cast<char*>(std::realloc(bytes, next));
+  char* grown = static_cast<char*>(std::realloc(cap > 0 ? bytes - 1 : nullptr, next + 1));
   if (grown == nullptr) return false;
-  bytes = grown;
+  grown[0] = 0;
+  bytes = grown + 1;
   cap = next;
   return true;
 }

@@ -13,10 +13,18 @@ class ReplacementFile;
 
 namespace tolvik::js_printer {
 
+// The storage of a buffer that has none yet: only the zero before it.
+inline char* noBufferStorage() {
+  static char zero[1] = {0};
+  return zero + 1;
+}
+
 // A growable byte buffer whose storage is kept from file to file, so after
-// the largest file has been printed no further allocation happens.
+// the largest file has been printed no further allocation happens. The byte
+// before the storage is always there and zero, so that the printer can read
+// the last byte written without testing for an empty buffer.
 struct Buffer {
-  char* bytes = nullptr;
+  char* bytes = noBufferStorage();
   size_t len = 0;
   size_t cap = 0;
 
@@ -111,7 +119,8 @@ class Writer {
   char* tail() { return pos_; }
   void advance(size_t n) { pos_ += n; }
 
-  char lastByte() const { return pos_ != begin_ ? pos_[-1] : 0; }
+  // Zero before the first byte (the buffer keeps a zero there).
+  char lastByte() const { return pos_[-1]; }
   char lastLastByte() const { return pos_ - begin_ > 1 ? pos_[-2] : 0; }
   // Bytes appended through this writer.
   // (Integer arithmetic: after a flush the origin lies before the storage.)

@@ -1,5 +1,6 @@
 // The statement, expression, binding and property printers. One Printer
 // lives for one file; every byte goes through its Writer.
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -25,6 +26,17 @@ using Code = Op::Code;
 constexpr uint8_t kForbidCall = 1;
 constexpr uint8_t kForbidIn = 2;
 constexpr uint8_t kHasNonOptionalChainParent = 4;
+
+// What the last byte written means for a name printed next: nothing, a
+// byte the name would join, or a "/" that may end a regular expression.
+constexpr uint8_t kNoSpace = 0, kNameByte = 1, kSlash = 2;
+constexpr std::array<uint8_t, 256> kByteBeforeName = [] {
+  std::array<uint8_t, 256> table{};
+  for (int c = 0; c < 256; c++)
+    if (kIdentByte[c] != 0) table[c] = kNameByte;
+  table['/'] = kSlash;
+  return table;
+}();
 
 std::u16string_view u16(UTF16 units) {
   return {reinterpret_cast<const char16_t*>(units.data()), units.size()};
@@ -139,10 +151,13 @@ class Printer {
     if (needsSpaceBeforeIdentifier()) print(' ');
   }
   // A regular expression ends in "/" or in a flag (an identifier byte), so
-  // its end needs a look only after a "/".
+  // its end needs a look only after a "/". One table test rules out both
+  // for the other bytes.
   [[gnu::always_inline]] bool needsSpaceBeforeIdentifier() const {
-    const char last = w_.lastByte();
-    return isIdentByte(last) || (last == '/' && count() == prev_reg_exp_end_);
+    const uint8_t kind = kByteBeforeName[static_cast<unsigned char>(w_.lastByte())];
+    if (kind == kNoSpace) [[likely]]
+      return false;
+    return kind == kNameByte || count() == prev_reg_exp_end_;
   }
   void printSpaceBeforeOperator(Code next);
   void maybePrintSpace();

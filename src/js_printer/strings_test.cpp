@@ -183,6 +183,11 @@ TEST(Strings, IdentifierByteMaskMatchesTable) {
 TEST(Buffer, GrowthAndReuse) {
   Buffer buffer;
   Writer w(&buffer);
+  // Before anything is written, with storage or without, the last byte is a
+  // zero (no name joins it).
+  EXPECT_EQ(w.lastByte(), 0);
+  w.reserve(4);
+  EXPECT_EQ(w.lastByte(), 0);
   w.print(std::string(100, 'x'));
   EXPECT_EQ(buffer.cap, 105u);  // 0, 8, 20, 38, 65, 105
   EXPECT_EQ(w.written(), 100);
