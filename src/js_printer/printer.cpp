@@ -256,7 +256,9 @@ class Printer {
   uint32_t chain_recursion_ = 0;
 
   // Bindings and properties.
-  void printBinding(const Binding& b);
+  [[gnu::noinline]] void printBinding(const Binding& b);
+  [[gnu::noinline]] void printBindingPattern(const Binding& b);
+  [[gnu::noinline]] void printSymbolInGeneral(Ref ref);
   void printProperty(const G::Property& p);
 
   std::string_view stmtText(const Stmt& s) const { return tagName(s.tag()); }
@@ -2017,22 +2019,27 @@ void Printer::printOtherExpr(const Expr& e, int level, uint8_t flags) {
 // ---------------------------------------------------------------------------
 // Bindings and properties.
 
+// The common case, a name, needs no saved registers (as in printIdentifier).
 void Printer::printBinding(const Binding& b) {
+  if (b.tag() != Binding::Tag::b_identifier) return printBindingPattern(b);
+  prefetch::ahead(b.data.ptr());
+  Ref ref = b.as<B::Identifier>()->ref;
+  const Symbol* symbol = renamer_.tableSymbol(ref);
+  if (symbol == nullptr) return printSymbolInGeneral(ref);
+  // Symbols are made as they are declared, and a declaration prints its
+  // name where the source has it: both come in print order.
+  prefetch::ahead(symbol);
+  std::string_view name = symbol->original_name;
+  prefetch::ahead(name.data());
+  if (!w_.room(name.size())) return printSymbolInGeneral(ref);
+  if (name.size() > 16) return w_.printLongUnchecked(name);
+  w_.printUnchecked(name);
+}
+
+void Printer::printSymbolInGeneral(Ref ref) { printSymbol(ref); }
+
+void Printer::printBindingPattern(const Binding& b) {
   switch (b.tag()) {
-    case Binding::Tag::b_identifier: {
-      prefetch::ahead(b.data.ptr());
-      Ref ref = b.as<B::Identifier>()->ref;
-      // Symbols are made as they are declared, and a declaration prints its
-      // name where the source has it: both come in print order.
-      if (const Symbol* symbol = renamer_.tableSymbol(ref)) {
-        prefetch::ahead(symbol);
-        prefetch::ahead(symbol->original_name.data());
-        print(symbol->original_name);
-      } else {
-        printSymbol(ref);
-      }
-      break;
-    }
     case Binding::Tag::b_array: {
       const B::Array* a = b.as<B::Array>();
       prefetch::ahead(a);
