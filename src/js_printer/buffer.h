@@ -75,11 +75,14 @@ class Writer {
   // whole. The caller writes what is left at the end.
   explicit Writer(FileWriterInternal ctx);
 
+  // The cursor moves before the copy: bytes stored through a char pointer
+  // may alias it, and it would be loaded again after them.
   [[gnu::always_inline]] void print(std::string_view text) {
     size_t n = text.size();
     if (static_cast<size_t>(end_ - pos_) < n && !grow(n)) return;
-    copySmall(pos_, text.data(), n);
-    pos_ += n;
+    char* at = pos_;
+    pos_ = at + n;
+    copySmall(at, text.data(), n);
   }
   [[gnu::always_inline]] void print(char c) {
     if (pos_ == end_ && !grow(1)) return;
@@ -89,20 +92,24 @@ class Writer {
   // past the cursor are free capacity.
   void printSpaces(size_t n) {
     static constexpr char kSpaces[] = "                                ";
-    if (n <= 32 && end_ - pos_ >= 32) {
-      std::memcpy(pos_, kSpaces, 32);
-    } else {
-      if (static_cast<size_t>(end_ - pos_) < n && !grow(n)) return;
-      std::memset(pos_, ' ', n);
+    char* at = pos_;
+    if (n <= 32 && end_ - at >= 32) {
+      pos_ = at + n;
+      std::memcpy(at, kSpaces, 32);
+      return;
     }
-    pos_ += n;
+    if (static_cast<size_t>(end_ - at) < n && !grow(n)) return;
+    at = pos_;
+    pos_ = at + n;
+    std::memset(at, ' ', n);
   }
   // Appends without the bounds test, for a caller that checked room(n).
   bool room(size_t n) const { return static_cast<size_t>(end_ - pos_) >= n; }
   void putUnchecked(char c) { *pos_++ = c; }
   [[gnu::always_inline]] void printUnchecked(std::string_view text) {
-    copySmall(pos_, text.data(), text.size());
-    pos_ += text.size();
+    char* at = pos_;
+    pos_ = at + text.size();
+    copySmall(at, text.data(), text.size());
   }
   // printUnchecked for text of any length: the copy is the last thing it
   // does, so a caller can make it a tail call.
