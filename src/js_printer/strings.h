@@ -66,20 +66,31 @@ inline bool isIdentByte(char c) { return identBits(c) != 0; }
 
 // True when the text is a plain identifier in the printer's sense: an ASCII
 // letter, "$" or "_" first, then letters, digits, "$", "_", U+200C or U+200D.
-// Property names are tested at every print: a name of up to sixteen bytes is
-// one vector test (reading on to the sixteenth byte, which stays on the same
-// page; not under the address checker, which would see past the text), a
-// longer one four bytes per step.
+// Property names are tested at every print: sixteen bytes per vector test
+// (the last one overlapping the one before). A shorter name reads on to the
+// sixteenth byte, which stays on the name's page; not under the address
+// checker, which would see past the text: there, and where a short name
+// ends near the end of a page, the bytes go four at a time.
 bool isIdentifierUTF8Tail(std::string_view text, size_t from);
 [[gnu::always_inline]] inline bool isIdentifierUTF8(std::string_view text) {
   size_t n = text.size();
   const char* p = text.data();
   if (n == 0 || identBits(p[0]) != 3) return false;
-#if defined(__SSE2__) && !defined(__SANITIZE_ADDRESS__)
-  if (n <= 16 && (reinterpret_cast<uintptr_t>(p) & 4095) <= 4096 - 16) {
-    const unsigned missing = ~(identByteMask16(p) | (~0u << n));
-    return missing == 0 || isIdentifierUTF8Tail(text, static_cast<size_t>(__builtin_ctz(missing)));
+#if defined(__SSE2__)
+  auto firstMissing = [](unsigned mask) { return static_cast<size_t>(__builtin_ctz(~mask)); };
+  if (n >= 16) {
+    size_t i = 0;
+    for (; i + 16 < n; i += 16)
+      if (unsigned mask = identByteMask16(p + i); mask != 0xFFFF) return isIdentifierUTF8Tail(text, i + firstMissing(mask));
+    unsigned mask = identByteMask16(p + n - 16);
+    return mask == 0xFFFF || isIdentifierUTF8Tail(text, n - 16 + firstMissing(mask));
   }
+#if !defined(__SANITIZE_ADDRESS__)
+  if ((reinterpret_cast<uintptr_t>(p) & 4095) <= 4096 - 16) {
+    const unsigned mask = identByteMask16(p) | (~0u << n);
+    return mask == ~0u || isIdentifierUTF8Tail(text, firstMissing(mask));
+  }
+#endif
 #endif
   size_t i = 1;
   for (; i + 4 <= n; i += 4)

@@ -129,8 +129,9 @@ TEST(Strings, QuotedUTF8AndIdentifiers) {
   EXPECT_FALSE(isIdentifierUTF16(u"9"));
 }
 
-// The identifier test has an inline ASCII path and a tail for the rest:
-// every byte value at every position of names from 1 to 20 bytes must get the
+// The identifier test has inline ASCII paths (vector tests of sixteen bytes,
+// overlapping at the end, and byte-wise ones) and a tail for the rest: every
+// byte value at every position of names from 1 to 40 bytes must get the
 // answer of the plain byte-wise rule.
 TEST(Strings, IdentifierTestAgreesWithBytewiseRule) {
   auto bytewise = [](std::string_view t) {
@@ -147,7 +148,7 @@ TEST(Strings, IdentifierTestAgreesWithBytewiseRule) {
     }
     return true;
   };
-  for (size_t len = 1; len <= 20; len++) {
+  for (size_t len = 1; len <= 40; len++) {
     for (size_t at = 0; at < len; at++) {
       for (int b = 0; b < 256; b++) {
         std::string name(len, at % 2 ? 'Q' : 'z');
