@@ -172,7 +172,7 @@ class Printer {
     prefetch::at(at + 64);
   }
   void printNonNegativeFloat(double value);
-  bool isUnboundEvalIdentifier(const Expr& e) const;
+  static bool isUnboundEval(const Symbol& symbol);
   bool startsWithLetIndex(Expr e);
   void printRequireOrImportExpr(uint32_t record_index, std::span<const G::Comment> comments, int level, uint8_t flags);
   void printStringContent(const String& s, char quote);
@@ -205,6 +205,8 @@ class Printer {
   // The kinds printExpr does not hand to a printer of their own.
   [[gnu::noinline]] void printOtherExpr(const Expr& e, int level, uint8_t flags);
   [[gnu::noinline]] void printIdentifier(Ref ref);
+  // printIdentifier once the symbol is known (null for a ref outside the table).
+  [[gnu::always_inline]] inline void printNameOf(const Symbol* symbol, Ref ref);
   [[gnu::noinline]] void printIdentifierInGeneral(Ref ref);
   [[gnu::noinline]] void printUnary(const E::Unary* e, int level);
   [[gnu::noinline]] void printNumber(double value, int level);
@@ -335,13 +337,10 @@ void Printer::printNonNegativeFloat(double value) {
   w_.advance(formatNonNegativeFloat(value, w_.tail()));
 }
 
-inline bool Printer::isUnboundEvalIdentifier(const Expr& e) const {
+inline bool Printer::isUnboundEval(const Symbol& symbol) {
   // Asked of every call's target: the name is compared last, as a word.
-  const E::Identifier* id = e.getIf<E::Identifier>();
-  if (id == nullptr) return false;
-  const Symbol* symbol = renamer_.tableSymbol(id->ref);
-  if (symbol == nullptr || symbol->kind != Symbol::Kind::unbound) return false;
-  std::string_view name = symbol->original_name;
+  if (symbol.kind != Symbol::Kind::unbound) return false;
+  std::string_view name = symbol.original_name;
   return name.size() == 4 && std::memcmp(name.data(), "eval", 4) == 0;
 }
 
@@ -1484,15 +1483,20 @@ void Printer::enterCall(const E::Call* e, int level, uint8_t flags, ChainLink& l
   }
   call_target_ = e->target.data.ptr();
   link.wrap = wrap;
+  if (const E::Identifier* id = e->target.getIf<E::Identifier>()) {
+    // A name as the target prints here: its symbol is looked up once, for
+    // the eval test and for the name.
+    const Symbol* symbol = renamer_.tableSymbol(id->ref);
+    if (symbol != nullptr && !e->is_direct_eval && isUnboundEval(*symbol)) {
+      print("(0, ");
+      link.eval_wrap = true;
+    }
+    printNameOf(symbol, id->ref);
+    return;
+  }
   link.operand = &e->target;
   link.operand_level = lv(Level::postfix);
-  if (!e->is_direct_eval && isUnboundEvalIdentifier(e->target)) {
-    print("(0, ");
-    link.eval_wrap = true;
-    link.operand_flags = 0;
-  } else {
-    link.operand_flags = in_chain ? 0 : kHasNonOptionalChainParent;
-  }
+  link.operand_flags = in_chain ? 0 : kHasNonOptionalChainParent;
 }
 
 void Printer::finishCall(const ChainLink& link) {
@@ -1711,8 +1715,9 @@ void Printer::printExpr(const Expr& e, int level, uint8_t flags) {
 // The common case makes no call but a tail call, so it needs no saved
 // registers: a symbol of the table, room for a space and the name, not the
 // head of a for-of.
-void Printer::printIdentifier(Ref ref) {
-  const Symbol* symbol = renamer_.tableSymbol(ref);
+void Printer::printIdentifier(Ref ref) { printNameOf(renamer_.tableSymbol(ref), ref); }
+
+void Printer::printNameOf(const Symbol* symbol, Ref ref) {
   if (symbol == nullptr) return printIdentifierInGeneral(ref);
   std::string_view name = symbol->original_name;
   if (count() == for_of_init_start_ || !w_.room(name.size() + 1)) return printIdentifierInGeneral(ref);
