@@ -1650,9 +1650,14 @@ void Printer::printLink(const Expr& e, Enter enter, Finish finish) {
   link.expr = &e;
   enter(e.as<Node>(), link);
   if (link.operand != nullptr) {
-    chain_recursion_++;
-    printExpr(*link.operand, link.operand_level, link.operand_flags);
-    chain_recursion_--;
+    // The first operand is most often a name: it skips the dispatch.
+    if (const E::Identifier* id = link.operand->getIf<E::Identifier>()) {
+      printIdentifier(id->ref);
+    } else {
+      chain_recursion_++;
+      printExpr(*link.operand, link.operand_level, link.operand_flags);
+      chain_recursion_--;
+    }
   }
   finish(link);
 }
