@@ -1365,14 +1365,22 @@ void Printer::enterBinary(const E::Binary* e, int level, uint8_t flags, ChainLin
 void Printer::finishBinary(const ChainLink& link) {
   const E::Binary* e = link.expr->as<E::Binary>();
   const Op::Entry& entry = Op::entry(e->op);
-  if (e->op != Code::comma) print(' ');
-  printSpaceBeforeIdentifier();
-  print(entry.text);
-  if (!entry.is_keyword) {
+  if (e->op == Code::comma) {
+    printSpaceBeforeIdentifier();
+    print(entry.text);
     prev_op_ = e->op;
     prev_op_end_ = count();
+    print(' ');
+  } else if (w_.ensure(entry.text.size() + 2)) {
+    // " op ": after the space no name can join the operator.
+    w_.putUnchecked(' ');
+    w_.printUnchecked(entry.text);
+    if (!entry.is_keyword) {
+      prev_op_ = e->op;
+      prev_op_end_ = count();
+    }
+    w_.putUnchecked(' ');
   }
-  print(' ');
   printExpr(e->right, link.right_level, link.flags | kForbidIn);
   if (link.wrap) print(')');
 }
