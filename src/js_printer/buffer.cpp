@@ -99,6 +99,7 @@ bool Writer::makeRoom(size_t n) {
   origin_ = offsetBy(begin_, origin);
   pos_ = buf_->bytes + buf_->len;
   end_ = std::max(limit(), pos_ + n);
+  kept_end_ = nullptr;
   return true;
 }
 
@@ -109,6 +110,11 @@ void Writer::reserve(size_t n) {
 }
 
 bool Writer::grow(size_t n) {
+  if (kept_end_ != nullptr) {
+    end_ = kept_end_;
+    kept_end_ = nullptr;
+    if (room(n)) return true;
+  }
   if (makeRoom(n)) return true;
   // Sticky: the entry reports the allocator's (or the descriptor's) error
   // after the statement.

@@ -125,6 +125,13 @@ class Writer {
   void reserve(size_t n);
   char* tail() { return pos_; }
   void advance(size_t n) { pos_ += n; }
+  // The next append finds no room and takes the slow path, which gives the
+  // room back: a printer's fast paths then need no test of their own for
+  // "nothing printed since here".
+  void slowNextAppend() {
+    if (kept_end_ == nullptr) kept_end_ = end_;
+    end_ = pos_;
+  }
 
   // Zero before the first byte (the buffer keeps a zero there).
   char lastByte() const { return pos_[-1]; }
@@ -189,6 +196,8 @@ class Writer {
   // Where this writer's first byte went (moves with the storage).
   char* origin_;
   FileWriterInternal stream_;
+  // The limit slowNextAppend took away.
+  char* kept_end_ = nullptr;
   Error err_ = Error::None;
   Error orig_err_ = Error::None;
 };

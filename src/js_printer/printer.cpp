@@ -1080,6 +1080,9 @@ void Printer::printStmt(const Stmt& stmt) {
       if (f->is_await) print(" await");
       print(" (");
       for_of_init_start_ = count();
+      // Where the head's first byte is a name, printIdentifierInGeneral
+      // prints it (and puts "let" in parentheses).
+      w_.slowNextAppend();
       printForLoopInit(f->init);
       print(" of ");
       printExpr(f->value, lv(Level::comma), 0);
@@ -1726,14 +1729,14 @@ void Printer::printExpr(const Expr& e, int level, uint8_t flags) {
 }
 
 // The common case makes no call but a tail call, so it needs no saved
-// registers: a symbol of the table, room for a space and the name, not the
-// head of a for-of.
+// registers: a symbol of the table, room for a space and the name (which
+// the head of a for-of does not leave, see slowNextAppend).
 void Printer::printIdentifier(Ref ref) { printNameOf(renamer_.tableSymbol(ref), ref); }
 
 void Printer::printNameOf(const Symbol* symbol, Ref ref) {
   if (symbol == nullptr) return printIdentifierInGeneral(ref);
   std::string_view name = symbol->original_name;
-  if (count() == for_of_init_start_ || !w_.room(name.size() + 1)) return printIdentifierInGeneral(ref);
+  if (!w_.room(name.size() + 1)) return printIdentifierInGeneral(ref);
   if (needsSpaceBeforeIdentifier()) w_.putUnchecked(' ');
   // A long name's copy is a library call: made last, it needs no frame here.
   if (name.size() > 16) return w_.printLongUnchecked(name);

@@ -204,5 +204,24 @@ TEST(Buffer, GrowthAndReuse) {
   EXPECT_EQ(second.lastLastByte(), 'n');
 }
 
+// After slowNextAppend the next append takes the slow path, which gives the
+// room back, whether or not the buffer has to grow for it.
+TEST(Buffer, SlowNextAppend) {
+  Buffer buffer;
+  Writer w(&buffer);
+  w.reserve(64);
+  w.slowNextAppend();
+  EXPECT_FALSE(w.room(1));
+  w.print("ab");
+  EXPECT_TRUE(w.room(1));
+  w.slowNextAppend();
+  w.slowNextAppend();
+  w.print(std::string(200, 'c'));
+  w.print('d');
+  w.sync();
+  EXPECT_EQ(buffer.view(), "ab" + std::string(200, 'c') + "d");
+  EXPECT_TRUE(w.room(1));
+}
+
 }  // namespace
 }  // namespace tolvik::js_printer
