@@ -138,6 +138,12 @@ class Printer {
   void printIndent() {
     w_.printSpaces(2 * options_.indent);
   }
+  // The indentation before a statement's first word: any indentation ends
+  // in a space, which keeps the word apart.
+  void printIndentBeforeWord() {
+    if (options_.indent == 0) return printSpaceBeforeIdentifier();
+    printIndent();
+  }
   void indentMore() { options_.indent++; }
   void indentLess() {
     if (options_.indent > 0) options_.indent--;
@@ -450,8 +456,7 @@ void Printer::printBlock(std::span<const Stmt> stmts) {
 }
 
 void Printer::printKeywordHeadAndBody(std::string_view head, Expr value, const Stmt& body) {
-  printIndent();
-  printSpaceBeforeIdentifier();
+  printIndentBeforeWord();
   print(head);
   printExpr(value, lv(Level::lowest), 0);
   print(')');
@@ -525,8 +530,7 @@ void Printer::printDecls(S::Local::Kind kind, std::span<const G::Decl> decls, ui
 }
 
 void Printer::printDeclStmt(bool is_export, S::Local::Kind kind, std::span<const G::Decl> decls) {
-  printIndent();
-  printSpaceBeforeIdentifier();
+  printIndentBeforeWord();
   if (is_export) print("export ");
   printDecls(kind, decls, 0);
   print(";\n");
@@ -685,8 +689,7 @@ void Printer::printImport(const S::Import* s) {
   }
   if (strip_imports_ || record.is_unused) return;
   if (!options_.inline_runtime.empty() && isRuntimeImport(s)) return;
-  printIndent();
-  printSpaceBeforeIdentifier();
+  printIndentBeforeWord();
   if (record.wrap_with_to_module && wrapped_) {
     printWrappedImport(s, path);
     return;
@@ -838,8 +841,7 @@ void Printer::printMember(std::string_view alias) {
 }
 
 void Printer::printExportDefault(const S::ExportDefault* s) {
-  printIndent();
-  printSpaceBeforeIdentifier();
+  printIndentBeforeWord();
   // In the bundle file the value stays, as a statement or declaration of
   // its own; an anonymous function or class becomes an expression.
   bool bare = strip_imports_;
@@ -922,8 +924,7 @@ void Printer::printStmt(const Stmt& stmt) {
     case Stmt::Tag::s_continue: {
       const std::optional<LocRef>& label =
           tag == Stmt::Tag::s_break ? stmt.as<S::Break>()->label : stmt.as<S::Continue>()->label;
-      printIndent();
-      printSpaceBeforeIdentifier();
+      printIndentBeforeWord();
       print(tag == Stmt::Tag::s_break ? "break" : "continue");
       if (label && label->ref) {
         print(' ');
@@ -933,8 +934,7 @@ void Printer::printStmt(const Stmt& stmt) {
       break;
     }
     case Stmt::Tag::s_debugger:
-      printIndent();
-      printSpaceBeforeIdentifier();
+      printIndentBeforeWord();
       print("debugger;\n");
       break;
     case Stmt::Tag::s_empty:
@@ -958,8 +958,7 @@ void Printer::printStmt(const Stmt& stmt) {
     }
     case Stmt::Tag::s_return: {
       const S::Return* r = stmt.as<S::Return>();
-      printIndent();
-      printSpaceBeforeIdentifier();
+      printIndentBeforeWord();
       print("return");
       if (r->value) {
         print(' ');
@@ -969,8 +968,7 @@ void Printer::printStmt(const Stmt& stmt) {
       break;
     }
     case Stmt::Tag::s_throw:
-      printIndent();
-      printSpaceBeforeIdentifier();
+      printIndentBeforeWord();
       print("throw ");
       printExpr(stmt.as<S::Throw>()->value, lv(Level::lowest), 0);
       print(";\n");
@@ -1017,8 +1015,7 @@ void Printer::printStmt(const Stmt& stmt) {
     }
     case Stmt::Tag::s_function: {
       const G::Fn& fn = stmt.as<S::Function>()->func;
-      printIndent();
-      printSpaceBeforeIdentifier();
+      printIndentBeforeWord();
       if (fn.flags.is_export && !strip_imports_) print("export ");
       if (fn.flags.is_async) print("async ");
       print("function");
@@ -1033,8 +1030,7 @@ void Printer::printStmt(const Stmt& stmt) {
     }
     case Stmt::Tag::s_class: {
       const S::Class* cls = stmt.as<S::Class>();
-      printIndent();
-      printSpaceBeforeIdentifier();
+      printIndentBeforeWord();
       if (cls->is_export && !strip_imports_) print("export ");
       print("class ");
       if (cls->class_.class_name && cls->class_.class_name->ref) printSymbol(*cls->class_.class_name->ref);
@@ -1048,8 +1044,7 @@ void Printer::printStmt(const Stmt& stmt) {
       break;
     case Stmt::Tag::s_for: {
       const S::For* f = stmt.as<S::For>();
-      printIndent();
-      printSpaceBeforeIdentifier();
+      printIndentBeforeWord();
       print("for (");
       if (f->init) printForLoopInit(*f->init);
       print(';');
@@ -1062,8 +1057,7 @@ void Printer::printStmt(const Stmt& stmt) {
     }
     case Stmt::Tag::s_for_in: {
       const S::ForIn* f = stmt.as<S::ForIn>();
-      printIndent();
-      printSpaceBeforeIdentifier();
+      printIndentBeforeWord();
       print("for (");
       printForLoopInit(f->init);
       print(" in ");
@@ -1074,8 +1068,7 @@ void Printer::printStmt(const Stmt& stmt) {
     }
     case Stmt::Tag::s_for_of: {
       const S::ForOf* f = stmt.as<S::ForOf>();
-      printIndent();
-      printSpaceBeforeIdentifier();
+      printIndentBeforeWord();
       print("for");
       if (f->is_await) print(" await");
       print(" (");
@@ -1102,8 +1095,7 @@ void Printer::printStmt(const Stmt& stmt) {
     }
     case Stmt::Tag::s_do_while: {
       const S::DoWhile* s = stmt.as<S::DoWhile>();
-      printIndent();
-      printSpaceBeforeIdentifier();
+      printIndentBeforeWord();
       print("do");
       if (const S::Block* block = s->body.getIf<S::Block>()) {
         print(' ');
@@ -1124,8 +1116,7 @@ void Printer::printStmt(const Stmt& stmt) {
     case Stmt::Tag::s_label: {
       const S::Label* s = stmt.as<S::Label>();
       if (!s->name.ref) internalError("Internal error: expected label to have a name ", stmtText(stmt), "\n");
-      printIndent();
-      printSpaceBeforeIdentifier();
+      printIndentBeforeWord();
       printSymbol(*s->name.ref);
       print(':');
       printBody(s->stmt);
@@ -1133,8 +1124,7 @@ void Printer::printStmt(const Stmt& stmt) {
     }
     case Stmt::Tag::s_switch: {
       const S::Switch* s = stmt.as<S::Switch>();
-      printIndent();
-      printSpaceBeforeIdentifier();
+      printIndentBeforeWord();
       print("switch (");
       printExpr(s->test_, lv(Level::lowest), 0);
       print(") {\n");
@@ -1166,8 +1156,7 @@ void Printer::printStmt(const Stmt& stmt) {
     }
     case Stmt::Tag::s_try: {
       const S::Try* s = stmt.as<S::Try>();
-      printIndent();
-      printSpaceBeforeIdentifier();
+      printIndentBeforeWord();
       print("try ");
       printBlock(s->body.slice());
       if (s->catch_) {
@@ -1195,8 +1184,7 @@ void Printer::printStmt(const Stmt& stmt) {
       // own (their imports are left out there too).
       if (strip_imports_) break;
       const S::ExportClause* s = stmt.as<S::ExportClause>();
-      printIndent();
-      printSpaceBeforeIdentifier();
+      printIndentBeforeWord();
       print("export ");
       printExportItems(s->items.slice(), s->is_single_line);
       print(";\n");
@@ -1205,8 +1193,7 @@ void Printer::printStmt(const Stmt& stmt) {
     case Stmt::Tag::s_export_from: {
       if (strip_imports_) break;
       const S::ExportFrom* s = stmt.as<S::ExportFrom>();
-      printIndent();
-      printSpaceBeforeIdentifier();
+      printIndentBeforeWord();
       print("export ");
       printExportItems(s->items.slice(), s->is_single_line);
       print(" from ");
@@ -1217,8 +1204,7 @@ void Printer::printStmt(const Stmt& stmt) {
     case Stmt::Tag::s_export_star: {
       if (strip_imports_) break;
       const S::ExportStar* s = stmt.as<S::ExportStar>();
-      printIndent();
-      printSpaceBeforeIdentifier();
+      printIndentBeforeWord();
       print("export * ");
       if (s->alias) {
         print("as ");
