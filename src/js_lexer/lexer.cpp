@@ -291,6 +291,12 @@ Status Lexer::scanOtherAt(uint32_t pos, bool newline) {
 // others first load the fields (beginAt) and hand over, by a tail call, to the
 // general scanners. No call returns here, so the hot paths need no saved
 // registers.
+// Sixteen case labels from b.
+#define BYTE_CASES_16(b)                                                                                 \
+  case (b): case (b) + 1: case (b) + 2: case (b) + 3: case (b) + 4: case (b) + 5: case (b) + 6: case (b) + 7: \
+  case (b) + 8: case (b) + 9: case (b) + 10: case (b) + 11: case (b) + 12: case (b) + 13: case (b) + 14:       \
+  case (b) + 15:
+
 Status Lexer::scanToken(bool newline) {
   const std::string_view text = contents();
   const auto* const s = reinterpret_cast<const unsigned char*>(text.data());
@@ -302,6 +308,7 @@ Status Lexer::scanToken(bool newline) {
   unsigned char c = s[pos];
 
   for (;;) {
+    // Every byte value has a case, so the jump table needs no range check.
     switch (c) {
       case '\n':
       case '\r':
@@ -493,9 +500,14 @@ Status Lexer::scanToken(bool newline) {
       case '~': return finishToken(T::tilde, pos, pos + 1, newline);
       case '@': return finishToken(T::at, pos, pos + 1, newline);
 
-      default:
-        // Non-ASCII and the ASCII bytes that start no token.
+      // Non-ASCII and the ASCII bytes that start no token.
+      case 0x00: case 0x01: case 0x02: case 0x03: case 0x04: case 0x05: case 0x06: case 0x07: case 0x08:
+      case 0x0E: case 0x0F: BYTE_CASES_16(0x10) case 0x7F:
+      BYTE_CASES_16(0x80) BYTE_CASES_16(0x90) BYTE_CASES_16(0xA0) BYTE_CASES_16(0xB0)
+      BYTE_CASES_16(0xC0) BYTE_CASES_16(0xD0) BYTE_CASES_16(0xE0) BYTE_CASES_16(0xF0)
         return scanOtherAt(pos, newline);
+      default:
+        __builtin_unreachable();
     }
   }
 
@@ -503,6 +515,7 @@ other:
   return skipOtherAndScan();
 }
 
+#undef BYTE_CASES_16
 
 Status Lexer::skipOtherAndScan() {
   for (;;) {
