@@ -237,20 +237,19 @@ struct Lexer {
     end = current = n;
     code_point = -1;
   }
-  // The token t from `from` up to `to`: every field of the token written once.
-  [[gnu::always_inline]] Status finishToken(T t, uint32_t from, uint32_t to, bool newline) {
+  // The token t from `from` up to `to` (has_newline_before is already set):
+  // every other field of the token written once.
+  [[gnu::always_inline]] Status finishToken(T t, uint32_t from, uint32_t to) {
     token = t;
     start = from;
     end = to;
-    has_newline_before = newline;
     return Error::None;
   }
   // Loads `code_point` and `current` for the code point at `end`: what the
   // scanners that step through the input start from.
   void loadCodePoint() { setPos(end); }
   // beginAt for the ASCII character c at pos.
-  [[gnu::always_inline]] void beginAtASCII(uint32_t pos, int32_t c, bool newline) {
-    has_newline_before = newline;
+  [[gnu::always_inline]] void beginAtASCII(uint32_t pos, int32_t c) {
     token = T::end_of_file;
     start = end = pos;
     code_point = c;
@@ -258,8 +257,8 @@ struct Lexer {
   }
   // The slow ends of scanToken, kept out of it so that it calls nothing but
   // in tail position.
-  [[gnu::noinline]] Status endOfInput(bool newline);
-  [[gnu::noinline]] Status scanOtherAt(uint32_t pos, bool newline);
+  [[gnu::noinline]] Status endOfInput();
+  [[gnu::noinline]] Status scanOtherAt(uint32_t pos);
   Status scanHashToken();
   // A name at pos of the n bytes at s (the source).
   [[gnu::noinline]] Status scanIdentifierAt(uint32_t pos, const unsigned char* s, uint32_t n);
@@ -277,8 +276,8 @@ struct Lexer {
     start = end;
   }
   // "&" "&&" "&&=" "&=" and the operators of the same shape.
-  Status doubledOperator(const unsigned char* s, uint32_t n, uint32_t pos, bool newline, T single, T doubled,
-                         T doubled_equals, T single_equals);
+  Status doubledOperator(const unsigned char* s, uint32_t n, uint32_t pos, T single, T doubled, T doubled_equals,
+                         T single_equals);
   bool gate(int32_t pos) const { return !lookahead && prev_error_loc != pos; }
   std::string_view foundText() const;
   // The slow ends of expect() and expectOrInsertSemicolon(): report, then consume.

@@ -115,15 +115,14 @@ Status Lexer::skipBlockComment() {
 }
 
 [[gnu::always_inline]] inline Status Lexer::doubledOperator(const unsigned char* s, uint32_t n, uint32_t pos,
-                                                            bool newline, T single, T doubled, T doubled_equals,
-                                                            T single_equals) {
+                                                            T single, T doubled, T doubled_equals, T single_equals) {
   const unsigned char c1 = pos + 1 < n ? s[pos + 1] : 0;
   if (c1 == s[pos]) {
-    if (pos + 2 < n && s[pos + 2] == '=') return finishToken(doubled_equals, pos, pos + 3, newline);
-    return finishToken(doubled, pos, pos + 2, newline);
+    if (pos + 2 < n && s[pos + 2] == '=') return finishToken(doubled_equals, pos, pos + 3);
+    return finishToken(doubled, pos, pos + 2);
   }
-  if (c1 == '=') return finishToken(single_equals, pos, pos + 2, newline);
-  return finishToken(single, pos, pos + 1, newline);
+  if (c1 == '=') return finishToken(single_equals, pos, pos + 2);
+  return finishToken(single, pos, pos + 1);
 }
 
 Status Lexer::scanHashToken() {
@@ -205,7 +204,7 @@ Status Lexer::scanIdentifierRest(uint32_t pos, uint32_t after, const unsigned ch
   // Near the end of the input, U+200C/U+200D, escapes and non-ASCII after the name.
   after = skipIdentifierTail(s, after, n);
   if (after < n && s[after] == '\\') {
-    beginAtASCII(pos, s[pos], has_newline_before);
+    beginAtASCII(pos, s[pos]);
     return scanIdentifierWithEscapes(false);
   }
   identifier = std::string_view(text.data() + pos, after - pos);
@@ -267,7 +266,7 @@ Status Lexer::scanDecimalAt(uint32_t pos, const unsigned char* s, uint32_t n) {
       return Error::None;
     }
   }
-  beginAtASCII(pos, c, has_newline_before);
+  beginAtASCII(pos, c);
   return scanNumber();
 }
 
@@ -275,14 +274,15 @@ Status Lexer::legacyHTMLCommentError() {
   return addUnsupportedSyntaxError("Legacy HTML comments not implemented yet!");
 }
 
-Status Lexer::endOfInput(bool newline) {
+Status Lexer::endOfInput() {
   const uint32_t n = static_cast<uint32_t>(contents().size());
-  return finishToken(T::end_of_file, n, n, newline);
+  return finishToken(T::end_of_file, n, n);
 }
 
-Status Lexer::scanOtherAt(uint32_t pos, bool newline) {
+Status Lexer::scanOtherAt(uint32_t pos) {
   const std::string_view text = contents();
-  beginAt(reinterpret_cast<const unsigned char*>(text.data()), static_cast<uint32_t>(text.size()), pos, newline);
+  beginAt(reinterpret_cast<const unsigned char*>(text.data()), static_cast<uint32_t>(text.size()), pos,
+          has_newline_before);
   return skipOtherAndScan();
 }
 
@@ -303,7 +303,10 @@ Status Lexer::scanToken(bool newline) {
   const uint32_t n = static_cast<uint32_t>(text.size());
   auto byte = [&](uint32_t i) -> unsigned char { return i < n ? s[i] : 0; };
   uint32_t pos = end;
-  if (pos >= n) [[unlikely]] return endOfInput(newline);
+  // Written first and set again where a line break is seen, so that the
+  // flag takes no register in the loop.
+  has_newline_before = newline;
+  if (pos >= n) [[unlikely]] return endOfInput();
   // The byte at pos; non-ASCII is decoded by scanOtherAt.
   unsigned char c = s[pos];
 
@@ -312,7 +315,7 @@ Status Lexer::scanToken(bool newline) {
     switch (c) {
       case '\n':
       case '\r':
-        newline = true;
+        has_newline_before = true;
         [[fallthrough]];
       case ' ':
       case '\t':
@@ -320,21 +323,18 @@ Status Lexer::scanToken(bool newline) {
         // go eight (indentation) or sixteen bytes at a time.
         pos++;
         if (pos < n && s[pos] <= ' ' && scan::isBlankOrLineBreak(s[pos])) {
-          pos = scan::skipWhitespace(s, pos, n, newline);
+          bool line_break = false;
+          pos = scan::skipWhitespace(s, pos, n, line_break);
+          if (line_break) has_newline_before = true;
         }
-        if (pos >= n) return endOfInput(newline);
+        if (pos >= n) return endOfInput();
         c = s[pos];
-        // A name is the commonest thing after a blank: go there without the switch.
-        if (scan::is_identifier_start[c]) {
-          has_newline_before = newline;
-          return scanIdentifierAt(pos, s, n);
-        }
         continue;
 
       case 0x0B:
       case 0x0C:
         pos++;
-        if (pos >= n) return endOfInput(newline);
+        if (pos >= n) return endOfInput();
         c = s[pos];
         continue;
 
@@ -345,76 +345,74 @@ Status Lexer::scanToken(bool newline) {
       case 'J': case 'K': case 'L': case 'M': case 'N': case 'O': case 'P': case 'Q': case 'R':
       case 'S': case 'T': case 'U': case 'V': case 'W': case 'X': case 'Y': case 'Z':
       case '_': case '$':
-        has_newline_before = newline;
         return scanIdentifierAt(pos, s, n);
 
       case '0': case '1': case '2': case '3': case '4':
       case '5': case '6': case '7': case '8': case '9':
-        has_newline_before = newline;
         return scanNumberAt(pos);
 
       case '\\':
-        beginAtASCII(pos, c, newline);
+        beginAtASCII(pos, c);
         return scanIdentifierWithEscapes(false);
 
       case '.': {
         const unsigned char c1 = byte(pos + 1);
         if (c1 >= '0' && c1 <= '9') {
-          beginAtASCII(pos, c, newline);
+          beginAtASCII(pos, c);
           return scanNumber();
         }
-        if (c1 == '.' && byte(pos + 2) == '.') return finishToken(T::dot_dot_dot, pos, pos + 3, newline);
-        return finishToken(T::dot, pos, pos + 1, newline);
+        if (c1 == '.' && byte(pos + 2) == '.') return finishToken(T::dot_dot_dot, pos, pos + 3);
+        return finishToken(T::dot, pos, pos + 1);
       }
 
       case '"':
       case '\'':
-        beginAtASCII(pos, c, newline);
+        beginAtASCII(pos, c);
         return scanStringLiteral(static_cast<uint8_t>(c));
 
       case '`':
-        beginAtASCII(pos, c, newline);
+        beginAtASCII(pos, c);
         return scanTemplate();
 
       case '#':
-        beginAtASCII(pos, c, newline);
+        beginAtASCII(pos, c);
         return scanHashToken();
 
       case '/': {
         const unsigned char c1 = byte(pos + 1);
         if (c1 == '/' || c1 == '*') {
-          beginAtASCII(pos, c, newline);
+          beginAtASCII(pos, c);
           goto other;
         }
-        if (c1 == '=') return finishToken(T::slash_equals, pos, pos + 2, newline);
-        return finishToken(T::slash, pos, pos + 1, newline);
+        if (c1 == '=') return finishToken(T::slash_equals, pos, pos + 2);
+        return finishToken(T::slash, pos, pos + 1);
       }
 
       case '-': {
         const unsigned char c1 = byte(pos + 1);
         if (c1 == '-') {
-          if (byte(pos + 2) == '>' && newline) {
-            beginAtASCII(pos, c, newline);
+          if (byte(pos + 2) == '>' && has_newline_before) {
+            beginAtASCII(pos, c);
             goto other;
           }
-          return finishToken(T::minus_minus, pos, pos + 2, newline);
+          return finishToken(T::minus_minus, pos, pos + 2);
         }
-        if (c1 == '=') return finishToken(T::minus_equals, pos, pos + 2, newline);
-        return finishToken(T::minus, pos, pos + 1, newline);
+        if (c1 == '=') return finishToken(T::minus_equals, pos, pos + 2);
+        return finishToken(T::minus, pos, pos + 1);
       }
 
       case '<': {
         const unsigned char c1 = byte(pos + 1);
         if (c1 == '!' && byte(pos + 2) == '-' && byte(pos + 3) == '-') {
-          beginAtASCII(pos, c, newline);
+          beginAtASCII(pos, c);
           return legacyHTMLCommentError();
         }
         if (c1 == '<') {
-          if (byte(pos + 2) == '=') return finishToken(T::less_than_less_than_equals, pos, pos + 3, newline);
-          return finishToken(T::less_than_less_than, pos, pos + 2, newline);
+          if (byte(pos + 2) == '=') return finishToken(T::less_than_less_than_equals, pos, pos + 3);
+          return finishToken(T::less_than_less_than, pos, pos + 2);
         }
-        if (c1 == '=') return finishToken(T::less_than_equals, pos, pos + 2, newline);
-        return finishToken(T::less_than, pos, pos + 1, newline);
+        if (c1 == '=') return finishToken(T::less_than_equals, pos, pos + 2);
+        return finishToken(T::less_than, pos, pos + 1);
       }
 
       case '>': {
@@ -423,89 +421,89 @@ Status Lexer::scanToken(bool newline) {
           const unsigned char c2 = byte(pos + 2);
           if (c2 == '>') {
             if (byte(pos + 3) == '=') {
-              return finishToken(T::greater_than_greater_than_greater_than_equals, pos, pos + 4, newline);
+              return finishToken(T::greater_than_greater_than_greater_than_equals, pos, pos + 4);
             }
-            return finishToken(T::greater_than_greater_than_greater_than, pos, pos + 3, newline);
+            return finishToken(T::greater_than_greater_than_greater_than, pos, pos + 3);
           }
-          if (c2 == '=') return finishToken(T::greater_than_greater_than_equals, pos, pos + 3, newline);
-          return finishToken(T::greater_than_greater_than, pos, pos + 2, newline);
+          if (c2 == '=') return finishToken(T::greater_than_greater_than_equals, pos, pos + 3);
+          return finishToken(T::greater_than_greater_than, pos, pos + 2);
         }
-        if (c1 == '=') return finishToken(T::greater_than_equals, pos, pos + 2, newline);
-        return finishToken(T::greater_than, pos, pos + 1, newline);
+        if (c1 == '=') return finishToken(T::greater_than_equals, pos, pos + 2);
+        return finishToken(T::greater_than, pos, pos + 1);
       }
 
       case '=': {
         const unsigned char c1 = byte(pos + 1);
         if (c1 == '=') {
-          if (byte(pos + 2) == '=') return finishToken(T::equals_equals_equals, pos, pos + 3, newline);
-          return finishToken(T::equals_equals, pos, pos + 2, newline);
+          if (byte(pos + 2) == '=') return finishToken(T::equals_equals_equals, pos, pos + 3);
+          return finishToken(T::equals_equals, pos, pos + 2);
         }
-        if (c1 == '>') return finishToken(T::equals_greater_than, pos, pos + 2, newline);
-        return finishToken(T::equals, pos, pos + 1, newline);
+        if (c1 == '>') return finishToken(T::equals_greater_than, pos, pos + 2);
+        return finishToken(T::equals, pos, pos + 1);
       }
 
       case '!':
         if (byte(pos + 1) == '=') {
-          if (byte(pos + 2) == '=') return finishToken(T::exclamation_equals_equals, pos, pos + 3, newline);
-          return finishToken(T::exclamation_equals, pos, pos + 2, newline);
+          if (byte(pos + 2) == '=') return finishToken(T::exclamation_equals_equals, pos, pos + 3);
+          return finishToken(T::exclamation_equals, pos, pos + 2);
         }
-        return finishToken(T::exclamation, pos, pos + 1, newline);
+        return finishToken(T::exclamation, pos, pos + 1);
 
       // "&&" "&&=" "&=" "&", and the same shapes for "|", "*" and "?".
       case '&':
-        return doubledOperator(s, n, pos, newline, T::ampersand, T::ampersand_ampersand, T::ampersand_ampersand_equals,
+        return doubledOperator(s, n, pos, T::ampersand, T::ampersand_ampersand, T::ampersand_ampersand_equals,
                                T::ampersand_equals);
       case '|':
-        return doubledOperator(s, n, pos, newline, T::bar, T::bar_bar, T::bar_bar_equals, T::bar_equals);
+        return doubledOperator(s, n, pos, T::bar, T::bar_bar, T::bar_bar_equals, T::bar_equals);
       case '*':
-        return doubledOperator(s, n, pos, newline, T::asterisk, T::asterisk_asterisk, T::asterisk_asterisk_equals,
+        return doubledOperator(s, n, pos, T::asterisk, T::asterisk_asterisk, T::asterisk_asterisk_equals,
                                T::asterisk_equals);
 
       case '?': {
         const unsigned char c1 = byte(pos + 1);
         if (c1 == '?') {
-          if (byte(pos + 2) == '=') return finishToken(T::question_question_equals, pos, pos + 3, newline);
-          return finishToken(T::question_question, pos, pos + 2, newline);
+          if (byte(pos + 2) == '=') return finishToken(T::question_question_equals, pos, pos + 3);
+          return finishToken(T::question_question, pos, pos + 2);
         }
         const unsigned char c2 = byte(pos + 2);
         if (c1 == '.' && !(c2 >= '0' && c2 <= '9')) {
           // "a?.5:b" is a conditional: the "." belongs to the number.
-          return finishToken(T::question_dot, pos, pos + 2, newline);
+          return finishToken(T::question_dot, pos, pos + 2);
         }
-        return finishToken(T::question, pos, pos + 1, newline);
+        return finishToken(T::question, pos, pos + 1);
       }
 
       case '^':
-        if (byte(pos + 1) == '=') return finishToken(T::caret_equals, pos, pos + 2, newline);
-        return finishToken(T::caret, pos, pos + 1, newline);
+        if (byte(pos + 1) == '=') return finishToken(T::caret_equals, pos, pos + 2);
+        return finishToken(T::caret, pos, pos + 1);
       case '%':
-        if (byte(pos + 1) == '=') return finishToken(T::percent_equals, pos, pos + 2, newline);
-        return finishToken(T::percent, pos, pos + 1, newline);
+        if (byte(pos + 1) == '=') return finishToken(T::percent_equals, pos, pos + 2);
+        return finishToken(T::percent, pos, pos + 1);
       case '+': {
         const unsigned char c1 = byte(pos + 1);
-        if (c1 == '+') return finishToken(T::plus_plus, pos, pos + 2, newline);
-        if (c1 == '=') return finishToken(T::plus_equals, pos, pos + 2, newline);
-        return finishToken(T::plus, pos, pos + 1, newline);
+        if (c1 == '+') return finishToken(T::plus_plus, pos, pos + 2);
+        if (c1 == '=') return finishToken(T::plus_equals, pos, pos + 2);
+        return finishToken(T::plus, pos, pos + 1);
       }
 
-      case '(': return finishToken(T::open_paren, pos, pos + 1, newline);
-      case ')': return finishToken(T::close_paren, pos, pos + 1, newline);
-      case '[': return finishToken(T::open_bracket, pos, pos + 1, newline);
-      case ']': return finishToken(T::close_bracket, pos, pos + 1, newline);
-      case '{': return finishToken(T::open_brace, pos, pos + 1, newline);
-      case '}': return finishToken(T::close_brace, pos, pos + 1, newline);
-      case ',': return finishToken(T::comma, pos, pos + 1, newline);
-      case ':': return finishToken(T::colon, pos, pos + 1, newline);
-      case ';': return finishToken(T::semicolon, pos, pos + 1, newline);
-      case '~': return finishToken(T::tilde, pos, pos + 1, newline);
-      case '@': return finishToken(T::at, pos, pos + 1, newline);
+      case '(': return finishToken(T::open_paren, pos, pos + 1);
+      case ')': return finishToken(T::close_paren, pos, pos + 1);
+      case '[': return finishToken(T::open_bracket, pos, pos + 1);
+      case ']': return finishToken(T::close_bracket, pos, pos + 1);
+      case '{': return finishToken(T::open_brace, pos, pos + 1);
+      case '}': return finishToken(T::close_brace, pos, pos + 1);
+      case ',': return finishToken(T::comma, pos, pos + 1);
+      case ':': return finishToken(T::colon, pos, pos + 1);
+      case ';': return finishToken(T::semicolon, pos, pos + 1);
+      case '~': return finishToken(T::tilde, pos, pos + 1);
+      case '@': return finishToken(T::at, pos, pos + 1);
 
       // Non-ASCII and the ASCII bytes that start no token.
       case 0x00: case 0x01: case 0x02: case 0x03: case 0x04: case 0x05: case 0x06: case 0x07: case 0x08:
       case 0x0E: case 0x0F: BYTE_CASES_16(0x10) case 0x7F:
       BYTE_CASES_16(0x80) BYTE_CASES_16(0x90) BYTE_CASES_16(0xA0) BYTE_CASES_16(0xB0)
       BYTE_CASES_16(0xC0) BYTE_CASES_16(0xD0) BYTE_CASES_16(0xE0) BYTE_CASES_16(0xF0)
-        return scanOtherAt(pos, newline);
+        return scanOtherAt(pos);
       default:
         __builtin_unreachable();
     }
