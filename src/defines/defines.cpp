@@ -119,6 +119,15 @@ Expr copyValue(Expr value, js_ast::Arena& arena) {
   }
 }
 
+// A double-quoted string of printable ASCII without escapes, such as the
+// usual "\"development\"": JSON reads it as its inner text.
+bool isPlainJSONString(std::string_view text) {
+  if (text.size() < 2 || text.front() != '"' || text.back() != '"') return false;
+  for (char c : text.substr(1, text.size() - 2))
+    if (c < 0x20 || c > 0x7e || c == '"' || c == '\\') return false;
+  return true;
+}
+
 Result<DefineData> parseValue(std::string_view text, logger::Log& log, js_ast::Arena& arena,
                               js_ast::Arena& scratch, bool& dropped) {
   dropped = false;
@@ -131,6 +140,14 @@ Result<DefineData> parseValue(std::string_view text, logger::Log& log, js_ast::A
     data.value = Expr::Data(Expr::Tag::e_identifier, arena.make<js_ast::E::Identifier>(ident));
     data.identifier_text = name;
     data.removable_if_unused = true;
+    return data;
+  }
+  // Made here as the reader would make it: the reader's records would sit
+  // in the node stores until the first file empties them, and emptying
+  // stores that hold records reads every one of their pages.
+  if (isPlainJSONString(text)) {
+    js_ast::String str = js_ast::String::init(arena.dupString(text.substr(1, text.size() - 2)));
+    data.value = Expr::Data(Expr::Tag::e_string, arena.make<js_ast::String>(str));
     return data;
   }
   logger::Source source;

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "js_ast/store.h"
+#include "json_parser/json_parser.h"
 
 namespace tolvik::defines {
 namespace {
@@ -113,6 +115,36 @@ TEST(Defines, ValueKinds) {
   ASSERT_EQ(arr->items.size(), 2u);
   EXPECT_EQ(arr->items[0].as<js_ast::E::Number>()->value, 1);
   EXPECT_EQ(textOf(arr->items[1].data), "x");
+}
+
+// Plain string values are made without the JSON reader, exactly as it would
+// make them, and leave nothing in the node stores.
+TEST(Defines, PlainStringValuesAsJSONReadsThem) {
+  for (std::string_view text : {"\"development\"", "\"\"", "\"a b~!\"", "\"x\\ny\"", "\"caf\xc3\xa9\"", " \"pad\""}) {
+    SCOPED_TRACE(text);
+    js_ast::resetStores();
+    logger::Log log;
+    auto parsed = DefineData::from_input({{"K", text}}, log);
+    ASSERT_TRUE(parsed.ok());
+    ASSERT_EQ(parsed->entries.size(), 1u);
+    const js_ast::String* ours = parsed->entries[0].second.value.as<js_ast::String>();
+
+    logger::Source source;
+    source.contents = text;
+    js_ast::Arena arena;
+    auto json = json_parser::parseJSON(source, log, arena);
+    ASSERT_TRUE(json.ok());
+    const js_ast::String* theirs = json->as<js_ast::String>();
+    EXPECT_EQ(ours->utf8, theirs->utf8);
+    EXPECT_TRUE(std::equal(ours->value.begin(), ours->value.end(), theirs->value.begin(), theirs->value.end()));
+    EXPECT_EQ(ours->prefer_template, theirs->prefer_template);
+    EXPECT_EQ(log.msgs.size(), 0u);
+    js_ast::resetStores();
+  }
+  js_ast::resetStores();
+  logger::Log log;
+  ASSERT_TRUE(DefineData::from_input({{"process.env.NODE_ENV", "\"development\""}}, log).ok());
+  EXPECT_EQ(js_ast::exprStore().recordCount(), 0u);
 }
 
 TEST(Defines, DefaultNodeEnvDefine) {
