@@ -81,7 +81,7 @@ void VISIT_PARSER::declareJSXSymbols() {
   const options::Pragma& pragma = options.jsx;
   auto make = [&](std::string_view wanted) {
     Ref ref = newGeneratedSymbol(Symbol::Kind::hoisted, wanted);
-    module_scope->generated.append(allocator, ref);
+    addGeneratedSymbol(module_scope, ref);
     return ref;
   };
   if (pragma.development) jsx_filename_ref = make("__jsxFilename");
@@ -178,7 +178,7 @@ Part VISIT_PARSER::runtimeImportPart(std::string_view name, Ref ref) {
 
   std::string ns_name = "import_" + safeNameFromPath(runtime_path);
   Ref ns = newSymbol(Symbol::Kind::other, allocator.dupString(ns_name));
-  module_scope->generated.append(allocator, ns);
+  addGeneratedSymbol(module_scope, ns);
 
   ClauseItem item{.alias = name, .alias_loc = logger::Loc::none(), .name = LocRef{logger::Loc::none(), ref}, .original_name = name};
   Stmt stmt = Stmt::alloc(S::Import{.namespace_ref = ns, .items = List<ClauseItem>::one(allocator, item), .import_record_index = index},
@@ -293,7 +293,7 @@ Result<Ast> VISIT_PARSER::runDriver() {
     module_scope->members.put(allocator, "require", Member{*env_require_ref, logger::Loc::none()});
   }
   require_ref = newGeneratedSymbol(Symbol::Kind::other, "__require");
-  module_scope->generated.append(allocator, *require_ref);
+  addGeneratedSymbol(module_scope, *require_ref);
 
   // Step 8: `exports` and `module`. A top-level `var` of a CommonJS file is
   // the implicit symbol itself; any other declaration of the name is the
@@ -302,7 +302,7 @@ Result<Ast> VISIT_PARSER::runDriver() {
     if (Member* existing = module_scope->members.get(name)) {
       if (symbolOf(existing->ref).kind == Symbol::Kind::hoisted && !esm) return existing->ref;
       Ref ref = newSymbol(Symbol::Kind::hoisted, name);
-      module_scope->generated.append(allocator, ref);
+      addGeneratedSymbol(module_scope, ref);
       return ref;
     }
     Ref ref = newSymbol(Symbol::Kind::hoisted, name);
