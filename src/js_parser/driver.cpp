@@ -327,13 +327,11 @@ Result<Ast> VISIT_PARSER::runDriver() {
     define_identifier_names = &filters.identifiers;
   }
   (void)takePartUses();
-  declared_symbols.clear();
   import_records_for_current_part.clear();
-  scopes_for_current_part.clear();
   // The main part visits every scope and declares and uses most symbols:
   // room for all of them, so that the lists never copy themselves.
-  scopes_for_current_part.reserve(visit_scopes.size());
-  declared_symbols.reserve(symbols.size());
+  scopes_for_current_part = List<Scope*>::initCapacity(allocator, visit_scopes.size());
+  declared_symbols = List<DeclaredSymbol>::initCapacity(allocator, symbols.size());
   part_uses.reserve(symbols.size());
   // Most names are declared in several scopes: a table for a fourth of the
   // symbols' count grows at most once or twice.
@@ -370,12 +368,13 @@ Result<Ast> VISIT_PARSER::runDriver() {
   if (!stmts.empty()) {
     Part part;
     part.stmts = stmts;
-    // Each list goes back as soon as the part holds its copy.
-    part.scopes = List<Scope*>::fromVector(allocator, scopes_for_current_part);
-    releaseVector(scopes_for_current_part);
+    // The arena lists become the part's as they are; the others go back as
+    // soon as the part holds its copy.
+    part.scopes = scopes_for_current_part;
+    scopes_for_current_part = {};
     part.import_record_indices = List<uint32_t>::fromVector(allocator, import_records_for_current_part);
-    part.declared_symbols = List<DeclaredSymbol>::fromVector(allocator, declared_symbols);
-    releaseVector(declared_symbols);
+    part.declared_symbols = declared_symbols;
+    declared_symbols = {};
     part.symbol_uses = takePartUses();
     // Every slot is clear now, as a fresh list's would be.
     releaseVector(part_uses);

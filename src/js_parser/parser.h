@@ -540,8 +540,10 @@ class NewParser {
 
   // Current-part lists.
   std::vector<uint32_t> import_records_for_current_part;
-  allocators::BulkVector<js_ast::DeclaredSymbol> declared_symbols;
-  allocators::BulkVector<Scope*> scopes_for_current_part;
+  // Lists in the arena: the main part takes them over as they are, where
+  // copies would add to the file's peak memory.
+  List<js_ast::DeclaredSymbol> declared_symbols;
+  List<Scope*> scopes_for_current_part;
 
   js_ast::ArenaMap<ast::Ref, js_ast::NamedImport, js_ast::RefKeyHash> named_imports;
   js_ast::ArenaMap<std::string_view, js_ast::NamedExport, js_ast::StringHash> named_exports;

@@ -55,7 +55,7 @@ void VISIT_PARSER::pushScopeForVisitPass(Scope::Kind kind, logger::Loc loc) {
   }
   current_scope = scope;
   bindScopeMembers(*scope);
-  scopes_for_current_part.push_back(scope);
+  scopes_for_current_part.append(allocator, scope);
 }
 
 VISIT_TEMPLATE
