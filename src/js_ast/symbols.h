@@ -94,15 +94,15 @@ struct Symbol {
       return map;
     }
     Symbol* get(Ref ref) const {
-      if (ref.isNull() || ref.is_source_contents_slice) return nullptr;
-      if (ref.source_index >= symbols_for_source.size()) return nullptr;
-      auto list = symbols_for_source[ref.source_index];
-      if (ref.inner_index >= list.size()) return nullptr;
-      return &list[ref.inner_index];
+      if (ref.isNull() || ref.isSourceContentsSlice()) return nullptr;
+      if (ref.sourceIndex() >= symbols_for_source.size()) return nullptr;
+      auto list = symbols_for_source[ref.sourceIndex()];
+      if (ref.innerIndex() >= list.size()) return nullptr;
+      return &list[ref.innerIndex()];
     }
     // The namespace alias of a symbol that get() found, if it has one.
     const NamespaceAlias* namespaceAlias(Ref ref) const {
-      const NamespaceAliasMap* aliases = aliases_for_source[ref.source_index];
+      const NamespaceAliasMap* aliases = aliases_for_source[ref.sourceIndex()];
       return aliases->empty() ? nullptr : aliases->get(ref);
     }
     // The end of the symbol's link chain.

@@ -9,7 +9,7 @@ FindLabelSymbolResult NewParser<TS, JSX, SCAN>::findLabelSymbol(logger::Loc loc,
   for (Scope* scope = current_scope; scope != nullptr; scope = scope->parent) {
     if (scope->kind == ScopeKind::label) {
       ast::Ref label = labelRefOf(scope);
-      if (!label.isNull() && symbols[label.inner_index].original_name == name) {
+      if (!label.isNull() && symbols[label.innerIndex()].original_name == name) {
         recordUsage(label);
         return {label, scope->label_stmt_is_loop, true};
       }
@@ -31,7 +31,7 @@ bool NewParser<TS, JSX, SCAN>::labelIsOpen(std::string_view name) const {
   for (const Scope* scope = current_scope; scope != nullptr; scope = scope->parent) {
     if (scope->kind == ScopeKind::label) {
       ast::Ref label = labelRefOf(scope);
-      if (!label.isNull() && symbols[label.inner_index].original_name == name) return true;
+      if (!label.isNull() && symbols[label.innerIndex()].original_name == name) return true;
     }
     if (scope->kind == ScopeKind::entry || scope->kind == ScopeKind::function_args ||
         scope->kind == ScopeKind::function_body)

@@ -784,7 +784,7 @@ void NewParser<TS, JSX, SCAN>::recordExportedBinding(Binding binding) {
 template <bool TS, bool JSX, bool SCAN>
 ast::Ref NewParser<TS, JSX, SCAN>::declareCommonJSSymbol(SymbolKind kind, std::string_view name) {
   js_ast::Member* member = module_scope->members.get(name);
-  if (member && symbols[member->ref.inner_index].kind == SymbolKind::hoisted && !esm) return member->ref;
+  if (member && symbols[member->ref.innerIndex()].kind == SymbolKind::hoisted && !esm) return member->ref;
   ast::Ref ref = newSymbol(kind, name);
   if (member) {
     addGeneratedSymbol(module_scope, ref);

@@ -268,7 +268,7 @@ class NewParser {
       case Expr::Tag::e_identifier: {
         // Names in the source are kept as slices: eval has 4 bytes, arguments 9.
         ast::Ref ref = target.as<E::Identifier>()->ref;
-        if (ref.is_source_contents_slice && ref.inner_index != 4 && ref.inner_index != 9) return;
+        if (ref.isSourceContentsSlice() && ref.innerIndex() != 4 && ref.innerIndex() != 9) return;
         if (!isStrictHere()) return;
         break;
       }
@@ -305,9 +305,9 @@ class NewParser {
   ast::Ref storeAllocatedName(std::string_view name);
   // Inline: called for every identifier the visit binds.
   std::string_view loadNameFromRef(ast::Ref ref) const {
-    if (ref.is_source_contents_slice) return std::string_view(source.contents.data() + ref.source_index, ref.inner_index);
-    if (ref.source_index == ast::Ref::max_index) return allocated_names[ref.inner_index];
-    return symbols[ref.inner_index].original_name;
+    if (ref.isSourceContentsSlice()) return std::string_view(source.contents.data() + ref.sourceIndex(), ref.innerIndex());
+    if (ref.sourceIndex() == ast::Ref::max_index) return allocated_names[ref.innerIndex()];
+    return symbols[ref.innerIndex()].original_name;
   }
   void markStrictModeFeature(StrictModeFeature feature, Range range, std::string_view detail);
   // Why the code at the current token is strict, or sloppy_mode.

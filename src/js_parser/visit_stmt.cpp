@@ -157,7 +157,7 @@ void VISIT_PARSER::visitStmts(List<Stmt>& stmts) {
       target = &tail;
     } else if (stmt.tag() == STag::s_function && isBlockLike(current_scope->kind)) {
       auto* fn = stmt.as<S::Function>();
-      if (fn->func.name && fn->func.name->ref && !fn->func.name->ref->is_source_contents_slice &&
+      if (fn->func.name && fn->func.name->ref && !fn->func.name->ref->isSourceContentsSlice() &&
           symbolOf(*fn->func.name->ref).kind == Symbol::Kind::hoisted_function) {
         target = &hoisted_functions;
       }
