@@ -48,6 +48,11 @@ Result<size_t> NewParser<TS, JSX, SCAN>::pushScopeForParsePass(ScopeKind kind, l
 }
 
 template <bool TS, bool JSX, bool SCAN>
+void NewParser<TS, JSX, SCAN>::addGeneratedSymbol(Scope* scope, ast::Ref ref) {
+  generated_symbols.push_back(ScopeGeneratedSymbol{scope, ref});
+}
+
+template <bool TS, bool JSX, bool SCAN>
 void NewParser<TS, JSX, SCAN>::popScope() {
   Scope* scope = current_scope;
   if (scope->contains_direct_eval) {

@@ -839,7 +839,7 @@ std::optional<Expr> VISIT_PARSER::maybeRewritePropertyAccess(logger::Loc loc, As
     } else {
       std::string_view stored = allocator.dupString(name);
       Ref item_ref = newSymbol(Symbol::Kind::import_, stored);
-      module_scope->generated.append(allocator, item_ref);
+      addGeneratedSymbol(module_scope, item_ref);
       item = LocRef{loc, item_ref};
       items->put(allocator, stored, item);
       is_import_item.put(allocator, item_ref, true);
