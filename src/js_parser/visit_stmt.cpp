@@ -61,9 +61,9 @@ void VISIT_PARSER::pushScopeForVisitPass(Scope::Kind kind, logger::Loc loc) {
 VISIT_TEMPLATE
 void VISIT_PARSER::bindScopeMembers(const Scope& scope) {
   if (!scope.members.empty()) {
-    name_bindings.bindAll(&scope, [&](auto&& bind) {
-      scope.members.forEach([&](std::string_view name, const Member& member) { bind(name, member.ref); });
-    });
+    const uint32_t mark = name_bindings.startBinding();
+    for (const auto& member : scope.members) name_bindings.bind(member.key, member.value.ref);
+    name_bindings.endBinding(&scope, mark);
   }
   if (scope.kind == Scope::Kind::with) name_bindings.enterWith();
 }
@@ -71,7 +71,9 @@ void VISIT_PARSER::bindScopeMembers(const Scope& scope) {
 VISIT_TEMPLATE
 void VISIT_PARSER::addMemberToCurrentScope(std::string_view name, Ref ref) {
   current_scope->members.put(allocator, name, Member{ref, logger::Loc::none()});
-  name_bindings.bindAll(current_scope, [&](auto&& bind) { bind(name, ref); });
+  const uint32_t mark = name_bindings.startBinding();
+  name_bindings.bind(name, ref);
+  name_bindings.endBinding(current_scope, mark);
 }
 
 VISIT_TEMPLATE
