@@ -232,6 +232,7 @@ class NewParser {
   // newSymbol without noting the name as taken (a generated symbol's name
   // is only the one it wants).
   ast::Ref addSymbol(SymbolKind kind, std::string_view name);
+  ast::Ref addSymbolAfterGrowing(SymbolKind kind, std::string_view name);
   ast::Ref declareSymbol(SymbolKind kind, Loc loc, std::string_view name);
   void checkVarInBlock(Loc loc, std::string_view name);
   void declareBinding(SymbolKind kind, Binding binding, const ParseStatementOptions& opts);

@@ -111,16 +111,24 @@ ast::Ref NewParser<TS, JSX, SCAN>::newSymbol(SymbolKind kind, std::string_view n
 
 template <bool TS, bool JSX, bool SCAN>
 ast::Ref NewParser<TS, JSX, SCAN>::addSymbol(SymbolKind kind, std::string_view name) {
+  // The growth is a tail call of its own, so the common case saves no
+  // registers.
+  if (symbols.size() == symbols.capacity()) [[unlikely]] return addSymbolAfterGrowing(kind, name);
   uint32_t inner = static_cast<uint32_t>(symbols.size());
-  // A quarter more at a time: the list's unwritten end still takes memory
-  // on a large page.
-  if (symbols.size() == symbols.capacity()) symbols.reserve(symbols.capacity() + symbols.capacity() / 4 + 64);
   // Filled in place, like the scope order above.
   js_ast::Symbol& symbol = symbols.emplace_back();
   symbol.original_name = name;
   symbol.kind = kind;
   if (name.size() == 3 && name == "let") [[unlikely]] names_let = true;
   return ast::Ref::init(inner, source.index, false);
+}
+
+template <bool TS, bool JSX, bool SCAN>
+[[gnu::noinline]] ast::Ref NewParser<TS, JSX, SCAN>::addSymbolAfterGrowing(SymbolKind kind, std::string_view name) {
+  // A quarter more at a time: the list's unwritten end still takes memory
+  // on a large page.
+  symbols.reserve(symbols.capacity() + symbols.capacity() / 4 + 64);
+  return addSymbol(kind, name);
 }
 
 // A var in a block belongs to the function around it: a let, const or class
