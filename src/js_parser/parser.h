@@ -287,6 +287,13 @@ class NewParser {
   static_assert(sourceSliceRef(7, 0x3ffffffe) == ast::Ref::init(0x3ffffffe, 7, true));
 #endif
   ast::Ref storeAllocatedName(std::string_view name);
+  // storeNameInRef(lexer.identifier) for the current token: a name written
+  // without escapes is the token's own text, which needs no range checks.
+  ast::Ref identifierTokenRef() {
+    if (lexer.identifier.data() == source.contents.data() + lexer.start && lexer.end < ast::Ref::max_index)
+      return sourceSliceRef(lexer.start, static_cast<uint32_t>(lexer.identifier.size()));
+    return storeNameInRef(lexer.identifier);
+  }
   // Inline: called for every identifier the visit binds.
   std::string_view loadNameFromRef(ast::Ref ref) const {
     if (ref.is_source_contents_slice) return std::string_view(source.contents.data() + ref.source_index, ref.inner_index);
