@@ -224,6 +224,8 @@ class NewParser {
 
   // ---- Scopes and symbols ----
   Result<size_t> pushScopeForParsePass(ScopeKind kind, Loc loc);
+  void appendScopeOrder(Loc loc, Scope* scope);
+  void appendScopeOrderGrowing(Loc loc, Scope* scope);
   void popScope();
   void popAndDiscardScope(size_t index);
   void popAndFlattenScope(size_t index);
