@@ -16,13 +16,13 @@ enum class TypeWord : uint8_t { none, primitive, prefix, unique, abstract, asser
 // empty: an escape makes the source text longer than the name, and a word
 // spelled with one is never one of TypeScript's words here (they compare
 // the source text).
-std::string_view plainWord(const js_lexer::Lexer& lexer) {
+[[gnu::always_inline]] inline std::string_view plainWord(const js_lexer::Lexer& lexer) {
   return lexer.end - lexer.start == lexer.identifier.size() ? lexer.identifier : std::string_view{};
 }
 
 // Whether the identifier token is the word, as written in the source.
 template <size_t N>
-bool isWord(const js_lexer::Lexer& lexer, const char (&word)[N]) {
+[[gnu::always_inline]] inline bool isWord(const js_lexer::Lexer& lexer, const char (&word)[N]) {
   if (lexer.token != tk::identifier || lexer.end - lexer.start != N - 1) return false;
   std::string_view w = lexer.identifier;
   if (w.size() != N - 1) return false;
@@ -207,7 +207,8 @@ Status NewParser<TS, JSX, SCAN>::skipTypeScriptTypeWithOpts(Level level, bool is
         TOLVIK_TRY(lexer.next());
         return skipTypeScriptType(Level::lowest);
       }
-      if (check_type_args && !lexer.has_newline_before) {
+      // Most names have no arguments: the test is made here, not in a call.
+      if (check_type_args && !lexer.has_newline_before && tk::isLessThanFamily(lexer.token)) {
         auto skipped = skipTypeScriptTypeArguments();
         TOLVIK_TRY(skipped);
       }
