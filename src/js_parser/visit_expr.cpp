@@ -685,10 +685,12 @@ VISIT_TEMPLATE
   return expr;
 }
 
+// Most identifiers are plain reads of a name bound in a scope around: they
+// are bound and counted here, in a small frame, and the rest goes to
+// finishIdentifier.
 VISIT_TEMPLATE
 Expr VISIT_PARSER::visitIdentifier(Expr expr, ExprIn in) {
   auto* e = expr.as<E::Identifier>();
-  bool is_delete_target = delete_target == expr.data.ptr();
   std::string_view name = loadNameFromRef(e->ref);
 
   if (js_lexer_tables::mayBeStrictModeReservedWord(name) && current_scope->isStrictMode() &&
@@ -696,12 +698,28 @@ Expr VISIT_PARSER::visitIdentifier(Expr expr, ExprIn in) {
     markStrictModeFeature(StrictModeFeature::reserved_word, rangeOfIdentifier(expr.loc), name);
   }
   NameBindings::Found found = lookupName(expr.loc, name);
-  recordUsageBits(found.ref_bits);
   e->ref = found.ref();
+  // The symbol is found once, for the count and for the kind.
+  const uint32_t inner = innerIndexOf(found.ref_bits);
+  Symbol* symbol = !isSourceSlice(found.ref_bits) && inner < symbols.size() ? &symbols[inner] : nullptr;
+  if (symbol != nullptr && !is_control_flow_dead) recordUsageOf(*symbol, found.ref_bits);
+  bool rewrites_none = is_import_item.empty();
+  if constexpr (typescript) rewrites_none = rewrites_none && is_exported_inside_namespace.empty();
+  if (rewrites_none && in.assign_target == AssignTarget::none && !found.inside_with &&
+      delete_target != expr.data.ptr() && symbol != nullptr && symbol->kind != Symbol::Kind::unbound) {
+    return expr;
+  }
+  return finishIdentifier(expr, in, found.inside_with, name);
+}
+
+VISIT_TEMPLATE
+Expr VISIT_PARSER::finishIdentifier(Expr expr, ExprIn in, bool inside_with, std::string_view name) {
+  auto* e = expr.as<E::Identifier>();
+  bool is_delete_target = delete_target == expr.data.ptr();
   // Through `with` the name may read a property of the object, whose getter
   // must still run when the value is unused.
-  if (found.inside_with) e->keep_if_unused = true;
-  const Symbol& symbol = symbolOfBits(found.ref_bits);
+  if (inside_with) e->keep_if_unused = true;
+  const Symbol& symbol = symbolOf(e->ref);
 
   if (in.assign_target != AssignTarget::none && symbol.kind == Symbol::Kind::constant) {
     log.addRangeErrorFmt(&source, rangeOfIdentifier(expr.loc),
@@ -709,14 +727,14 @@ Expr VISIT_PARSER::visitIdentifier(Expr expr, ExprIn in) {
   }
 
   std::optional<std::string_view> binding_name;
-  if (symbol.kind == Symbol::Kind::unbound && !found.inside_with && !is_delete_target) {
+  if (symbol.kind == Symbol::Kind::unbound && !inside_with && !is_delete_target) {
     if (const defines::DefineData* data =
             define && define_identifier_names->mayContain(name) ? define->identifiers.get(name) : nullptr) {
       if (!data->valueless) {
         bool value_is_identifier = data->value.tag() == ETag::e_identifier;
         if (in.assign_target == AssignTarget::none || value_is_identifier) {
           // The replaced identifier's use goes with it.
-          ignoreUsage(found.ref());
+          ignoreUsage(e->ref);
           return valueForDefine(expr.loc, in.assign_target, is_delete_target, *data);
         }
         binding_name = data->identifier_text;
