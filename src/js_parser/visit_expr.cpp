@@ -76,13 +76,14 @@ Expr VISIT_PARSER::visitExprInOut(Expr expr, ExprIn in) {
       return visitNew(expr);
 
     case ETag::e_function:
-      visitFunc(expr.as<E::Function>()->func, expr.loc);
-      return expr;
+    case ETag::e_class:
+    case ETag::e_private_identifier:
+    case ETag::e_spread:
+    case ETag::e_yield:
+    case ETag::e_await:
+      return visitOtherExpr(expr);
     case ETag::e_arrow:
       return visitArrow(expr);
-    case ETag::e_class:
-      visitClass(expr.loc, *expr.as<E::Class>());
-      return expr;
 
     case ETag::e_import_meta:
       return visitImportMeta(expr, in);
@@ -96,12 +97,6 @@ Expr VISIT_PARSER::visitExprInOut(Expr expr, ExprIn in) {
     case ETag::e_identifier:
       return visitIdentifier(expr, in);
 
-    case ETag::e_private_identifier:
-      // Only `#x in obj` and `obj.#x` hold private names, and both bind them
-      // before coming here; anything else is reported, not a stop.
-      bindPrivateName(expr);
-      return expr;
-
     case ETag::e_jsx_element:
       if constexpr (jsx) {
         return lowerJSXElement(expr);
@@ -112,22 +107,6 @@ Expr VISIT_PARSER::visitExprInOut(Expr expr, ExprIn in) {
     case ETag::e_object:
       return visitObject(expr, in);
 
-    case ETag::e_spread: {
-      auto* e = expr.as<E::Spread>();
-      e->value = visitExpr(e->value);
-      return expr;
-    }
-    case ETag::e_yield: {
-      auto* e = expr.as<E::Yield>();
-      if (e->value) e->value = visitExpr(*e->value);
-      return expr;
-    }
-    case ETag::e_await: {
-      auto* e = expr.as<E::Await>();
-      await_target = e->value.data.ptr();
-      e->value = visitExpr(e->value);
-      return expr;
-    }
     case ETag::e_template:
       return visitChain(expr, in);
     case ETag::e_if:
@@ -138,6 +117,45 @@ Expr VISIT_PARSER::visitExprInOut(Expr expr, ExprIn in) {
 
     case ETag::e_this:
       return visitThis(expr);
+  }
+  return expr;
+}
+
+// The kinds whose visit is more than a call and that the expression comes
+// back from as it is: kept out of visitExprInOut, whose every case is then
+// a jump without a frame of its own.
+VISIT_TEMPLATE
+Expr VISIT_PARSER::visitOtherExpr(Expr expr) {
+  switch (expr.tag()) {
+    case ETag::e_function:
+      visitFunc(expr.as<E::Function>()->func, expr.loc);
+      break;
+    case ETag::e_class:
+      visitClass(expr.loc, *expr.as<E::Class>());
+      break;
+    case ETag::e_private_identifier:
+      // Only `#x in obj` and `obj.#x` hold private names, and both bind them
+      // before coming here; anything else is reported, not a stop.
+      bindPrivateName(expr);
+      break;
+    case ETag::e_spread: {
+      auto* e = expr.as<E::Spread>();
+      e->value = visitExpr(e->value);
+      break;
+    }
+    case ETag::e_yield: {
+      auto* e = expr.as<E::Yield>();
+      if (e->value) e->value = visitExpr(*e->value);
+      break;
+    }
+    case ETag::e_await: {
+      auto* e = expr.as<E::Await>();
+      await_target = e->value.data.ptr();
+      e->value = visitExpr(e->value);
+      break;
+    }
+    default:
+      break;
   }
   return expr;
 }

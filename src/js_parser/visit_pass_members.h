@@ -269,6 +269,7 @@ bool bindingCanBeRemovedIfUnused(js_ast::Binding binding) const {
 
 js_ast::Expr visitExpr(js_ast::Expr expr) { return visitExprInOut(expr, ExprIn{}); }
 js_ast::Expr visitExprInOut(js_ast::Expr expr, ExprIn in);
+[[gnu::noinline]] js_ast::Expr visitOtherExpr(js_ast::Expr expr);
 js_ast::Expr visitArray(js_ast::Expr expr, ExprIn in);
 js_ast::Expr visitNew(js_ast::Expr expr);
 js_ast::Expr visitImportMeta(js_ast::Expr expr, ExprIn in);
