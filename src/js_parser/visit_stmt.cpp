@@ -177,10 +177,15 @@ void VISIT_PARSER::visitStmts(List<Stmt>& stmts) {
 
   stmts.clear();
   stmts.ensureUnusedCapacity(allocator, hoisted_functions.size() + (kept_stmts.size() - base) + tail.size());
-  for (Stmt s : hoisted_functions) stmts.append(allocator, s);
-  for (auto it = main_begin; it != kept_stmts.end(); ++it) stmts.append(allocator, *it);
-  for (Stmt s : tail) stmts.append(allocator, s);
-  kept_stmts.resize(base);
+  // Copied through a local pointer, with room made above: append() would
+  // reload the list's fields after every store.
+  Stmt* out = stmts.ptr;
+  for (Stmt s : hoisted_functions) *out++ = s;
+  for (auto it = main_begin; it != kept_stmts.end(); ++it) *out++ = *it;
+  for (Stmt s : tail) *out++ = s;
+  stmts.len = static_cast<uint32_t>(out - stmts.ptr);
+  // Shrinking: erase() only moves the end, where resize() is a call.
+  kept_stmts.erase(kept_stmts.begin() + static_cast<std::ptrdiff_t>(base), kept_stmts.end());
   is_control_flow_dead = was_dead;
 }
 
