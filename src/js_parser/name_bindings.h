@@ -23,8 +23,7 @@ namespace tolvik::js_parser {
 
 class NameBindings {
  public:
-  // Refs are kept and handed out as their words: a ref's bit-fields,
-  // copied one by one, cost a lookup more than the probe.
+  // Refs are kept and handed out as their words.
   struct Found {
     uint64_t ref_bits;  // ast::Ref::None's: the name has no binding
     // A `with` body lies between the point and the binding: the name may
