@@ -183,9 +183,10 @@ class NameBindings {
     const auto* p = reinterpret_cast<const unsigned char*>(x);
     const auto* q = reinterpret_cast<const unsigned char*>(y);
     if (n >= 8) {
-      for (size_t i = 0; i + 8 < n; i += 8)
+      // Up to 16 bytes: the first and the last word, which overlap.
+      for (size_t i = 8; i + 8 < n; i += 8)
         if (load64(p + i) != load64(q + i)) return false;
-      return load64(p + n - 8) == load64(q + n - 8);
+      return ((load64(p) ^ load64(q)) | (load64(p + n - 8) ^ load64(q + n - 8))) == 0;
     }
     if (n >= 4) return ((load32(p) ^ load32(q)) | (load32(p + n - 4) ^ load32(q + n - 4))) == 0;
     for (size_t i = 0; i < n; i++)

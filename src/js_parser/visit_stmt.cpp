@@ -60,11 +60,35 @@ void VISIT_PARSER::pushScopeForVisitPass(Scope::Kind kind, logger::Loc loc) {
 
 VISIT_TEMPLATE
 void VISIT_PARSER::bindScopeMembers(const Scope& scope) {
-  if (!scope.members.empty()) {
-    const uint32_t mark = name_bindings.startBinding();
-    for (const auto& member : scope.members) name_bindings.bind(member.key, member.value.ref);
-    name_bindings.endBinding(&scope, mark);
+  if (scope.members.empty()) {
+    if (scope.kind == Scope::Kind::with) name_bindings.enterWith();
+    return;
   }
+  const uint32_t mark = name_bindings.startBinding();
+  // A function body's members start with copies of its parameters' (the
+  // parse pass put them there, in order, keys and all), which the parameter
+  // scope just bound: a copy that still has the parameter's ref is bound to
+  // it already, and is passed over without hashing its name.
+  const Scope* params = scope.kind == Scope::Kind::function_body && scope.parent != nullptr &&
+                                scope.parent->kind == Scope::Kind::function_args && !scope.parent->members.empty()
+                            ? scope.parent
+                            : nullptr;
+  const auto* param = params ? &*params->members.begin() : nullptr;
+  const auto* params_end = params ? param + params->members.entryCount() : nullptr;
+  for (const auto& member : scope.members) {
+    if (param != nullptr) {
+      while (param != params_end && param->key.data() != member.key.data()) ++param;
+      if (param == params_end) {
+        param = nullptr;  // past the copies
+      } else {
+        const bool bound = param->key.size() == member.key.size() && param->value.ref == member.value.ref;
+        ++param;
+        if (bound) continue;
+      }
+    }
+    name_bindings.bind(member.key, member.value.ref);
+  }
+  name_bindings.endBinding(&scope, mark);
   if (scope.kind == Scope::Kind::with) name_bindings.enterWith();
 }
 
@@ -177,10 +201,15 @@ void VISIT_PARSER::visitStmts(List<Stmt>& stmts) {
 
   stmts.clear();
   stmts.ensureUnusedCapacity(allocator, hoisted_functions.size() + (kept_stmts.size() - base) + tail.size());
-  for (Stmt s : hoisted_functions) stmts.append(allocator, s);
-  for (auto it = main_begin; it != kept_stmts.end(); ++it) stmts.append(allocator, *it);
-  for (Stmt s : tail) stmts.append(allocator, s);
-  kept_stmts.resize(base);
+  // Copied through a local pointer, with room made above: append() would
+  // reload the list's fields after every store.
+  Stmt* out = stmts.ptr;
+  for (Stmt s : hoisted_functions) *out++ = s;
+  for (auto it = main_begin; it != kept_stmts.end(); ++it) *out++ = *it;
+  for (Stmt s : tail) *out++ = s;
+  stmts.len = static_cast<uint32_t>(out - stmts.ptr);
+  // Shrinking: erase() only moves the end, where resize() is a call.
+  kept_stmts.erase(kept_stmts.begin() + static_cast<std::ptrdiff_t>(base), kept_stmts.end());
   is_control_flow_dead = was_dead;
 }
 
