@@ -87,6 +87,19 @@ TEST(Exactness, ContinueReachesEveryLabelOfTheLoop) {
   });
 }
 
+// Labels are seen from the statements they enclose, up to the nearest
+// function, and only while they enclose them.
+TEST(Exactness, LabelsEndAtTheirStatementAndAtFunctions) {
+  checkAccepted({"a: ; a: ;", "a: { b: ; b: ; }", "a: while (x) { (function () { a: for (;;) break a; }); break a; }",
+                 "a: { (() => { a: ; }); }"});
+  checkRejected({
+      {"a: { (function () { break a; }); }", "There is no containing label named a"},
+      {"a: { (() => { break a; }); }", "There is no containing label named a"},
+      {"a: ; break a;", "There is no containing label named a"},
+      {"a: { b: ; break b; }", "There is no containing label named b"},
+  });
+}
+
 TEST(Exactness, NamespaceBlocksSeeEarlierExports) {
   checkPrinted(
       {
