@@ -254,6 +254,8 @@ class Printer {
   [[gnu::always_inline]] inline void enterTemplate(const E::Template* e, ChainLink& link);
   [[gnu::always_inline]] inline void finishBinary(const ChainLink& link);
   [[gnu::always_inline]] inline void finishDot(const ChainLink& link);
+  // ".name" after a member access's target (["name"] when it is no identifier).
+  [[gnu::always_inline]] inline void printMemberName(std::string_view name);
   [[gnu::always_inline]] inline void finishIndex(const ChainLink& link);
   [[gnu::always_inline]] inline void finishCall(const ChainLink& link);
   [[gnu::always_inline]] inline void finishTemplate(const E::Template* e);
@@ -1420,23 +1422,34 @@ void Printer::enterDot(const E::Dot* e, uint8_t flags, ChainLink& link) {
 
 void Printer::finishDot(const ChainLink& link) {
   const E::Dot* e = link.expr->as<E::Dot>();
-  bool starts = e->optional_chain == OptionalChain::start;
-  if (starts) print('?');
-  prefetch::ahead(e->name.data());
-  if (isIdentifierUTF8(e->name)) {
-    if (!starts && prev_num_end_ == count()) print(' ');
-    // One test of room for the "." and the name.
-    if (w_.ensure(e->name.size() + 1)) {
-      w_.putUnchecked('.');
-      w_.printUnchecked(e->name);
+  if (e->optional_chain == OptionalChain::start) {
+    print('?');
+    print('.');
+    if (isIdentifierUTF8(e->name)) {
+      print(e->name);
+    } else {
+      print('[');
+      printQuotedUTF8(w_, e->name, true);
+      print(']');
     }
   } else {
-    if (starts) print('.');
-    print('[');
-    printQuotedUTF8(w_, e->name, true);
-    print(']');
+    printMemberName(e->name);
   }
   if (link.wrap) print(')');
+}
+
+void Printer::printMemberName(std::string_view name) {
+  prefetch::ahead(name.data());
+  if (!isIdentifierUTF8(name)) [[unlikely]] {
+    print('[');
+    printQuotedUTF8(w_, name, true);
+    print(']');
+    return;
+  }
+  // A number's digits would take the "." as its fraction.
+  if (prev_num_end_ == count()) print(' ');
+  // One test of room for the "." and the name.
+  if (w_.ensure(name.size() + 1)) w_.printUnchecked('.', name);
 }
 
 void Printer::enterIndex(const E::Index* e, uint8_t flags, ChainLink& link) {
@@ -1668,6 +1681,19 @@ void Printer::printBinary(const Expr& e, int level, uint8_t flags) {
 
 void Printer::printDot(const Expr& e, int level, uint8_t flags) {
   if (chain_recursion_ >= kChainRecursion) return printChain(e, level, flags);
+  // Outside optional chains (the common case) there are no parentheses to
+  // decide and the target is known to have a parent outside any chain.
+  const E::Dot* dot = e.as<E::Dot>();
+  if (!dot->optional_chain) [[likely]] {
+    if (const E::Identifier* id = dot->target.getIf<E::Identifier>()) {
+      printIdentifier(id->ref);
+    } else {
+      chain_recursion_++;
+      printExpr(dot->target, lv(Level::postfix), flags | kHasNonOptionalChainParent);
+      chain_recursion_--;
+    }
+    return printMemberName(dot->name);
+  }
   printLink<E::Dot>(
       e, [&](const E::Dot* d, ChainLink& link) { enterDot(d, flags, link); },
       [&](const ChainLink& link) { finishDot(link); });
