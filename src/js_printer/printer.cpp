@@ -208,6 +208,11 @@ class Printer {
 
   // Expressions.
   void printExpr(const Expr& e, int level, uint8_t flags);
+  // printExpr where a name is frequent: a name skips the dispatch.
+  [[gnu::always_inline]] void printOperand(const Expr& e, int level, uint8_t flags) {
+    if (const E::Identifier* id = e.getIf<E::Identifier>()) return printIdentifier(id->ref);
+    printExpr(e, level, flags);
+  }
   // The kinds printExpr does not hand to a printer of their own.
   [[gnu::noinline]] void printOtherExpr(const Expr& e, int level, uint8_t flags);
   [[gnu::noinline]] void printIdentifier(Ref ref);
@@ -1372,7 +1377,7 @@ void Printer::finishBinary(const ChainLink& link) {
     }
     w_.putUnchecked(' ');
   }
-  printExpr(e->right, link.right_level, link.flags | kForbidIn);
+  printOperand(e->right, link.right_level, link.flags | kForbidIn);
   if (link.wrap) print(')');
 }
 
@@ -1517,7 +1522,7 @@ void Printer::finishCall(const ChainLink& link) {
   print('(');
   for (size_t i = 0; i < e->args.size(); i++) {
     if (i) print(", ");
-    printExpr(e->args[i], lv(Level::comma), 0);
+    printOperand(e->args[i], lv(Level::comma), 0);
   }
   print(')');
   if (link.wrap) print(')');
