@@ -263,6 +263,8 @@ class Printer {
   [[gnu::always_inline]] inline void printMemberName(std::string_view name);
   [[gnu::always_inline]] inline void finishIndex(const ChainLink& link);
   [[gnu::always_inline]] inline void finishCall(const ChainLink& link);
+  [[gnu::always_inline]] inline bool printCallTargetName(const E::Call* e, Ref ref);
+  [[gnu::always_inline]] inline void printCallArgs(const E::Call* e);
   [[gnu::always_inline]] inline void finishTemplate(const E::Template* e);
   // The links of the chains being printed past the first kChainRecursion,
   // each chain's on top of its caller's; those first ones recurse.
@@ -1499,14 +1501,7 @@ void Printer::enterCall(const E::Call* e, int level, uint8_t flags, ChainLink& l
   call_target_ = e->target.data.ptr();
   link.wrap = wrap;
   if (const E::Identifier* id = e->target.getIf<E::Identifier>()) {
-    // A name as the target prints here: its symbol is looked up once, for
-    // the eval test and for the name.
-    const Symbol* symbol = renamer_.tableSymbol(id->ref);
-    if (symbol != nullptr && !e->is_direct_eval && isUnboundEval(*symbol)) {
-      print("(0, ");
-      link.eval_wrap = true;
-    }
-    printNameOf(symbol, id->ref);
+    link.eval_wrap = printCallTargetName(e, id->ref);
     return;
   }
   link.operand = &e->target;
@@ -1514,10 +1509,17 @@ void Printer::enterCall(const E::Call* e, int level, uint8_t flags, ChainLink& l
   link.operand_flags = in_chain ? 0 : kHasNonOptionalChainParent;
 }
 
-void Printer::finishCall(const ChainLink& link) {
-  const E::Call* e = link.expr->as<E::Call>();
-  if (link.eval_wrap) print(')');
-  if (e->optional_chain == OptionalChain::start) print("?.");
+// A name as the target prints at once: its symbol is looked up once, for
+// the eval test and for the name. Whether it went in "(0, ".
+bool Printer::printCallTargetName(const E::Call* e, Ref ref) {
+  const Symbol* symbol = renamer_.tableSymbol(ref);
+  bool eval_wrap = symbol != nullptr && !e->is_direct_eval && isUnboundEval(*symbol);
+  if (eval_wrap) print("(0, ");
+  printNameOf(symbol, ref);
+  return eval_wrap;
+}
+
+void Printer::printCallArgs(const E::Call* e) {
   prefetch::ahead(e->args.ptr);
   print('(');
   for (size_t i = 0; i < e->args.size(); i++) {
@@ -1525,6 +1527,13 @@ void Printer::finishCall(const ChainLink& link) {
     printOperand(e->args[i], lv(Level::comma), 0);
   }
   print(')');
+}
+
+void Printer::finishCall(const ChainLink& link) {
+  const E::Call* e = link.expr->as<E::Call>();
+  if (link.eval_wrap) print(')');
+  if (e->optional_chain == OptionalChain::start) print("?.");
+  printCallArgs(e);
   if (link.wrap) print(')');
 }
 
@@ -1713,6 +1722,25 @@ void Printer::printIndex(const Expr& e, int level, uint8_t flags) {
 
 void Printer::printCall(const Expr& e, int level, uint8_t flags) {
   if (chain_recursion_ >= kChainRecursion) return printChain(e, level, flags);
+  // Outside optional chains and without a purity comment (the common case)
+  // the target is known to have a parent outside any chain.
+  const E::Call* call = e.as<E::Call>();
+  if (!call->optional_chain && !call->call_unwrappable_if_unused) [[likely]] {
+    prefetch::at(call->args.ptr);
+    bool wrap = level >= lv(Level::new_) || (flags & kForbidCall);
+    if (wrap) print('(');
+    call_target_ = call->target.data.ptr();
+    if (const E::Identifier* id = call->target.getIf<E::Identifier>()) {
+      if (printCallTargetName(call, id->ref)) print(')');
+    } else {
+      chain_recursion_++;
+      printExpr(call->target, lv(Level::postfix), kHasNonOptionalChainParent);
+      chain_recursion_--;
+    }
+    printCallArgs(call);
+    if (wrap) print(')');
+    return;
+  }
   printLink<E::Call>(
       e, [&](const E::Call* c, ChainLink& link) { enterCall(c, level, flags, link); },
       [&](const ChainLink& link) { finishCall(link); });
