@@ -219,6 +219,8 @@ class Printer {
   // printIdentifier once the symbol is known (null for a ref outside the table).
   [[gnu::always_inline]] inline void printNameOf(const Symbol* symbol, Ref ref);
   [[gnu::noinline]] void printIdentifierInGeneral(Ref ref);
+  // this, null, undefined, true and false: a word, spaced from the one before.
+  [[gnu::noinline]] void printWordValue(std::string_view word);
   [[gnu::noinline]] void printUnary(const E::Unary* e, int level);
   [[gnu::noinline]] void printNumber(double value, int level);
   void printImportIdentifier(const Expr& expr, const E::ImportIdentifier* e);
@@ -1769,6 +1771,12 @@ void Printer::printExpr(const Expr& e, int level, uint8_t flags) {
     case Expr::Tag::e_number:
       prefetch::ahead(e.data.ptr());
       return printNumber(e.as<E::Number>()->value, level);
+    case Expr::Tag::e_this: return printWordValue("this");
+    case Expr::Tag::e_null: return printWordValue("null");
+    case Expr::Tag::e_undefined: return printWordValue("undefined");
+    case Expr::Tag::e_boolean:
+      if (e.boolean()) return printWordValue("true");
+      return printWordValue("false");
     default: return printOtherExpr(e, level, flags);
   }
 }
@@ -1786,6 +1794,15 @@ void Printer::printNameOf(const Symbol* symbol, Ref ref) {
   // A long name's copy is a library call: made last, it needs no frame here.
   if (name.size() > 16) return w_.printLongUnchecked(name);
   w_.printUnchecked(name);
+}
+
+void Printer::printWordValue(std::string_view word) {
+  if (!w_.room(word.size() + 1)) {
+    printSpaceBeforeIdentifier();
+    return print(word);
+  }
+  if (needsSpaceBeforeIdentifier()) w_.putUnchecked(' ');
+  w_.printUnchecked(word);
 }
 
 void Printer::printIdentifierInGeneral(Ref ref) {
@@ -1830,21 +1847,9 @@ void Printer::printOtherExpr(const Expr& e, int level, uint8_t flags) {
       break;
     }
     case Expr::Tag::e_unary: printUnary(e.as<E::Unary>(), level); break;
-    case Expr::Tag::e_boolean:
-      printSpaceBeforeIdentifier();
-      print(e.boolean() ? "true" : "false");
-      break;
     case Expr::Tag::e_super:
       printSpaceBeforeIdentifier();
       print("super");
-      break;
-    case Expr::Tag::e_null:
-      printSpaceBeforeIdentifier();
-      print("null");
-      break;
-    case Expr::Tag::e_undefined:
-      printSpaceBeforeIdentifier();
-      print("undefined");
       break;
     case Expr::Tag::e_new: {
       const E::New* n = e.as<E::New>();
@@ -2055,10 +2060,6 @@ void Printer::printOtherExpr(const Expr& e, int level, uint8_t flags) {
       if (wrap) print(')');
       break;
     }
-    case Expr::Tag::e_this:
-      printSpaceBeforeIdentifier();
-      print("this");
-      break;
     case Expr::Tag::e_class: {
       const G::Class* cls = e.as<G::Class>();
       bool wrap = count() == stmt_start_ || count() == export_default_start_;
