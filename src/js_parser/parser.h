@@ -237,6 +237,8 @@ class NewParser {
 
   // ---- Scopes and symbols ----
   Result<size_t> pushScopeForParsePass(ScopeKind kind, Loc loc);
+  void appendScopeOrder(Loc loc, Scope* scope);
+  void appendScopeOrderGrowing(Loc loc, Scope* scope);
   void popScope();
   void popAndDiscardScope(size_t index);
   void popAndFlattenScope(size_t index);
@@ -245,6 +247,7 @@ class NewParser {
   // newSymbol without noting the name as taken (a generated symbol's name
   // is only the one it wants).
   ast::Ref addSymbol(SymbolKind kind, std::string_view name);
+  ast::Ref addSymbolAfterGrowing(SymbolKind kind, std::string_view name);
   ast::Ref declareSymbol(SymbolKind kind, Loc loc, std::string_view name);
   void checkVarInBlock(Loc loc, std::string_view name);
   void declareBinding(SymbolKind kind, Binding binding, const ParseStatementOptions& opts);
@@ -303,6 +306,13 @@ class NewParser {
   static_assert(sourceSliceRef(7, 0x3ffffffe) == ast::Ref::init(0x3ffffffe, 7, true));
 #endif
   ast::Ref storeAllocatedName(std::string_view name);
+  // storeNameInRef(lexer.identifier) for the current token: a name written
+  // without escapes is the token's own text, which needs no range checks.
+  ast::Ref identifierTokenRef() {
+    if (lexer.identifier.data() == source.contents.data() + lexer.start && lexer.end < ast::Ref::max_index)
+      return sourceSliceRef(lexer.start, static_cast<uint32_t>(lexer.identifier.size()));
+    return storeNameInRef(lexer.identifier);
+  }
   // Inline: called for every identifier the visit binds.
   std::string_view loadNameFromRef(ast::Ref ref) const {
     if (ref.isSourceContentsSlice()) return std::string_view(source.contents.data() + ref.sourceIndex(), ref.innerIndex());

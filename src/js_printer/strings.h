@@ -9,6 +9,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "global/sanitizer.h"
 #include "js_printer/buffer.h"
 
 namespace tolvik::js_printer {
@@ -85,7 +86,7 @@ bool isIdentifierUTF8Tail(std::string_view text, size_t from);
     unsigned mask = identByteMask16(p + n - 16);
     return mask == 0xFFFF || isIdentifierUTF8Tail(text, n - 16 + firstMissing(mask));
   }
-#if !defined(__SANITIZE_ADDRESS__)
+#if !TOLVIK_ADDRESS_SANITIZER
   if ((reinterpret_cast<uintptr_t>(p) & 4095) <= 4096 - 16) {
     const unsigned mask = identByteMask16(p) | (~0u << n);
     return mask == ~0u || isIdentifierUTF8Tail(text, firstMissing(mask));
