@@ -4,6 +4,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "global/sanitizer.h"
+
 namespace tolvik::js_printer {
 
 namespace {
@@ -145,7 +147,7 @@ size_t nextBackslashOrQuote(const char* p, size_t i, size_t n, char q) {
   for (; i + 16 <= n; i += 16)
     if (unsigned mask = hits(p + i); mask != 0) return found(mask);
   if (i < n && n >= 16) return found(hits(p + n - 16) >> (i - (n - 16)));
-#if !defined(__SANITIZE_ADDRESS__)
+#if !TOLVIK_ADDRESS_SANITIZER
   if (i < n && (reinterpret_cast<uintptr_t>(p + i) & 4095) <= 4096 - 16)
     return found(hits(p + i) & ((1u << (n - i)) - 1));
 #endif
