@@ -111,6 +111,13 @@ class Writer {
     pos_ = at + text.size();
     copySmall(at, text.data(), text.size());
   }
+  // A byte and a text (".name").
+  [[gnu::always_inline]] void printUnchecked(char c, std::string_view text) {
+    char* at = pos_;
+    pos_ = at + 1 + text.size();
+    *at = c;
+    copySmall(at + 1, text.data(), text.size());
+  }
   // printUnchecked for text of any length: the copy is the last thing it
   // does, so a caller can make it a tail call.
   void printLongUnchecked(std::string_view text) {

@@ -208,12 +208,19 @@ class Printer {
 
   // Expressions.
   void printExpr(const Expr& e, int level, uint8_t flags);
+  // printExpr where a name is frequent: a name skips the dispatch.
+  [[gnu::always_inline]] void printOperand(const Expr& e, int level, uint8_t flags) {
+    if (const E::Identifier* id = e.getIf<E::Identifier>()) return printIdentifier(id->ref);
+    printExpr(e, level, flags);
+  }
   // The kinds printExpr does not hand to a printer of their own.
   [[gnu::noinline]] void printOtherExpr(const Expr& e, int level, uint8_t flags);
   [[gnu::noinline]] void printIdentifier(Ref ref);
   // printIdentifier once the symbol is known (null for a ref outside the table).
   [[gnu::always_inline]] inline void printNameOf(const Symbol* symbol, Ref ref);
   [[gnu::noinline]] void printIdentifierInGeneral(Ref ref);
+  // this, null, undefined, true and false: a word, spaced from the one before.
+  [[gnu::noinline]] void printWordValue(std::string_view word);
   [[gnu::noinline]] void printUnary(const E::Unary* e, int level);
   [[gnu::noinline]] void printNumber(double value, int level);
   void printImportIdentifier(const Expr& expr, const E::ImportIdentifier* e);
@@ -254,8 +261,12 @@ class Printer {
   [[gnu::always_inline]] inline void enterTemplate(const E::Template* e, ChainLink& link);
   [[gnu::always_inline]] inline void finishBinary(const ChainLink& link);
   [[gnu::always_inline]] inline void finishDot(const ChainLink& link);
+  // ".name" after a member access's target (["name"] when it is no identifier).
+  [[gnu::always_inline]] inline void printMemberName(std::string_view name);
   [[gnu::always_inline]] inline void finishIndex(const ChainLink& link);
   [[gnu::always_inline]] inline void finishCall(const ChainLink& link);
+  [[gnu::always_inline]] inline bool printCallTargetName(const E::Call* e, Ref ref);
+  [[gnu::always_inline]] inline void printCallArgs(const E::Call* e);
   [[gnu::always_inline]] inline void finishTemplate(const E::Template* e);
   // The links of the chains being printed past the first kChainRecursion,
   // each chain's on top of its caller's; those first ones recurse.
@@ -1370,7 +1381,7 @@ void Printer::finishBinary(const ChainLink& link) {
     }
     w_.putUnchecked(' ');
   }
-  printExpr(e->right, link.right_level, link.flags | kForbidIn);
+  printOperand(e->right, link.right_level, link.flags | kForbidIn);
   if (link.wrap) print(')');
 }
 
@@ -1420,23 +1431,34 @@ void Printer::enterDot(const E::Dot* e, uint8_t flags, ChainLink& link) {
 
 void Printer::finishDot(const ChainLink& link) {
   const E::Dot* e = link.expr->as<E::Dot>();
-  bool starts = e->optional_chain == OptionalChain::start;
-  if (starts) print('?');
-  prefetch::ahead(e->name.data());
-  if (isIdentifierUTF8(e->name)) {
-    if (!starts && prev_num_end_ == count()) print(' ');
-    // One test of room for the "." and the name.
-    if (w_.ensure(e->name.size() + 1)) {
-      w_.putUnchecked('.');
-      w_.printUnchecked(e->name);
+  if (e->optional_chain == OptionalChain::start) {
+    print('?');
+    print('.');
+    if (isIdentifierUTF8(e->name)) {
+      print(e->name);
+    } else {
+      print('[');
+      printQuotedUTF8(w_, e->name, true);
+      print(']');
     }
   } else {
-    if (starts) print('.');
-    print('[');
-    printQuotedUTF8(w_, e->name, true);
-    print(']');
+    printMemberName(e->name);
   }
   if (link.wrap) print(')');
+}
+
+void Printer::printMemberName(std::string_view name) {
+  prefetch::ahead(name.data());
+  if (!isIdentifierUTF8(name)) [[unlikely]] {
+    print('[');
+    printQuotedUTF8(w_, name, true);
+    print(']');
+    return;
+  }
+  // A number's digits would take the "." as its fraction.
+  if (prev_num_end_ == count()) print(' ');
+  // One test of room for the "." and the name.
+  if (w_.ensure(name.size() + 1)) w_.printUnchecked('.', name);
 }
 
 void Printer::enterIndex(const E::Index* e, uint8_t flags, ChainLink& link) {
@@ -1481,14 +1503,7 @@ void Printer::enterCall(const E::Call* e, int level, uint8_t flags, ChainLink& l
   call_target_ = e->target.data.ptr();
   link.wrap = wrap;
   if (const E::Identifier* id = e->target.getIf<E::Identifier>()) {
-    // A name as the target prints here: its symbol is looked up once, for
-    // the eval test and for the name.
-    const Symbol* symbol = renamer_.tableSymbol(id->ref);
-    if (symbol != nullptr && !e->is_direct_eval && isUnboundEval(*symbol)) {
-      print("(0, ");
-      link.eval_wrap = true;
-    }
-    printNameOf(symbol, id->ref);
+    link.eval_wrap = printCallTargetName(e, id->ref);
     return;
   }
   link.operand = &e->target;
@@ -1496,17 +1511,31 @@ void Printer::enterCall(const E::Call* e, int level, uint8_t flags, ChainLink& l
   link.operand_flags = in_chain ? 0 : kHasNonOptionalChainParent;
 }
 
-void Printer::finishCall(const ChainLink& link) {
-  const E::Call* e = link.expr->as<E::Call>();
-  if (link.eval_wrap) print(')');
-  if (e->optional_chain == OptionalChain::start) print("?.");
+// A name as the target prints at once: its symbol is looked up once, for
+// the eval test and for the name. Whether it went in "(0, ".
+bool Printer::printCallTargetName(const E::Call* e, Ref ref) {
+  const Symbol* symbol = renamer_.tableSymbol(ref);
+  bool eval_wrap = symbol != nullptr && !e->is_direct_eval && isUnboundEval(*symbol);
+  if (eval_wrap) print("(0, ");
+  printNameOf(symbol, ref);
+  return eval_wrap;
+}
+
+void Printer::printCallArgs(const E::Call* e) {
   prefetch::ahead(e->args.ptr);
   print('(');
   for (size_t i = 0; i < e->args.size(); i++) {
     if (i) print(", ");
-    printExpr(e->args[i], lv(Level::comma), 0);
+    printOperand(e->args[i], lv(Level::comma), 0);
   }
   print(')');
+}
+
+void Printer::finishCall(const ChainLink& link) {
+  const E::Call* e = link.expr->as<E::Call>();
+  if (link.eval_wrap) print(')');
+  if (e->optional_chain == OptionalChain::start) print("?.");
+  printCallArgs(e);
   if (link.wrap) print(')');
 }
 
@@ -1668,6 +1697,19 @@ void Printer::printBinary(const Expr& e, int level, uint8_t flags) {
 
 void Printer::printDot(const Expr& e, int level, uint8_t flags) {
   if (chain_recursion_ >= kChainRecursion) return printChain(e, level, flags);
+  // Outside optional chains (the common case) there are no parentheses to
+  // decide and the target is known to have a parent outside any chain.
+  const E::Dot* dot = e.as<E::Dot>();
+  if (!dot->optional_chain) [[likely]] {
+    if (const E::Identifier* id = dot->target.getIf<E::Identifier>()) {
+      printIdentifier(id->ref);
+    } else {
+      chain_recursion_++;
+      printExpr(dot->target, lv(Level::postfix), flags | kHasNonOptionalChainParent);
+      chain_recursion_--;
+    }
+    return printMemberName(dot->name);
+  }
   printLink<E::Dot>(
       e, [&](const E::Dot* d, ChainLink& link) { enterDot(d, flags, link); },
       [&](const ChainLink& link) { finishDot(link); });
@@ -1682,6 +1724,25 @@ void Printer::printIndex(const Expr& e, int level, uint8_t flags) {
 
 void Printer::printCall(const Expr& e, int level, uint8_t flags) {
   if (chain_recursion_ >= kChainRecursion) return printChain(e, level, flags);
+  // Outside optional chains and without a purity comment (the common case)
+  // the target is known to have a parent outside any chain.
+  const E::Call* call = e.as<E::Call>();
+  if (!call->optional_chain && !call->call_unwrappable_if_unused) [[likely]] {
+    prefetch::at(call->args.ptr);
+    bool wrap = level >= lv(Level::new_) || (flags & kForbidCall);
+    if (wrap) print('(');
+    call_target_ = call->target.data.ptr();
+    if (const E::Identifier* id = call->target.getIf<E::Identifier>()) {
+      if (printCallTargetName(call, id->ref)) print(')');
+    } else {
+      chain_recursion_++;
+      printExpr(call->target, lv(Level::postfix), kHasNonOptionalChainParent);
+      chain_recursion_--;
+    }
+    printCallArgs(call);
+    if (wrap) print(')');
+    return;
+  }
   printLink<E::Call>(
       e, [&](const E::Call* c, ChainLink& link) { enterCall(c, level, flags, link); },
       [&](const ChainLink& link) { finishCall(link); });
@@ -1710,6 +1771,12 @@ void Printer::printExpr(const Expr& e, int level, uint8_t flags) {
     case Expr::Tag::e_number:
       prefetch::ahead(e.data.ptr());
       return printNumber(e.as<E::Number>()->value, level);
+    case Expr::Tag::e_this: return printWordValue("this");
+    case Expr::Tag::e_null: return printWordValue("null");
+    case Expr::Tag::e_undefined: return printWordValue("undefined");
+    case Expr::Tag::e_boolean:
+      if (e.boolean()) return printWordValue("true");
+      return printWordValue("false");
     default: return printOtherExpr(e, level, flags);
   }
 }
@@ -1727,6 +1794,15 @@ void Printer::printNameOf(const Symbol* symbol, Ref ref) {
   // A long name's copy is a library call: made last, it needs no frame here.
   if (name.size() > 16) return w_.printLongUnchecked(name);
   w_.printUnchecked(name);
+}
+
+void Printer::printWordValue(std::string_view word) {
+  if (!w_.room(word.size() + 1)) {
+    printSpaceBeforeIdentifier();
+    return print(word);
+  }
+  if (needsSpaceBeforeIdentifier()) w_.putUnchecked(' ');
+  w_.printUnchecked(word);
 }
 
 void Printer::printIdentifierInGeneral(Ref ref) {
@@ -1771,21 +1847,9 @@ void Printer::printOtherExpr(const Expr& e, int level, uint8_t flags) {
       break;
     }
     case Expr::Tag::e_unary: printUnary(e.as<E::Unary>(), level); break;
-    case Expr::Tag::e_boolean:
-      printSpaceBeforeIdentifier();
-      print(e.boolean() ? "true" : "false");
-      break;
     case Expr::Tag::e_super:
       printSpaceBeforeIdentifier();
       print("super");
-      break;
-    case Expr::Tag::e_null:
-      printSpaceBeforeIdentifier();
-      print("null");
-      break;
-    case Expr::Tag::e_undefined:
-      printSpaceBeforeIdentifier();
-      print("undefined");
       break;
     case Expr::Tag::e_new: {
       const E::New* n = e.as<E::New>();
@@ -1996,10 +2060,6 @@ void Printer::printOtherExpr(const Expr& e, int level, uint8_t flags) {
       if (wrap) print(')');
       break;
     }
-    case Expr::Tag::e_this:
-      printSpaceBeforeIdentifier();
-      print("this");
-      break;
     case Expr::Tag::e_class: {
       const G::Class* cls = e.as<G::Class>();
       bool wrap = count() == stmt_start_ || count() == export_default_start_;
