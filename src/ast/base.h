@@ -3,7 +3,6 @@
 // before names are bound, a name kept as a slice of the source text.
 #include <wyhash/wyhash.h>
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -11,37 +10,42 @@ namespace tolvik::ast {
 
 // Four-byte aligned (packed, then aligned(4)): a ref beside a few flags or a
 // location, as in the identifier record, then takes 12 bytes instead of 16.
+// One plain word rather than bit-fields, so that copies and comparisons are a
+// single move or compare.
 struct __attribute__((packed, aligned(4))) Ref {
   static constexpr uint32_t max_index = 0x3fffffff;
 
-  // Bit 0 to 29, 30 to 59, 60; bits 61 to 63 stay zero in a plain ref so that
-  // records packing a ref into one word can keep flags there.
-  uint64_t source_index : 30 = max_index;
-  uint64_t inner_index : 30 = max_index;
-  uint64_t is_source_contents_slice : 1 = 0;
-  uint64_t unused_ : 3 = 0;
+  // The word of None, spelled out so that constant expressions can use it.
+  static constexpr uint64_t none_bits = uint64_t{max_index} | (uint64_t{max_index} << 30);
+
+  // Bit 0 to 29 the source index, 30 to 59 the inner index, 60 the slice flag;
+  // bits 61 to 63 stay zero in a plain ref so that records packing a ref into
+  // one word can keep flags there.
+  uint64_t word = none_bits;
 
   static constexpr Ref init(uint32_t inner_index, uint32_t source_index, bool is_source_contents_slice) {
     Ref r;
-    r.source_index = source_index & max_index;
-    r.inner_index = inner_index & max_index;
-    r.is_source_contents_slice = is_source_contents_slice ? 1 : 0;
+    r.word = uint64_t{source_index & max_index} | (uint64_t{inner_index & max_index} << 30) |
+             (uint64_t{is_source_contents_slice} << 60);
     return r;
   }
 
-  constexpr bool isNull() const {
-    return source_index == max_index && inner_index == max_index && is_source_contents_slice == 0;
-  }
-  constexpr bool eql(Ref other) const { return bits() == other.bits(); }
+  constexpr uint32_t sourceIndex() const { return static_cast<uint32_t>(word) & max_index; }
+  constexpr uint32_t innerIndex() const { return static_cast<uint32_t>(word >> 30) & max_index; }
+  constexpr bool isSourceContentsSlice() const { return (word >> 60) & 1; }
+
+  constexpr bool isNull() const { return word == none_bits; }
+  constexpr bool eql(Ref other) const { return word == other.word; }
   constexpr bool operator==(const Ref& other) const { return eql(other); }
 
-  constexpr uint64_t bits() const { return std::bit_cast<uint64_t>(*this); }
-  static constexpr Ref fromBits(uint64_t word) { return std::bit_cast<Ref>(word & ((uint64_t{1} << 61) - 1)); }
+  constexpr uint64_t bits() const { return word; }
+  static constexpr Ref fromBits(uint64_t bits) {
+    Ref r;
+    r.word = bits & ((uint64_t{1} << 61) - 1);
+    return r;
+  }
 
   static const Ref None;
-  // The word of None, spelled out: clang cannot bit_cast a bit-field record
-  // in a constant expression.
-  static constexpr uint64_t none_bits = uint64_t{max_index} | (uint64_t{max_index} << 30);
 };
 
 inline constexpr Ref Ref::None{};

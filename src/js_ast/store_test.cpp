@@ -136,7 +136,7 @@ TEST_F(ThreadStoresTest, RecordsKeepTheirAddressesAndValuesWhileTheStoresGrow) {
   for (int i = 0; i < 5000; i++) {
     ASSERT_EQ(nodes[2 * i].as<E::Number>()->value, i);
     ASSERT_EQ(nodes[2 * i].loc.start, i);
-    ASSERT_EQ(nodes[2 * i + 1].as<E::Identifier>()->ref.inner_index, uint32_t(i));
+    ASSERT_EQ(nodes[2 * i + 1].as<E::Identifier>()->ref.innerIndex(), uint32_t(i));
     ASSERT_EQ(stmts[i].as<S::SExpr>()->value.data, nodes[2 * i + 1].data);
   }
   EXPECT_GE(exprStore().recordCount(), 5000u);

@@ -94,15 +94,15 @@ struct Symbol {
       return map;
     }
     Symbol* get(Ref ref) const {
-      if (ref.isNull() || ref.is_source_contents_slice) return nullptr;
-      if (ref.source_index >= symbols_for_source.size()) return nullptr;
-      auto list = symbols_for_source[ref.source_index];
-      if (ref.inner_index >= list.size()) return nullptr;
-      return &list[ref.inner_index];
+      if (ref.isNull() || ref.isSourceContentsSlice()) return nullptr;
+      if (ref.sourceIndex() >= symbols_for_source.size()) return nullptr;
+      auto list = symbols_for_source[ref.sourceIndex()];
+      if (ref.innerIndex() >= list.size()) return nullptr;
+      return &list[ref.innerIndex()];
     }
     // The namespace alias of a symbol that get() found, if it has one.
     const NamespaceAlias* namespaceAlias(Ref ref) const {
-      const NamespaceAliasMap* aliases = aliases_for_source[ref.source_index];
+      const NamespaceAliasMap* aliases = aliases_for_source[ref.sourceIndex()];
       return aliases->empty() ? nullptr : aliases->get(ref);
     }
     // The end of the symbol's link chain.
@@ -154,8 +154,9 @@ struct Scope {
   // Files have tens of thousands of scopes, scattered among the nodes. What
   // the visit reads of each scope it enters or looks a name up in (parent,
   // members, the one-byte fields) comes first, within 48 bytes, so that it
-  // mostly takes one cache line; the rest follows. The label (of label
-  // scopes only) is a plain ref, null when absent.
+  // mostly takes one cache line; the rest follows. The record is one cache
+  // line in all: what few scopes have (a label's symbol, the symbols the
+  // parser made for a scope) the parser keeps beside the scopes.
   Scope* parent = nullptr;  // null only for the module scope
   MemberMap members{};        // names declared here
   Kind kind = Kind::block;
@@ -167,8 +168,6 @@ struct Scope {
   // that hoisting moves up; hoisting visits only these scopes.
   bool has_hoisted_names = false;
   List<Scope*> children{};    // in creation order
-  List<Ref> generated{};      // symbols the parser made for this scope
-  Ref label_ref{};
 
   bool isStrictMode() const { return strict_mode != StrictModeKind::sloppy_mode; }
   // Makes this scope and its whole subtree strict, keeping the first reason
@@ -191,7 +190,7 @@ struct Scope {
   }
 };
 
-static_assert(sizeof(Scope) == 88);
+static_assert(sizeof(Scope) == 64, "a large file has tens of thousands of scopes: keep Scope one cache line");
 static_assert(offsetof(Scope, children) <= 48, "the fields the visit reads come first");
 
 std::string_view kindName(Scope::Kind kind);

@@ -17,7 +17,7 @@ Expr VISIT_PARSER::callRuntime(logger::Loc loc, std::string_view name, List<Expr
   std::optional<Ref>* slot = runtime_imports.at(name);
   if (!slot->has_value()) {
     Ref ref = newGeneratedSymbol(Symbol::Kind::other, name);
-    module_scope->generated.append(allocator, ref);
+    addGeneratedSymbol(module_scope, ref);
     *slot = ref;
   }
   Ref ref = **slot;
@@ -62,7 +62,7 @@ Expr VISIT_PARSER::transposeRequire(Expr arg, logger::Loc call_loc) {
   if (existing != require_namespace_for_path.end()) {
     // One namespace import per path: later calls share the first one's record.
     ns = existing->second;
-    uint32_t index = require_record_for_namespace[ns.inner_index];
+    uint32_t index = require_record_for_namespace[ns.innerIndex()];
     (*import_records)[index].handles_import_errors = (*import_records)[index].handles_import_errors && in_try;
   } else {
     uint32_t index = addImportRecord(import_record::ImportKind::require, arg.loc, path);
@@ -74,9 +74,9 @@ Expr VISIT_PARSER::transposeRequire(Expr arg, logger::Loc call_loc) {
     std::string_view base = "require";
     if (auto safe = name.nonUniqueNameString(storage)) base = *safe;
     ns = newGeneratedSymbol(Symbol::Kind::hoisted, fmt::format("{}_module", base));
-    module_scope->generated.append(allocator, ns);
+    addGeneratedSymbol(module_scope, ns);
     require_namespace_for_path.emplace(path, ns);
-    require_record_for_namespace[ns.inner_index] = index;
+    require_record_for_namespace[ns.innerIndex()] = index;
     generated_import_stmts.push_back(Stmt::alloc(
         S::Import{.namespace_ref = ns, .star_name_loc = arg.loc, .import_record_index = index, .is_single_line = true},
         arg.loc));

@@ -101,8 +101,8 @@ bool VISIT_PARSER::canConvertStarImport(const std::vector<std::pair<std::string_
     // keeps the namespace.
     if (bearing == nullptr) return false;
     uint32_t others = *bearing;
-    if (others > 0 && item.ref && item.ref->inner_index < symbols.size() &&
-        symbols[item.ref->inner_index].original_name == name)
+    if (others > 0 && item.ref && item.ref->innerIndex() < symbols.size() &&
+        symbols[item.ref->innerIndex()].original_name == name)
       others--;
     if (others > 0) return false;
   }

@@ -128,7 +128,7 @@ Result<G::Fn> NewParser<TS, JSX, SCAN>::parseFn(std::optional<LocRef> name, Func
   if (auto entry = current_scope->members.getOrPut(allocator, "arguments"); !entry.found_existing) {
     ast::Ref ref = newSymbol(SymbolKind::arguments, "arguments");
     *entry.value = js_ast::Member{ref, fn.open_parens_loc};
-    symbols[ref.inner_index].must_not_be_renamed = true;
+    symbols[ref.innerIndex()].must_not_be_renamed = true;
     fn.arguments_ref = ref;
   }
 

@@ -114,6 +114,19 @@ struct ParenExprOptions {
   bool force_arrow_fn = false;
 };
 
+// A symbol the parser made for a scope (no declaration in the source names
+// it), in the order they were made.
+struct ScopeGeneratedSymbol {
+  js_ast::Scope* scope;
+  ast::Ref ref;
+};
+
+// A label scope being visited and the label's symbol.
+struct OpenLabel {
+  const js_ast::Scope* scope;
+  ast::Ref ref;
+};
+
 struct FindLabelSymbolResult {
   ast::Ref ref;
   bool is_loop = false;
@@ -236,6 +249,10 @@ class NewParser {
   void checkVarInBlock(Loc loc, std::string_view name);
   void declareBinding(SymbolKind kind, Binding binding, const ParseStatementOptions& opts);
   FindLabelSymbolResult findLabelSymbol(Loc loc, std::string_view name);
+  // The symbol of a label scope being visited; null for any other scope and
+  // for the label scope just entered, before its symbol is made.
+  ast::Ref labelRefOf(const Scope* scope) const;
+  void addGeneratedSymbol(Scope* scope, ast::Ref ref);
   // Reports a left side of "=" (patterns allowed) or of a compound
   // assignment or update (references only) that cannot be assigned to.
   // Inline, as every assignment meets it: a plain property access, or a name
@@ -251,7 +268,7 @@ class NewParser {
       case Expr::Tag::e_identifier: {
         // Names in the source are kept as slices: eval has 4 bytes, arguments 9.
         ast::Ref ref = target.as<E::Identifier>()->ref;
-        if (ref.is_source_contents_slice && ref.inner_index != 4 && ref.inner_index != 9) return;
+        if (ref.isSourceContentsSlice() && ref.innerIndex() != 4 && ref.innerIndex() != 9) return;
         if (!isStrictHere()) return;
         break;
       }
@@ -288,9 +305,9 @@ class NewParser {
   ast::Ref storeAllocatedName(std::string_view name);
   // Inline: called for every identifier the visit binds.
   std::string_view loadNameFromRef(ast::Ref ref) const {
-    if (ref.is_source_contents_slice) return std::string_view(source.contents.data() + ref.source_index, ref.inner_index);
-    if (ref.source_index == ast::Ref::max_index) return allocated_names[ref.inner_index];
-    return symbols[ref.inner_index].original_name;
+    if (ref.isSourceContentsSlice()) return std::string_view(source.contents.data() + ref.sourceIndex(), ref.innerIndex());
+    if (ref.sourceIndex() == ast::Ref::max_index) return allocated_names[ref.innerIndex()];
+    return symbols[ref.innerIndex()].original_name;
   }
   void markStrictModeFeature(StrictModeFeature feature, Range range, std::string_view detail);
   // Why the code at the current token is strict, or sloppy_mode.
@@ -491,6 +508,9 @@ class NewParser {
   Scope* current_scope = nullptr;
   allocators::BulkVector<ScopeOrder> scope_order;
   allocators::BulkVector<js_ast::Symbol> symbols;
+  // What few scopes have is kept here rather than in every scope record.
+  std::vector<ScopeGeneratedSymbol> generated_symbols;
+  std::vector<OpenLabel> open_labels;  // innermost last
   js_ast::Symbol::NamespaceAliasMap namespace_aliases;
   std::vector<std::string_view> allocated_names;
 
@@ -520,8 +540,10 @@ class NewParser {
 
   // Current-part lists.
   std::vector<uint32_t> import_records_for_current_part;
-  allocators::BulkVector<js_ast::DeclaredSymbol> declared_symbols;
-  allocators::BulkVector<Scope*> scopes_for_current_part;
+  // Lists in the arena: the main part takes them over as they are, where
+  // copies would add to the file's peak memory.
+  List<js_ast::DeclaredSymbol> declared_symbols;
+  List<Scope*> scopes_for_current_part;
 
   js_ast::ArenaMap<ast::Ref, js_ast::NamedImport, js_ast::RefKeyHash> named_imports;
   js_ast::ArenaMap<std::string_view, js_ast::NamedExport, js_ast::StringHash> named_exports;

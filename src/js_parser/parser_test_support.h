@@ -94,7 +94,7 @@ class TreeDump {
   std::string ref(ast::Ref r) {
     if (r.isNull()) return "null";
     std::string name(p_.loadNameFromRef(r));
-    if (!r.is_source_contents_slice && r.source_index != ast::Ref::max_index) name += "#" + std::to_string(r.inner_index);
+    if (!r.isSourceContentsSlice() && r.sourceIndex() != ast::Ref::max_index) name += "#" + std::to_string(r.innerIndex());
     return name;
   }
 

@@ -32,7 +32,7 @@ Result<size_t> NewParser<TS, JSX, SCAN>::pushScopeForParsePass(ScopeKind kind, l
   // declare it again.
   if (kind == ScopeKind::function_body && parent) {
     scope->members.putAllNew(allocator, parent->members, [&](std::string_view, const js_ast::Member& member) {
-      return symbols[member.ref.inner_index].kind != SymbolKind::hoisted_function;
+      return symbols[member.ref.innerIndex()].kind != SymbolKind::hoisted_function;
     });
   }
 
@@ -48,11 +48,16 @@ Result<size_t> NewParser<TS, JSX, SCAN>::pushScopeForParsePass(ScopeKind kind, l
 }
 
 template <bool TS, bool JSX, bool SCAN>
+void NewParser<TS, JSX, SCAN>::addGeneratedSymbol(Scope* scope, ast::Ref ref) {
+  generated_symbols.push_back(ScopeGeneratedSymbol{scope, ref});
+}
+
+template <bool TS, bool JSX, bool SCAN>
 void NewParser<TS, JSX, SCAN>::popScope() {
   Scope* scope = current_scope;
   if (scope->contains_direct_eval) {
     scope->members.forEach([&](std::string_view, const js_ast::Member& member) {
-      symbols[member.ref.inner_index].must_not_be_renamed = true;
+      symbols[member.ref.innerIndex()].must_not_be_renamed = true;
     });
   }
   if (scope->parent == nullptr) panic("Internal error: attempted to call popScope() on the topmost scope");
@@ -130,7 +135,7 @@ template <bool TS, bool JSX, bool SCAN>
 [[gnu::noinline]] void NewParser<TS, JSX, SCAN>::checkVarInBlock(logger::Loc loc, std::string_view name) {
   for (Scope* s = current_scope->parent; s != nullptr; s = s->parent) {
     if (const js_ast::Member* member = s->members.get(name)) {
-      SymbolKind e = symbols[member->ref.inner_index].kind;
+      SymbolKind e = symbols[member->ref.innerIndex()].kind;
       if (e == SymbolKind::other || e == SymbolKind::constant || e == SymbolKind::class_) {
         std::vector<logger::Data> notes;
         notes.push_back(noteAt(rangeOfIdentifier(member->loc), fmt::format("{} was originally declared here", name)));
@@ -163,7 +168,7 @@ ast::Ref NewParser<TS, JSX, SCAN>::declareSymbol(SymbolKind kind, logger::Loc lo
   }
 
   js_ast::Member& existing = *entry.value;
-  SymbolKind e = symbols[existing.ref.inner_index].kind;
+  SymbolKind e = symbols[existing.ref.innerIndex()].kind;
   SymbolKind n = kind;
   ScopeKind scope_kind = current_scope->kind;
   bool take_new;

@@ -344,8 +344,8 @@ bool SideEffects::isPrimitiveWithSideEffects(Expr expr) {
 namespace {
 
 bool identifierIsUnbound(SideEffects::Symbols symbols, js_ast::Ref ref) {
-  if (ref.isNull() || ref.is_source_contents_slice || ref.inner_index >= symbols.size()) return true;
-  return symbols[ref.inner_index].kind == js_ast::Symbol::Kind::unbound;
+  if (ref.isNull() || ref.isSourceContentsSlice() || ref.innerIndex() >= symbols.size()) return true;
+  return symbols[ref.innerIndex()].kind == js_ast::Symbol::Kind::unbound;
 }
 
 }  // namespace

@@ -567,7 +567,7 @@ VISIT_TEMPLATE
   // must print as written, and the names it may reach stay as they are.
   if (!e->optional_chain && e->target.tag() == ETag::e_identifier) {
     Ref ref = e->target.as<E::Identifier>()->ref;
-    if (!ref.is_source_contents_slice && ref.source_index != Ref::max_index && symbolOf(ref).original_name == "eval") {
+    if (!ref.isSourceContentsSlice() && ref.sourceIndex() != Ref::max_index && symbolOf(ref).original_name == "eval") {
       e->is_direct_eval = true;
       for (Scope* scope = current_scope; scope != nullptr; scope = scope->parent) scope->contains_direct_eval = true;
     }
@@ -839,7 +839,7 @@ std::optional<Expr> VISIT_PARSER::maybeRewritePropertyAccess(logger::Loc loc, As
     } else {
       std::string_view stored = allocator.dupString(name);
       Ref item_ref = newSymbol(Symbol::Kind::import_, stored);
-      module_scope->generated.append(allocator, item_ref);
+      addGeneratedSymbol(module_scope, item_ref);
       item = LocRef{loc, item_ref};
       items->put(allocator, stored, item);
       is_import_item.put(allocator, item_ref, true);

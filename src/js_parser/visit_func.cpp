@@ -17,9 +17,9 @@ using namespace js_ast;
 // those have a slot, any other ref is looked for in the whole list.
 VISIT_TEMPLATE
 typename VISIT_PARSER::PartUse* VISIT_PARSER::findPartUse(Ref ref) {
-  if (ref == Ref::init(ref.inner_index, source.index, false)) {
-    if (ref.inner_index >= part_use_slot.size()) return nullptr;
-    uint32_t slot = part_use_slot[ref.inner_index];
+  if (ref == Ref::init(ref.innerIndex(), source.index, false)) {
+    if (ref.innerIndex() >= part_use_slot.size()) return nullptr;
+    uint32_t slot = part_use_slot[ref.innerIndex()];
     return slot ? &part_uses[slot - 1] : nullptr;
   }
   for (PartUse& use : part_uses)
@@ -30,7 +30,7 @@ typename VISIT_PARSER::PartUse* VISIT_PARSER::findPartUse(Ref ref) {
 VISIT_TEMPLATE
 void VISIT_PARSER::dropPartUse(PartUse& use) {
   use.removed = true;
-  if (use.ref == Ref::init(use.ref.inner_index, source.index, false)) part_use_slot[use.ref.inner_index] = 0;
+  if (use.ref == Ref::init(use.ref.innerIndex(), source.index, false)) part_use_slot[use.ref.innerIndex()] = 0;
 }
 
 VISIT_TEMPLATE
@@ -58,7 +58,7 @@ SymbolUseMap VISIT_PARSER::takePartUses() {
 VISIT_TEMPLATE
 void VISIT_PARSER::addPartUse(Ref ref) {
   // recordUsage has found no slot for a ref of this file's symbols.
-  const bool has_slot = ref == Ref::init(ref.inner_index, source.index, false);
+  const bool has_slot = ref == Ref::init(ref.innerIndex(), source.index, false);
   if (!has_slot) {
     if (PartUse* use = findPartUse(ref)) {
       use->count++;
@@ -67,16 +67,16 @@ void VISIT_PARSER::addPartUse(Ref ref) {
   }
   part_uses.push_back(PartUse{ref, 1, false});
   if (has_slot) {
-    if (ref.inner_index >= part_use_slot.size()) part_use_slot.resize(symbols.size(), 0);
-    part_use_slot[ref.inner_index] = static_cast<uint32_t>(part_uses.size());
+    if (ref.innerIndex() >= part_use_slot.size()) part_use_slot.resize(symbols.size(), 0);
+    part_use_slot[ref.innerIndex()] = static_cast<uint32_t>(part_uses.size());
   }
 }
 
 VISIT_TEMPLATE
 void VISIT_PARSER::ignoreUsage(Ref ref) {
   if (is_control_flow_dead) return;
-  if (ref.isNull() || ref.is_source_contents_slice || ref.inner_index >= symbols.size()) return;
-  Symbol& symbol = symbols[ref.inner_index];
+  if (ref.isNull() || ref.isSourceContentsSlice() || ref.innerIndex() >= symbols.size()) return;
+  Symbol& symbol = symbols[ref.innerIndex()];
   if (symbol.use_count_estimate > 0) symbol.use_count_estimate--;
   if (PartUse* use = findPartUse(ref)) {
     if (use->count <= 1) {
@@ -99,14 +99,14 @@ void VISIT_PARSER::ignoreUsage(Ref ref) {
 
 VISIT_TEMPLATE
 void VISIT_PARSER::recordDeclaredSymbol(Ref ref) {
-  declared_symbols.push_back(DeclaredSymbol{ref, current_scope == module_scope});
+  declared_symbols.append(allocator, DeclaredSymbol{ref, current_scope == module_scope});
 }
 
 VISIT_TEMPLATE
 Ref VISIT_PARSER::followSymbols(Ref ref) {
   for (size_t guard = 0; guard < symbols.size() + 1; guard++) {
-    if (ref.isNull() || ref.is_source_contents_slice || ref.inner_index >= symbols.size()) return ref;
-    const Symbol& symbol = symbols[ref.inner_index];
+    if (ref.isNull() || ref.isSourceContentsSlice() || ref.innerIndex() >= symbols.size()) return ref;
+    const Symbol& symbol = symbols[ref.innerIndex()];
     if (symbol.link.isNull() || symbol.link.eql(ref)) return ref;
     ref = symbol.link;
   }
@@ -159,7 +159,7 @@ void VISIT_PARSER::nameGeneratedSymbols() {
     if (first) {
       skip.resize(names_scanned_end);
       for (Ref ref : unnamed_generated_symbols)
-        if (ref.inner_index < names_scanned_end) skip[ref.inner_index] = true;
+        if (ref.innerIndex() < names_scanned_end) skip[ref.innerIndex()] = true;
     }
     // A name in the way is W itself or W, "_" and digits, so W's first
     // byte and W's length or a digit at the end, with a length of W's plus
@@ -372,7 +372,7 @@ void VISIT_PARSER::visitBinding(Binding binding, hash_map::HashMap<std::string_v
       visit_prefetch::ahead(binding.data.ptr());
       Ref ref = binding.as<B::Identifier>()->ref;
       // Declared symbols are listed in declaration order.
-      if (ref.inner_index < symbols.size()) visit_prefetch::ahead(&symbols[ref.inner_index]);
+      if (ref.innerIndex() < symbols.size()) visit_prefetch::ahead(&symbols[ref.innerIndex()]);
       recordDeclaredSymbol(ref);
       std::string_view name = symbolOf(ref).original_name;
       if (name == "eval" || name == "arguments") {

@@ -238,11 +238,11 @@ void recordDeclaredSymbol(js_ast::Ref ref);
 // parse pass left unbound, as under `declare`) reads as a blank symbol
 // instead of memory outside the list.
 js_ast::Symbol& symbolOf(js_ast::Ref ref) {
-  if (ref.isNull() || ref.is_source_contents_slice || ref.inner_index >= symbols.size()) {
+  if (ref.isNull() || ref.isSourceContentsSlice() || ref.innerIndex() >= symbols.size()) {
     blank_symbol = js_ast::Symbol::init(js_ast::Symbol::Kind::other, {});
     return blank_symbol;
   }
-  return symbols[ref.inner_index];
+  return symbols[ref.innerIndex()];
 }
 js_ast::Symbol blank_symbol{};
 // symbolOf for a ref given as its word.

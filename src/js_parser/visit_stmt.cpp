@@ -55,15 +55,15 @@ void VISIT_PARSER::pushScopeForVisitPass(Scope::Kind kind, logger::Loc loc) {
   }
   current_scope = scope;
   bindScopeMembers(*scope);
-  scopes_for_current_part.push_back(scope);
+  scopes_for_current_part.append(allocator, scope);
 }
 
 VISIT_TEMPLATE
 void VISIT_PARSER::bindScopeMembers(const Scope& scope) {
   if (!scope.members.empty()) {
-    name_bindings.bindAll(&scope, [&](auto&& bind) {
-      scope.members.forEach([&](std::string_view name, const Member& member) { bind(name, member.ref); });
-    });
+    const uint32_t mark = name_bindings.startBinding();
+    for (const auto& member : scope.members) name_bindings.bind(member.key, member.value.ref);
+    name_bindings.endBinding(&scope, mark);
   }
   if (scope.kind == Scope::Kind::with) name_bindings.enterWith();
 }
@@ -71,7 +71,9 @@ void VISIT_PARSER::bindScopeMembers(const Scope& scope) {
 VISIT_TEMPLATE
 void VISIT_PARSER::addMemberToCurrentScope(std::string_view name, Ref ref) {
   current_scope->members.put(allocator, name, Member{ref, logger::Loc::none()});
-  name_bindings.bindAll(current_scope, [&](auto&& bind) { bind(name, ref); });
+  const uint32_t mark = name_bindings.startBinding();
+  name_bindings.bind(name, ref);
+  name_bindings.endBinding(current_scope, mark);
 }
 
 VISIT_TEMPLATE
@@ -157,7 +159,7 @@ void VISIT_PARSER::visitStmts(List<Stmt>& stmts) {
       target = &tail;
     } else if (stmt.tag() == STag::s_function && isBlockLike(current_scope->kind)) {
       auto* fn = stmt.as<S::Function>();
-      if (fn->func.name && fn->func.name->ref && !fn->func.name->ref->is_source_contents_slice &&
+      if (fn->func.name && fn->func.name->ref && !fn->func.name->ref->isSourceContentsSlice() &&
           symbolOf(*fn->func.name->ref).kind == Symbol::Kind::hoisted_function) {
         target = &hoisted_functions;
       }
@@ -552,12 +554,12 @@ void VISIT_PARSER::visitAndAppendStmt(std::vector<Stmt>& out, Stmt stmt) {
       auto* s = stmt.as<S::ExportFrom>();
       std::string_view ns_name = loadNameFromRef(s->namespace_ref);
       s->namespace_ref = newSymbol(Symbol::Kind::other, ns_name);
-      current_scope->generated.append(allocator, s->namespace_ref);
+      addGeneratedSymbol(current_scope, s->namespace_ref);
       recordDeclaredSymbol(s->namespace_ref);
       for (ClauseItem& item : s->items) {
         if (!item.name.ref) continue;
         Ref ref = newSymbol(Symbol::Kind::other, loadNameFromRef(*item.name.ref));
-        current_scope->generated.append(allocator, ref);
+        addGeneratedSymbol(current_scope, ref);
         recordDeclaredSymbol(ref);
         item.name.ref = ref;
       }
@@ -569,7 +571,7 @@ void VISIT_PARSER::visitAndAppendStmt(std::vector<Stmt>& out, Stmt stmt) {
       auto* s = stmt.as<S::ExportStar>();
       if (!s->alias) {
         s->namespace_ref = newSymbol(Symbol::Kind::other, loadNameFromRef(s->namespace_ref));
-        current_scope->generated.append(allocator, s->namespace_ref);
+        addGeneratedSymbol(current_scope, s->namespace_ref);
         recordDeclaredSymbol(s->namespace_ref);
         out.push_back(stmt);
         return;
@@ -578,7 +580,7 @@ void VISIT_PARSER::visitAndAppendStmt(std::vector<Stmt>& out, Stmt stmt) {
       // of it. The namespace's local name is printed, so it must not be one
       // the file uses for something else.
       Ref ns = newGeneratedSymbol(Symbol::Kind::other, s->alias->original_name);
-      current_scope->generated.append(allocator, ns);
+      addGeneratedSymbol(current_scope, ns);
       recordDeclaredSymbol(ns);
       s->namespace_ref = ns;
       recordUsage(ns);
@@ -682,12 +684,13 @@ void VISIT_PARSER::visitAndAppendStmt(std::vector<Stmt>& out, Stmt stmt) {
         (void)log.addRangeError(&source, rangeOfIdentifier(s->name.loc), fmt::format("Duplicate label {}", name));
       Ref ref = newSymbol(Symbol::Kind::label, name);
       s->name.ref = ref;
-      current_scope->label_ref = ref;
+      open_labels.push_back(OpenLabel{current_scope, ref});
       // Every label of a chain `a: b: while (...)` labels the loop.
       Stmt labelled = s->stmt;
       while (const auto* inner = labelled.getIf<S::Label>()) labelled = inner->stmt;
       if (isLoop(labelled)) current_scope->label_stmt_is_loop = true;
       s->stmt = visitSingleStmt(s->stmt);
+      open_labels.pop_back();
       popScope();
       out.push_back(stmt);
       return;

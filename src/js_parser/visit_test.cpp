@@ -261,7 +261,7 @@ std::string symbolsNamed(const testing::Parsed& parsed, std::string_view name) {
     if (!out.empty()) out += " ";
     out += js_ast::kindName(symbols[i].kind);
     if (symbols[i].link.isNull()) continue;
-    auto at = std::find(named.begin(), named.end(), symbols[i].link.inner_index);
+    auto at = std::find(named.begin(), named.end(), symbols[i].link.innerIndex());
     out += "->" + (at == named.end() ? std::string("?") : std::to_string(at - named.begin()));
   }
   return out;
@@ -574,7 +574,7 @@ TEST(TypeScript, DroppingAnImportEqualsTakesItsUseBackFromTheMainPart) {
   const js_ast::Use* use = main.symbol_uses.get(b->ref);
   ASSERT_NE(use, nullptr);
   EXPECT_EQ(use->count_estimate, 1u);
-  EXPECT_EQ(ast.symbols[b->ref.inner_index].use_count_estimate, 1u);
+  EXPECT_EQ(ast.symbols[b->ref.innerIndex()].use_count_estimate, 1u);
 }
 
 TEST(VisitUses, MainPartCountsUsesInTheOrderOfTheirFirstUse) {
@@ -586,7 +586,7 @@ TEST(VisitUses, MainPartCountsUsesInTheOrderOfTheirFirstUse) {
   const js_ast::Ast& ast = parsed->ast.value();
   std::vector<std::pair<std::string_view, uint32_t>> uses;
   for (const auto& entry : ast.parts.back().symbol_uses) {
-    uses.emplace_back(ast.symbols[entry.key.inner_index].original_name, entry.value.count_estimate);
+    uses.emplace_back(ast.symbols[entry.key.innerIndex()].original_name, entry.value.count_estimate);
   }
   const std::vector<std::pair<std::string_view, uint32_t>> want = {{"a", 2}, {"f", 1}, {"u", 1}};
   EXPECT_EQ(uses, want);

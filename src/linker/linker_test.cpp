@@ -201,7 +201,7 @@ TEST_F(LinkerTest, CommonJSImportStatementsAreWrappedAndPullInTheRuntime) {
       // The printer gets a __toModule symbol and, first of all, its import
       // through the added record.
       ASSERT_TRUE(l.ast.runtime_imports.__toModule);
-      EXPECT_EQ(l.ast.symbols[l.ast.runtime_imports.__toModule->inner_index].original_name, "__toModule");
+      EXPECT_EQ(l.ast.symbols[l.ast.runtime_imports.__toModule->innerIndex()].original_name, "__toModule");
       ASSERT_EQ(l.ast.parts.size(), 1u);
       ASSERT_EQ(l.ast.parts[0].stmts.size(), 1u);
       const js_ast::S::Import* imp = l.ast.parts[0].stmts[0].getIf<js_ast::S::Import>();

@@ -26,9 +26,9 @@ class Renamer {
   // The symbol a ref names, or null for a source slice or a ref outside the
   // table (which nameForSymbol handles).
   [[gnu::always_inline]] const js_ast::Symbol* tableSymbol(ast::Ref ref) const {
-    if (ref.is_source_contents_slice || ref.source_index >= source_count_) return nullptr;
-    std::span<js_ast::Symbol> list = sources_[ref.source_index];
-    return ref.inner_index < list.size() ? &list[ref.inner_index] : nullptr;
+    if (ref.isSourceContentsSlice() || ref.sourceIndex() >= source_count_) return nullptr;
+    std::span<js_ast::Symbol> list = sources_[ref.sourceIndex()];
+    return ref.innerIndex() < list.size() ? &list[ref.innerIndex()] : nullptr;
   }
 
  private:
