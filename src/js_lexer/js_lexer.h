@@ -126,7 +126,10 @@ struct Lexer {
 
   // --- Scanning ---------------------------------------------------------------
 
-  Status next() { return scanToken(end == 0); }
+  Status next() {
+    has_newline_before = end == 0;
+    return scanToken();
+  }
   // Advances one code point (UTF-8 decoding; malformed bytes are U+FFFD).
   void step() { setPos(current); }
   // The body and flags of a regular expression; the token is "/" or "/=".
@@ -295,9 +298,9 @@ struct Lexer {
   [[gnu::noinline]] bool skipOther(Status& status);
   // Skips a run of those, then scans the token after it.
   [[gnu::noinline]] Status skipOtherAndScan();
-  // The token at `end`; newline says whether a line break comes before it so
-  // far.
-  [[gnu::noinline]] Status scanToken(bool newline);
+  // The token at `end`; has_newline_before says whether a line break comes
+  // before it so far.
+  [[gnu::noinline]] Status scanToken();
   Status afterComment(uint32_t comment_start);
   // Decodes string, template or identifier escapes of text (at text_offset in
   // the source) into out.

@@ -297,15 +297,14 @@ Status Lexer::scanOtherAt(uint32_t pos) {
   case (b) + 8: case (b) + 9: case (b) + 10: case (b) + 11: case (b) + 12: case (b) + 13: case (b) + 14:       \
   case (b) + 15:
 
-Status Lexer::scanToken(bool newline) {
+Status Lexer::scanToken() {
   const std::string_view text = contents();
   const auto* const s = reinterpret_cast<const unsigned char*>(text.data());
   const uint32_t n = static_cast<uint32_t>(text.size());
   auto byte = [&](uint32_t i) -> unsigned char { return i < n ? s[i] : 0; };
   uint32_t pos = end;
-  // Written first and set again where a line break is seen, so that the
-  // flag takes no register in the loop.
-  has_newline_before = newline;
+  // has_newline_before is set where a line break is seen: the flag takes no
+  // register in the loop.
   if (pos >= n) [[unlikely]] return endOfInput();
   // The byte at pos; non-ASCII is decoded by scanOtherAt.
   unsigned char c = s[pos];
@@ -537,7 +536,8 @@ Status Lexer::skipOtherAndScan() {
                        (c == '-' && c1 == '-' && pos + 2 < n && s[pos + 2] == '>' && newline);
     if (!other) {
       end = pos;
-      return scanToken(newline);
+      has_newline_before = newline;
+      return scanToken();
     }
     beginAt(s, n, pos, newline);
   }
