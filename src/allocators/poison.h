@@ -4,20 +4,22 @@
 // other builds.
 #include <cstddef>
 
-#if defined(__SANITIZE_ADDRESS__)
+#include "global/sanitizer.h"
+
+#if TOLVIK_ADDRESS_SANITIZER
 #include <sanitizer/asan_interface.h>
 #endif
 
 namespace tolvik::allocators {
 
 inline void poison([[maybe_unused]] const void* p, [[maybe_unused]] size_t n) {
-#if defined(__SANITIZE_ADDRESS__)
+#if TOLVIK_ADDRESS_SANITIZER
   ASAN_POISON_MEMORY_REGION(p, n);
 #endif
 }
 
 inline void unpoison([[maybe_unused]] const void* p, [[maybe_unused]] size_t n) {
-#if defined(__SANITIZE_ADDRESS__)
+#if TOLVIK_ADDRESS_SANITIZER
   ASAN_UNPOISON_MEMORY_REGION(p, n);
 #endif
 }

@@ -1,5 +1,6 @@
 #include "defines/defines.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -118,6 +119,15 @@ Expr copyValue(Expr value, js_ast::Arena& arena) {
   }
 }
 
+// A double-quoted string of printable ASCII without escapes, such as the
+// usual "\"development\"": JSON reads it as its inner text.
+bool isPlainJSONString(std::string_view text) {
+  if (text.size() < 2 || text.front() != '"' || text.back() != '"') return false;
+  for (char c : text.substr(1, text.size() - 2))
+    if (c < 0x20 || c > 0x7e || c == '"' || c == '\\') return false;
+  return true;
+}
+
 Result<DefineData> parseValue(std::string_view text, logger::Log& log, js_ast::Arena& arena,
                               js_ast::Arena& scratch, bool& dropped) {
   dropped = false;
@@ -130,6 +140,14 @@ Result<DefineData> parseValue(std::string_view text, logger::Log& log, js_ast::A
     data.value = Expr::Data(Expr::Tag::e_identifier, arena.make<js_ast::E::Identifier>(ident));
     data.identifier_text = name;
     data.removable_if_unused = true;
+    return data;
+  }
+  // Made here as the reader would make it: the reader's records would sit
+  // in the node stores until the first file empties them, and emptying
+  // stores that hold records reads every one of their pages.
+  if (isPlainJSONString(text)) {
+    js_ast::String str = js_ast::String::init(arena.dupString(text.substr(1, text.size() - 2)));
+    data.value = Expr::Data(Expr::Tag::e_string, arena.make<js_ast::String>(str));
     return data;
   }
   logger::Source source;
@@ -194,70 +212,83 @@ Result<ParsedDefines> DefineData::from_input(const options::StringMap& raw, logg
   return parsed;
 }
 
-const Define::NameFilters& Define::nameFilters() const {
-  uint64_t sizes = uint64_t{identifiers.count()} << 32 | dots.count();
-  if (sizes != filters_built_for_) {
-    filters_ = NameFilters{};
-    for (const auto& entry : identifiers) filters_.identifiers.add(entry.key);
-    for (const auto& entry : dots) filters_.dots.add(entry.key);
-    filters_built_for_ = sizes;
-  }
-  return filters_;
-}
-
 Result<Define> Define::init(std::optional<ParsedDefines> user) {
   Define define;
   define.arena = user && user->arena ? std::move(user->arena) : std::make_unique<js_ast::Arena>(1024);
-  TOLVIK_TRY(define.identifiers.growIfNeeded(641));
-  TOLVIK_TRY(define.dots.growIfNeeded(64));
+  js_ast::Arena& arena = *define.arena;
 
-  DefineData builtin;
-  builtin.valueless = true;
-  for (std::span<const std::string_view> parts : kGlobalDefinesKey) {
-    if (parts.size() == 1) {
-      TOLVIK_TRY(define.identifiers.put(parts[0], builtin));
-      continue;
-    }
-    auto list = define.dots.getOrPut(parts.back());
-    TOLVIK_TRY(list);
-    list->value_ptr->push_back(DotDefine{parts, builtin});
-  }
-
-  TOLVIK_TRY(define.identifiers.put("undefined", builtin));
+  // The built-in globals and "undefined" are the compiled table; what this
+  // configuration adds goes into its own maps, in the same order of
+  // precedence: later entries replace earlier ones of the same name.
+  hash_map::StringHashMap<DefineData>& identifiers = define.identifiers.own_;
   auto number = [&](double value) {
     DefineData data;
-    data.value = Expr::Data(Expr::Tag::e_number, define.arena->make<js_ast::E::Number>(js_ast::E::Number{value}));
+    data.value = Expr::Data(Expr::Tag::e_number, arena.make<js_ast::E::Number>(js_ast::E::Number{value}));
     return data;
   };
-  TOLVIK_TRY(define.identifiers.put("NaN", number(std::numeric_limits<double>::quiet_NaN())));
-  TOLVIK_TRY(define.identifiers.put("Infinity", number(std::numeric_limits<double>::infinity())));
+  TOLVIK_TRY(identifiers.put("NaN", number(std::numeric_limits<double>::quiet_NaN())));
+  TOLVIK_TRY(identifiers.put("Infinity", number(std::numeric_limits<double>::infinity())));
 
-  if (!user) return define;
-  for (const auto& [key, data] : user->entries) {
-    size_t last_dot = key.rfind('.');
-    if (last_dot == std::string_view::npos) {
-      TOLVIK_TRY(define.identifiers.put(key, data));
-      continue;
+  // A dotted key's list starts as the built-in list of its last part, so
+  // that a user value over a known global takes that global's place.
+  std::vector<std::pair<std::string_view, std::vector<DotDefine>>> own_dots;
+  if (user) {
+    for (const auto& [key, data] : user->entries) {
+      size_t last_dot = key.rfind('.');
+      if (last_dot == std::string_view::npos) {
+        TOLVIK_TRY(identifiers.put(key, data));
+        continue;
+      }
+      std::vector<std::string_view> split = splitDots(key);
+      auto list = std::find_if(own_dots.begin(), own_dots.end(), [&](const auto& own) { return own.first == split.back(); });
+      if (list == own_dots.end()) {
+        std::vector<DotDefine> start;
+        if (const DotList* known = builtin::dots(split.back())) start.assign(known->begin(), known->end());
+        own_dots.emplace_back(split.back(), std::move(start));
+        list = own_dots.end() - 1;
+      }
+      bool merged = false;
+      for (DotDefine& existing : list->second) {
+        if (!sameParts(existing.parts, split)) continue;
+        // A user value over a known global keeps what is known about the
+        // global's side effects.
+        existing.data.value = data.value;
+        existing.data.identifier_text = data.identifier_text;
+        existing.data.valueless = false;
+        merged = true;
+        break;
+      }
+      if (merged) continue;
+      std::string_view* parts = arena.makeArray<std::string_view>(split.size());
+      for (size_t i = 0; i < split.size(); i++) parts[i] = split[i];
+      list->second.push_back(DotDefine{{parts, split.size()}, data});
     }
-    std::vector<std::string_view> split = splitDots(key);
-    auto list = define.dots.getOrPut(split.back());
-    TOLVIK_TRY(list);
-    bool merged = false;
-    for (DotDefine& existing : *list->value_ptr) {
-      if (!sameParts(existing.parts, split)) continue;
-      // A user value over a known global keeps what is known about the
-      // global's side effects.
-      existing.data.value = data.value;
-      existing.data.identifier_text = data.identifier_text;
-      existing.data.valueless = false;
-      merged = true;
-      break;
-    }
-    if (merged) continue;
-    std::string_view* parts = define.arena->makeArray<std::string_view>(split.size());
-    for (size_t i = 0; i < split.size(); i++) parts[i] = split[i];
-    list->value_ptr->push_back(DotDefine{{parts, split.size()}, data});
   }
+
+  // The lists move into the arena, where their views stay put.
+  hash_map::StringHashMap<DotList>& dots = define.dots.own_;
+  for (const auto& [last, list] : own_dots) {
+    DotDefine* items = arena.makeArray<DotDefine>(list.size());
+    std::copy(list.begin(), list.end(), items);
+    TOLVIK_TRY(dots.put(last, DotList{items, static_cast<uint32_t>(list.size())}));
+  }
+
+  define.filters_.identifiers = builtin::identifierFilter();
+  define.filters_.dots = builtin::dotFilter();
+  uint32_t own_identifiers_new = 0;
+  for (const auto& entry : identifiers) {
+    define.identifiers.own_names_.add(entry.key);
+    define.filters_.identifiers.add(entry.key);
+    if (builtin::identifier(entry.key) == nullptr) own_identifiers_new++;
+  }
+  uint32_t own_dots_new = 0;
+  for (const auto& entry : dots) {
+    define.dots.own_names_.add(entry.key);
+    define.filters_.dots.add(entry.key);
+    if (builtin::dots(entry.key) == nullptr) own_dots_new++;
+  }
+  define.identifiers.count_ = static_cast<uint32_t>(builtin::identifierCount()) + own_identifiers_new;
+  define.dots.count_ = static_cast<uint32_t>(builtin::dotKeyCount()) + own_dots_new;
   return define;
 }
 

@@ -1,12 +1,15 @@
 #pragma once
 // The define table: what the parser's visit pass substitutes for, or knows
 // about, a global identifier or a dotted member chain that no declaration
-// binds. Built once per build configuration from the built-in list of known
-// global names and the user's --define pairs.
+// binds. The built-in list of known global names is a table the compiler
+// lays out; each build configuration adds only "NaN", "Infinity" and the
+// user's --define pairs, in small maps of its own that are consulted first.
 //
 // Values live as long as the table: their records sit in the table's own
 // arena, never in the per-thread node stores that are reset after each file,
 // so every file reads the same values.
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
@@ -56,12 +59,53 @@ struct DotDefine {
   DefineData data;
 };
 
+// The dotted defines that share a last part, in the order in which the visit
+// pass tries them.
+struct DotList {
+  const DotDefine* items = nullptr;
+  uint32_t n = 0;
+
+  const DotDefine* begin() const { return items; }
+  const DotDefine* end() const { return items + n; }
+  size_t size() const { return n; }
+  const DotDefine& operator[](size_t i) const { return items[i]; }
+  const DotDefine& back() const { return items[n - 1]; }
+};
+
+namespace builtin {
+// The entry of a known plain name ("undefined" among them), or null.
+const DefineData* identifier(std::string_view name);
+// The known dotted names that end in `last`, in list order, or null.
+const DotList* dots(std::string_view last);
+}  // namespace builtin
+
+// Names looked up in the configuration's own entries, then in the built-in
+// table: plain names (DefineData) and dotted names by their last part
+// (DotList; an own list starts from the built-in list of its key).
+template <class V, const V* (*kBuiltin)(std::string_view)>
+class DefineTable {
+ public:
+  const V* get(std::string_view name) const {
+    if (own_names_.mayContain(name)) {
+      if (const V* own = own_.get(name)) return own;
+    }
+    return kBuiltin(name);
+  }
+  uint32_t count() const { return count_; }
+
+ private:
+  friend struct Define;
+  hash_map::StringHashMap<V> own_;
+  NameFilter own_names_;
+  uint32_t count_ = 0;
+};
+using IdentifierDefines = DefineTable<DefineData, builtin::identifier>;
+using DotDefines = DefineTable<DotList, builtin::dots>;
+
 struct Define {
-  hash_map::StringHashMap<DefineData> identifiers;
-  // Keyed by the last part; each list in insertion order, the order in
-  // which the visit pass tries them.
-  hash_map::StringHashMap<std::vector<DotDefine>> dots;
-  // Owns user values, their texts and their part lists.
+  IdentifierDefines identifiers;
+  DotDefines dots;
+  // Owns user values, their texts, their part lists and the own dot lists.
   std::unique_ptr<js_ast::Arena> arena;
 
   // The built-in globals, then "undefined", "NaN" and "Infinity", then the
@@ -69,18 +113,16 @@ struct Define {
   static Result<Define> init(std::optional<ParsedDefines> user);
 
   // The classes of names each table holds, for turning away most names
-  // without hashing. Built on first use and again whenever a table's size
-  // changed: every file of a run reads the same filters instead of adding
-  // some 600 names to fresh ones.
+  // without hashing: the built-in table's classes and those of the
+  // configuration's own names, made once by init().
   struct NameFilters {
     NameFilter identifiers;
     NameFilter dots;
   };
-  const NameFilters& nameFilters() const;
+  const NameFilters& nameFilters() const { return filters_; }
 
  private:
-  mutable NameFilters filters_;
-  mutable uint64_t filters_built_for_ = ~uint64_t{0};
+  NameFilters filters_;
 };
 
 // The identifier rule for define keys and values: ASCII letters, "_" and

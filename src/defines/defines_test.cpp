@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "js_ast/store.h"
+#include "json_parser/json_parser.h"
 
 namespace tolvik::defines {
 namespace {
@@ -52,17 +54,17 @@ TEST(Defines, BuiltInTableWithoutUserDefines) {
   EXPECT_EQ(to_string->data.value.tag(), Expr::Tag::e_undefined);
 
   for (std::string_view name : {"Array", "window", "onwheel", "undefined"}) {
-    DefineData* data = define->identifiers.get(name);
+    const DefineData* data = define->identifiers.get(name);
     ASSERT_NE(data, nullptr) << name;
     EXPECT_TRUE(data->valueless) << name;
     EXPECT_EQ(data->value.tag(), Expr::Tag::e_undefined) << name;
     EXPECT_FALSE(data->removable_if_unused || data->call_unwrappable_if_unused) << name;
   }
-  DefineData* nan = define->identifiers.get("NaN");
+  const DefineData* nan = define->identifiers.get("NaN");
   ASSERT_NE(nan, nullptr);
   EXPECT_FALSE(nan->valueless);
   EXPECT_TRUE(std::isnan(nan->value.as<js_ast::E::Number>()->value));
-  DefineData* inf = define->identifiers.get("Infinity");
+  const DefineData* inf = define->identifiers.get("Infinity");
   EXPECT_EQ(inf->value.as<js_ast::E::Number>()->value, INFINITY);
   EXPECT_EQ(define->identifiers.get("process"), nullptr);
 }
@@ -90,7 +92,7 @@ TEST(Defines, ValueKinds) {
     logger::Log log;
     Define define = build({{"KEY", c.value}}, log);
     EXPECT_EQ(log.msgs.size(), 0u);
-    DefineData* data = define.identifiers.get("KEY");
+    const DefineData* data = define.identifiers.get("KEY");
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(data->value.tag(), c.tag);
     EXPECT_FALSE(data->valueless);
@@ -113,6 +115,36 @@ TEST(Defines, ValueKinds) {
   ASSERT_EQ(arr->items.size(), 2u);
   EXPECT_EQ(arr->items[0].as<js_ast::E::Number>()->value, 1);
   EXPECT_EQ(textOf(arr->items[1].data), "x");
+}
+
+// Plain string values are made without the JSON reader, exactly as it would
+// make them, and leave nothing in the node stores.
+TEST(Defines, PlainStringValuesAsJSONReadsThem) {
+  for (std::string_view text : {"\"development\"", "\"\"", "\"a b~!\"", "\"x\\ny\"", "\"caf\xc3\xa9\"", " \"pad\""}) {
+    SCOPED_TRACE(text);
+    js_ast::resetStores();
+    logger::Log log;
+    auto parsed = DefineData::from_input({{"K", text}}, log);
+    ASSERT_TRUE(parsed.ok());
+    ASSERT_EQ(parsed->entries.size(), 1u);
+    const js_ast::String* ours = parsed->entries[0].second.value.as<js_ast::String>();
+
+    logger::Source source;
+    source.contents = text;
+    js_ast::Arena arena;
+    auto json = json_parser::parseJSON(source, log, arena);
+    ASSERT_TRUE(json.ok());
+    const js_ast::String* theirs = json->as<js_ast::String>();
+    EXPECT_EQ(ours->utf8, theirs->utf8);
+    EXPECT_TRUE(std::equal(ours->value.begin(), ours->value.end(), theirs->value.begin(), theirs->value.end()));
+    EXPECT_EQ(ours->prefer_template, theirs->prefer_template);
+    EXPECT_EQ(log.msgs.size(), 0u);
+    js_ast::resetStores();
+  }
+  js_ast::resetStores();
+  logger::Log log;
+  ASSERT_TRUE(DefineData::from_input({{"process.env.NODE_ENV", "\"development\""}}, log).ok());
+  EXPECT_EQ(js_ast::exprStore().recordCount(), 0u);
 }
 
 TEST(Defines, DefaultNodeEnvDefine) {
@@ -174,7 +206,7 @@ TEST(Defines, UserDefinesOverBuiltIns) {
   EXPECT_FALSE(console_log->data.removable_if_unused);
   EXPECT_EQ(define.dots.get("log")->size(), 2u);
 
-  DefineData* object = define.identifiers.get("Object");
+  const DefineData* object = define.identifiers.get("Object");
   EXPECT_FALSE(object->valueless);
   EXPECT_EQ(textOf(object->value), "o");
 
@@ -190,6 +222,39 @@ TEST(Defines, UserDefinesOverBuiltIns) {
   EXPECT_EQ(merged->data.value.tag(), Expr::Tag::e_identifier);
   // The known global's flags stay, even though identifier values are removable.
   EXPECT_FALSE(merged->data.removable_if_unused);
+}
+
+// The user's entries sit beside the built-in table: they win over it, join
+// its lists in order, count once, and their names pass the filters.
+TEST(Defines, UserEntriesBesideTheBuiltInTable) {
+  logger::Log log;
+  Define define = build({{"foo.log", "1"}, {"NaN", "2"}, {"Object", "3"}, {"MY_FLAG", "4"}, {"a.b.c", "5"}}, log);
+  EXPECT_EQ(log.msgs.size(), 0u);
+  const DotList* logs = define.dots.get("log");
+  ASSERT_NE(logs, nullptr);
+  ASSERT_EQ(logs->size(), 3u);
+  EXPECT_EQ((*logs)[0].parts[0], "Math");
+  EXPECT_EQ((*logs)[1].parts[0], "console");
+  EXPECT_EQ((*logs)[2].parts[0], "foo");
+  EXPECT_TRUE((*logs)[0].data.valueless);
+  EXPECT_EQ(logs->back().data.value.as<js_ast::E::Number>()->value, 1);
+  EXPECT_EQ(define.identifiers.get("NaN")->value.as<js_ast::E::Number>()->value, 2);
+  EXPECT_EQ(define.identifiers.get("Object")->value.as<js_ast::E::Number>()->value, 3);
+  EXPECT_TRUE(define.identifiers.get("Array")->valueless);
+  // "MY_FLAG" is new; "NaN" and "Object" replace entries.
+  EXPECT_EQ(define.identifiers.count(), 643u);
+  EXPECT_EQ(define.dots.count(), 95u);
+  for (std::string_view name : {"MY_FLAG", "NaN", "Object", "Array", "undefined"})
+    EXPECT_TRUE(define.nameFilters().identifiers.mayContain(name)) << name;
+  for (std::string_view name : {"log", "c", "toString"}) EXPECT_TRUE(define.nameFilters().dots.mayContain(name)) << name;
+
+  // A table without user entries is not changed by another's.
+  auto plain = Define::init(std::nullopt);
+  ASSERT_TRUE(plain.ok());
+  EXPECT_EQ(plain->dots.get("log")->size(), 2u);
+  EXPECT_EQ(plain->identifiers.get("MY_FLAG"), nullptr);
+  EXPECT_TRUE(plain->identifiers.get("Object")->valueless);
+  EXPECT_FALSE(plain->nameFilters().identifiers.mayContain("MY_FLAG"));
 }
 
 TEST(Defines, ValuesJSONRejects) {

@@ -1,10 +1,12 @@
 #include "defines/global_defines.h"
 
-// The known global names the define table starts from. Each entry is
-// stored already split into its parts, so building the define table
-// splits nothing at run time.
+#include "defines/builtin_table.h"
 
-namespace tolvik::defines {
+// The known global names the define table starts from, each stored already
+// split into its parts, in the order the table takes them; the tables below
+// are made from them by the compiler.
+
+namespace tolvik::defines::builtin {
 
 namespace {
 constexpr std::string_view k0[] = {"Array"};
@@ -741,9 +743,8 @@ constexpr std::string_view k730[] = {"toolbar"};
 constexpr std::string_view k731[] = {"top"};
 constexpr std::string_view k732[] = {"webkitURL"};
 constexpr std::string_view k733[] = {"window"};
-}  // namespace
 
-const std::span<const std::string_view> kGlobalDefinesKey[734] = {
+constexpr std::span<const std::string_view> kGlobalDefinesKey[] = {
     k0,
     k1,
     k2,
@@ -1480,4 +1481,51 @@ const std::span<const std::string_view> kGlobalDefinesKey[734] = {
     k733,
 };
 
-}  // namespace tolvik::defines
+constexpr size_t kKeys = std::size(kGlobalDefinesKey);
+constexpr size_t kPlainNames = distinctNames(kGlobalDefinesKey, false);
+constexpr size_t kLastParts = distinctNames(kGlobalDefinesKey, true);
+constexpr size_t kDotted = [] {
+  size_t n = 0;
+  for (std::span<const std::string_view> parts : kGlobalDefinesKey) n += parts.size() > 1 ? 1 : 0;
+  return n;
+}();
+
+// The plain names and then "undefined", which the table holds too.
+constexpr auto kIdentifiers = [] {
+  NameTable<kPlainNames + 1, slotsFor(kPlainNames + 1)> table;
+  for (std::span<const std::string_view> parts : kGlobalDefinesKey)
+    if (parts.size() == 1) table.add(parts[0]);
+  table.add("undefined");
+  return table;
+}();
+constexpr DefineData kValueless = valueless();
+
+constexpr DotEntries<kKeys, kDotted, kLastParts> kDotEntries(kGlobalDefinesKey);
+constexpr std::array<DotList, kLastParts> kDotLists = dotLists<kLastParts>(kDotEntries);
+
+constexpr NameFilter kIdentifierFilter = [] {
+  NameFilter filter;
+  for (size_t i = 0; i < kIdentifiers.count; i++) filter.add(kIdentifiers.names[i]);
+  return filter;
+}();
+constexpr NameFilter kDotFilter = [] {
+  NameFilter filter;
+  for (size_t i = 0; i < kLastParts; i++) filter.add(kDotEntries.keys.names[i]);
+  return filter;
+}();
+
+}  // namespace
+
+const DefineData* identifier(std::string_view name) { return kIdentifiers.find(name) < 0 ? nullptr : &kValueless; }
+
+const DotList* dots(std::string_view last) {
+  const int group = kDotEntries.keys.find(last);
+  return group < 0 ? nullptr : &kDotLists[static_cast<size_t>(group)];
+}
+
+size_t identifierCount() { return kIdentifiers.count; }
+size_t dotKeyCount() { return kLastParts; }
+const NameFilter& identifierFilter() { return kIdentifierFilter; }
+const NameFilter& dotFilter() { return kDotFilter; }
+
+}  // namespace tolvik::defines::builtin

@@ -1,14 +1,22 @@
 #pragma once
-// The built-in list of known global names (plain and dotted), in the order
-// the define table takes them.
-#include <span>
+// The built-in list of known global names (plain and dotted), as tables laid
+// out when the program is compiled.
+#include <cstddef>
 #include <string_view>
 
-namespace tolvik::defines {
+#include "defines/defines.h"
+#include "defines/name_filter.h"
 
-inline constexpr size_t kGlobalDefinesCount = 734;
-// Each entry is the name's parts: one for a plain name, two or more for a
-// dotted one ("Object", "prototype", "toString").
-extern const std::span<const std::string_view> kGlobalDefinesKey[kGlobalDefinesCount];
+namespace tolvik::defines::builtin {
 
-}  // namespace tolvik::defines
+// identifier() and dots() are declared beside the define table.
+
+// How many plain names and how many distinct last parts the tables hold.
+size_t identifierCount();
+size_t dotKeyCount();
+
+// The classes of the names each table holds.
+const NameFilter& identifierFilter();
+const NameFilter& dotFilter();
+
+}  // namespace tolvik::defines::builtin

@@ -11,11 +11,11 @@ namespace tolvik::defines {
 
 class NameFilter {
  public:
-  void add(std::string_view name) {
+  constexpr void add(std::string_view name) {
     uint32_t at = slot(name);
     bits_[at >> 6] |= uint64_t{1} << (at & 63);
   }
-  bool mayContain(std::string_view name) const {
+  constexpr bool mayContain(std::string_view name) const {
     uint32_t at = slot(name);
     return (bits_[at >> 6] >> (at & 63)) & 1;
   }
@@ -23,7 +23,7 @@ class NameFilter {
  private:
   static constexpr uint32_t kShift = 12;
   static constexpr uint32_t kBits = 1u << kShift;
-  static uint32_t slot(std::string_view name) {
+  static constexpr uint32_t slot(std::string_view name) {
     if (name.empty()) return 0;
     uint32_t key = (static_cast<uint32_t>(name.size()) & 0xff) | static_cast<uint32_t>(static_cast<unsigned char>(name.front())) << 8 |
                    static_cast<uint32_t>(static_cast<unsigned char>(name.back())) << 16;

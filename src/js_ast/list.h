@@ -45,7 +45,11 @@ struct List {
   // while parsing becomes a List this way).
   static List fromSpan(Arena& arena, std::span<const T> items) {
     List list = initCapacity(arena, items.size());
-    for (const T& item : items) new (list.ptr + list.len++) T(item);
+    // The count is set once: stored per item, it is reloaded after every
+    // item's store (which may alias the returned list).
+    T* out = list.ptr;
+    for (const T& item : items) new (out++) T(item);
+    list.len = static_cast<uint32_t>(items.size());
     return list;
   }
   template <class Alloc = std::allocator<T>>

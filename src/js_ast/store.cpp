@@ -9,6 +9,7 @@ constinit thread_local IdentifierStore identifier_store;
 constinit thread_local StmtStore stmt_store;
 constinit thread_local bool has_inited = false;
 constinit thread_local bool has_inited_stmt = false;
+constinit thread_local bool records_since_reset = false;
 
 void outOfMemory(size_t bytes) { global::panic("Out of memory: a node store could not grow by {} bytes", bytes); }
 

@@ -19,6 +19,10 @@ namespace tolvik::js_ast {
 
 namespace store_detail {
 [[noreturn]] void outOfMemory(size_t bytes);
+// Set when a store of the thread takes its first record after a reset (the
+// slow path of every store's first record): resetStores() then has work,
+// and without it does not read the twenty stores' pages at all.
+extern constinit thread_local bool records_since_reset;
 }  // namespace store_detail
 
 // A record is built field by field just before it is stored, so a copy in
@@ -45,9 +49,11 @@ class NewBaseStore {
  public:
   static constexpr size_t slots_per_block = N;
 
+  // The count comes first, on the page of the first records: a store that
+  // takes a few records touches one page, not also one at the block's end.
   struct Block {
-    alignas(SlotAlign) unsigned char items[N][SlotSize];
     size_t used;
+    alignas(SlotAlign) unsigned char items[N][SlotSize];
 
     template <class T>
     T* append(const T& record) {
@@ -72,6 +78,9 @@ class NewBaseStore {
   // Empties the store, keeping every block for the next file. Only blocks up
   // to the current one can hold records; nothing past the list is touched.
   void reset() {
+    // An empty store is only read: writing its unchanged fields would turn
+    // the page read in into one of its own.
+    if (first_.used == 0) return;
     open_ = nullptr;
     first_.used = 0;
     size_t end = std::min(current_ + 1, heap_len_);
@@ -115,6 +124,7 @@ class NewBaseStore {
   // `current_` on.
   template <class T>
   [[gnu::noinline]] T* appendSlow(const T& record) {
+    store_detail::records_since_reset = true;
     Block* block = open_;
     if (block == nullptr) {
       if (first_.used < N) {
@@ -152,12 +162,13 @@ class NewBaseStore {
     heap_[heap_len_++] = &pair[1];
   }
 
-  Block first_{};
+  // The fields before the first block, so that they share its first page.
   Block* open_ = nullptr;  // has room, or null
   Block** heap_ = nullptr;
   size_t heap_len_ = 0;
   size_t heap_cap_ = 0;
   size_t current_ = 0;
+  Block first_{};
 };
 
 // Records are kept by size: a store per slot size, so that a number or a
@@ -256,8 +267,10 @@ struct StmtStoreControl {
 
 // Empties all three stores of the calling thread (after each file).
 inline void resetStores() {
+  if (!store_detail::records_since_reset) return;
   Store::reset();
   StmtStoreControl::reset();
+  store_detail::records_since_reset = false;
 }
 
 template <class T>

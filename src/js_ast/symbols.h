@@ -157,8 +157,9 @@ struct Scope {
   // Files have tens of thousands of scopes, scattered among the nodes. What
   // the visit reads of each scope it enters or looks a name up in (parent,
   // members, the one-byte fields) comes first, within 48 bytes, so that it
-  // mostly takes one cache line; the rest follows. The label (of label
-  // scopes only) is a plain ref, null when absent.
+  // mostly takes one cache line; the rest follows. The record is one cache
+  // line in all: what few scopes have (a label's symbol, the symbols the
+  // parser made for a scope) the parser keeps beside the scopes.
   Scope* parent = nullptr;  // null only for the module scope
   MemberMap members{};        // names declared here
   Kind kind = Kind::block;
@@ -170,8 +171,6 @@ struct Scope {
   // that hoisting moves up; hoisting visits only these scopes.
   bool has_hoisted_names = false;
   List<Scope*> children{};    // in creation order
-  List<Ref> generated{};      // symbols the parser made for this scope
-  Ref label_ref{};
 
   bool isStrictMode() const { return strict_mode != StrictModeKind::sloppy_mode; }
   // Makes this scope and its whole subtree strict, keeping the first reason
@@ -194,7 +193,7 @@ struct Scope {
   }
 };
 
-static_assert(sizeof(Scope) == 88);
+static_assert(sizeof(Scope) == 64, "a large file has tens of thousands of scopes: keep Scope one cache line");
 static_assert(offsetof(Scope, children) <= 48, "the fields the visit reads come first");
 
 std::string_view kindName(Scope::Kind kind);

@@ -73,6 +73,7 @@ Status Lexer::expectContextualKeyword(std::string_view word) {
 
 void Lexer::rescanEquals() {
   // The "=" left by a split token may join the character after the token.
+  loadCodePoint();
   if (code_point == '>') {
     token = T::equals_greater_than;
     step();

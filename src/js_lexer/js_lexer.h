@@ -26,8 +26,7 @@
 // Rescans the parser asks for:
 //   template continuation: on the "}" that closes a substitution call
 //     rescanCloseBraceAsTemplateToken(); the token becomes template_middle or
-//     template_tail. (Setting rescan_template, code_point = '`', current = end,
-//     end -= 1 and calling next() does the same.)
+//     template_tail.
 //   split tokens: expectLessThan() / expectGreaterThan() take one "<" or ">"
 //     off "<<", "<=", ">>", ">>=", ">>>=" ... (for type arguments).
 //   JSX: nextInsideJSXElement() between "<" and ">", nextJSXElementChild()
@@ -88,8 +87,11 @@ struct Lexer {
   js_ast::Arena* allocator = nullptr;
   JSONOptions json_options{};
 
-  // Byte offsets: `end` is the offset of `code_point` (after a token: just past
-  // the token), `current` just past `code_point`.
+  // Byte offsets: `end` is just past the token, where the next scan starts.
+  // `code_point` is the code point at `end` and `current` the offset just
+  // past it only while stepping (step(), and right after
+  // initWithoutScanning()): the token scans keep `end` alone, since the next
+  // scan reads its first byte from the input anyway.
   uint32_t current = 0;
   uint32_t start = 0;
   uint32_t end = 0;
@@ -214,6 +216,8 @@ struct Lexer {
   std::string_view text_{};
 
   std::string_view contents() const { return text_; }
+  // The offset just past the code point at `end` (the end of the input there).
+  uint32_t afterCodePoint() const;
   // Loads the code point at pos: `end` := pos, `current` just past it.
   void setPos(uint32_t pos) {
     const std::string_view text = contents();
@@ -236,24 +240,19 @@ struct Lexer {
     end = current = n;
     code_point = -1;
   }
-  // The token t from `from` up to `to`: every field of the token written once.
-  [[gnu::always_inline]] Status finishToken(const unsigned char* s, uint32_t n, T t, uint32_t from, uint32_t to,
-                                            bool newline) {
+  // The token t from `from` up to `to` (has_newline_before is already set):
+  // every other field of the token written once.
+  [[gnu::always_inline]] Status finishToken(T t, uint32_t from, uint32_t to) {
     token = t;
     start = from;
-    has_newline_before = newline;
-    if (to < n && s[to] < 0x80) [[likely]] {
-      end = to;
-      code_point = s[to];
-      current = to + 1;
-    } else {
-      finishAt(to);
-    }
+    end = to;
     return Error::None;
   }
+  // Loads `code_point` and `current` for the code point at `end`: what the
+  // scanners that step through the input start from.
+  void loadCodePoint() { setPos(end); }
   // beginAt for the ASCII character c at pos.
-  [[gnu::always_inline]] void beginAtASCII(uint32_t pos, int32_t c, bool newline) {
-    has_newline_before = newline;
+  [[gnu::always_inline]] void beginAtASCII(uint32_t pos, int32_t c) {
     token = T::end_of_file;
     start = end = pos;
     code_point = c;
@@ -261,8 +260,8 @@ struct Lexer {
   }
   // The slow ends of scanToken, kept out of it so that it calls nothing but
   // in tail position.
-  [[gnu::noinline]] void finishAt(uint32_t pos);
-  [[gnu::noinline]] Status scanOtherAt(uint32_t pos, bool newline);
+  [[gnu::noinline]] Status endOfInput();
+  [[gnu::noinline]] Status scanOtherAt(uint32_t pos);
   Status scanHashToken();
   // A name at pos of the n bytes at s (the source).
   [[gnu::noinline]] Status scanIdentifierAt(uint32_t pos, const unsigned char* s, uint32_t n);
@@ -280,8 +279,8 @@ struct Lexer {
     start = end;
   }
   // "&" "&&" "&&=" "&=" and the operators of the same shape.
-  Status doubledOperator(const unsigned char* s, uint32_t n, uint32_t pos, bool newline, T single, T doubled,
-                         T doubled_equals, T single_equals);
+  Status doubledOperator(const unsigned char* s, uint32_t n, uint32_t pos, T single, T doubled, T doubled_equals,
+                         T single_equals);
   bool gate(int32_t pos) const { return !lookahead && prev_error_loc != pos; }
   std::string_view foundText() const;
   // The slow ends of expect() and expectOrInsertSemicolon(): report, then consume.

@@ -573,19 +573,16 @@ TEST(JsLexer, Templates) {
   ASSERT_TRUE(lx.next().ok());
   EXPECT_EQ(lx.token, T::end_of_file);
 
-  // The rescan can also be driven by hand from the "}" token's fields.
-  Harness manual("`a${b}c`");
+  // Another token where the "}" belongs (the parser has reported it): the
+  // template goes on right after that token, which stands in for the "}".
+  Harness manual("`a${b)c`");
   Lexer m = manual.start();
   for (int i = 0; i < 3; i++) ASSERT_TRUE(m.next().ok());
-  ASSERT_EQ(m.token, T::close_brace);
-  m.rescan_template = true;
-  m.code_point = '`';
-  m.current = m.end;
-  m.end -= 1;
-  ASSERT_TRUE(m.next().ok());
-  m.rescan_template = false;
+  ASSERT_EQ(m.token, T::close_paren);
+  ASSERT_TRUE(m.rescanCloseBraceAsTemplateToken().ok());
   EXPECT_EQ(m.token, T::template_tail);
   EXPECT_EQ(m.string_literal_slice, "c");
+  EXPECT_EQ(m.start, 5u);
   EXPECT_EQ(m.end, 8u);
 
   Error e = Error::None;

@@ -34,6 +34,7 @@ uint32_t skipZeroWidthJoiners(std::string_view text, uint32_t pos) {
 
 Status Lexer::nextInsideJSXElement() {
   has_newline_before = false;
+  loadCodePoint();
   const std::string_view text = contents();
   const uint32_t n = static_cast<uint32_t>(text.size());
   for (;;) {
@@ -150,6 +151,7 @@ Status Lexer::scanJSXAttributeString(uint8_t quote) {
 
 Status Lexer::nextJSXElementChild() {
   has_newline_before = false;
+  loadCodePoint();
   for (;;) {
     start = end;
     token = T::end_of_file;

@@ -31,14 +31,17 @@ Lexer Lexer::initWithoutScanning(logger::Log& log, const logger::Source& source,
 }
 
 
-std::string_view Lexer::peek(size_t n) const {
-  // `current` is just past the code point held at `end`.
-  return contents().substr(std::min<size_t>(current, contents().size()), n);
+uint32_t Lexer::afterCodePoint() const {
+  // Derived from `end`, which every scan keeps, rather than from `current`.
+  const std::string_view text = contents();
+  if (end >= text.size()) return static_cast<uint32_t>(text.size());
+  return end + decodeCodepoint(text, end).width;
 }
 
+std::string_view Lexer::peek(size_t n) const { return contents().substr(afterCodePoint(), n); }
+
 uint32_t Lexer::newlineCount() const {
-  const size_t upto = std::min<size_t>(current, contents().size());
-  return scan::countLineFeeds(reinterpret_cast<const unsigned char*>(contents().data()), upto);
+  return scan::countLineFeeds(reinterpret_cast<const unsigned char*>(contents().data()), afterCodePoint());
 }
 
 bool isWhitespace(int32_t c) {
@@ -112,15 +115,14 @@ Status Lexer::skipBlockComment() {
 }
 
 [[gnu::always_inline]] inline Status Lexer::doubledOperator(const unsigned char* s, uint32_t n, uint32_t pos,
-                                                            bool newline, T single, T doubled, T doubled_equals,
-                                                            T single_equals) {
+                                                            T single, T doubled, T doubled_equals, T single_equals) {
   const unsigned char c1 = pos + 1 < n ? s[pos + 1] : 0;
   if (c1 == s[pos]) {
-    if (pos + 2 < n && s[pos + 2] == '=') return finishToken(s, n, doubled_equals, pos, pos + 3, newline);
-    return finishToken(s, n, doubled, pos, pos + 2, newline);
+    if (pos + 2 < n && s[pos + 2] == '=') return finishToken(doubled_equals, pos, pos + 3);
+    return finishToken(doubled, pos, pos + 2);
   }
-  if (c1 == '=') return finishToken(s, n, single_equals, pos, pos + 2, newline);
-  return finishToken(s, n, single, pos, pos + 1, newline);
+  if (c1 == '=') return finishToken(single_equals, pos, pos + 2);
+  return finishToken(single, pos, pos + 1);
 }
 
 Status Lexer::scanHashToken() {
@@ -165,8 +167,6 @@ Status Lexer::scanIdentifierAt(uint32_t pos, const unsigned char* s, uint32_t n)
     token = js_lexer_tables::keywordOrIdentifierShort(s + pos, len);
     start = pos;
     end = pos + len;
-    code_point = stop;
-    current = pos + len + 1;
     return Error::None;
   }
 #endif
@@ -193,8 +193,6 @@ Status Lexer::scanIdentifierTail(uint32_t pos, uint32_t after, const unsigned ch
     token = T::identifier;
     start = pos;
     end = after;
-    code_point = stop;
-    current = after + 1;
     return Error::None;
   }
 #endif
@@ -206,23 +204,16 @@ Status Lexer::scanIdentifierRest(uint32_t pos, uint32_t after, const unsigned ch
   // Near the end of the input, U+200C/U+200D, escapes and non-ASCII after the name.
   after = skipIdentifierTail(s, after, n);
   if (after < n && s[after] == '\\') {
-    beginAtASCII(pos, s[pos], has_newline_before);
+    beginAtASCII(pos, s[pos]);
     return scanIdentifierWithEscapes(false);
   }
-  const unsigned char stop = after < n ? s[after] : 0x80;  // 0x80: let moveTo decide
   identifier = std::string_view(text.data() + pos, after - pos);
   // Every keyword starts with a lower-case letter from b to w.
   T t = T::identifier;
   if (s[pos] >= 'b' && s[pos] <= 'w') t = js_lexer_tables::keywordOrIdentifier(s + pos, after - pos, n - pos);
   token = t;
   start = pos;
-  if (stop < 0x80) {
-    end = after;
-    code_point = stop;
-    current = after + 1;
-  } else {
-    moveTo(s, n, after);
-  }
+  end = after;
   return Error::None;
 }
 
@@ -238,8 +229,6 @@ Status Lexer::scanNumberAt(uint32_t pos) {
     token = T::numeric_literal;
     start = pos;
     end = pos + 1;
-    code_point = s[pos + 1];
-    current = pos + 2;
     return Error::None;
   }
   return scanDecimalAt(pos, s, n);
@@ -273,11 +262,11 @@ Status Lexer::scanDecimalAt(uint32_t pos, const unsigned char* s, uint32_t n) {
       if (fraction != 0) number /= kPowers[fraction];
       token = T::numeric_literal;
       start = pos;
-      moveTo(s, n, after);
+      end = after;
       return Error::None;
     }
   }
-  beginAtASCII(pos, c, has_newline_before);
+  beginAtASCII(pos, c);
   return scanNumber();
 }
 
@@ -285,11 +274,15 @@ Status Lexer::legacyHTMLCommentError() {
   return addUnsupportedSyntaxError("Legacy HTML comments not implemented yet!");
 }
 
-void Lexer::finishAt(uint32_t pos) { setPos(pos); }
+Status Lexer::endOfInput() {
+  const uint32_t n = static_cast<uint32_t>(contents().size());
+  return finishToken(T::end_of_file, n, n);
+}
 
-Status Lexer::scanOtherAt(uint32_t pos, bool newline) {
+Status Lexer::scanOtherAt(uint32_t pos) {
   const std::string_view text = contents();
-  beginAt(reinterpret_cast<const unsigned char*>(text.data()), static_cast<uint32_t>(text.size()), pos, newline);
+  beginAt(reinterpret_cast<const unsigned char*>(text.data()), static_cast<uint32_t>(text.size()), pos,
+          has_newline_before);
   return skipOtherAndScan();
 }
 
@@ -298,25 +291,30 @@ Status Lexer::scanOtherAt(uint32_t pos, bool newline) {
 // others first load the fields (beginAt) and hand over, by a tail call, to the
 // general scanners. No call returns here, so the hot paths need no saved
 // registers.
+// Sixteen case labels from b.
+#define BYTE_CASES_16(b)                                                                                 \
+  case (b): case (b) + 1: case (b) + 2: case (b) + 3: case (b) + 4: case (b) + 5: case (b) + 6: case (b) + 7: \
+  case (b) + 8: case (b) + 9: case (b) + 10: case (b) + 11: case (b) + 12: case (b) + 13: case (b) + 14:       \
+  case (b) + 15:
+
 Status Lexer::scanToken() {
-  bool newline = has_newline_before;
   const std::string_view text = contents();
   const auto* const s = reinterpret_cast<const unsigned char*>(text.data());
   const uint32_t n = static_cast<uint32_t>(text.size());
   auto byte = [&](uint32_t i) -> unsigned char { return i < n ? s[i] : 0; };
   uint32_t pos = end;
-  // The code point at pos: a byte when ASCII; -1 at the end; else decoded by
-  // the default case.
-  int32_t c = code_point;
+  // has_newline_before is set where a line break is seen: the flag takes no
+  // register in the loop.
+  if (pos >= n) [[unlikely]] return endOfInput();
+  // The byte at pos; non-ASCII is decoded by scanOtherAt.
+  unsigned char c = s[pos];
 
   for (;;) {
+    // Every byte value has a case, so the jump table needs no range check.
     switch (c) {
-      case -1:
-        return finishToken(s, n, T::end_of_file, n, n, newline);
-
       case '\n':
       case '\r':
-        newline = true;
+        has_newline_before = true;
         [[fallthrough]];
       case ' ':
       case '\t':
@@ -324,24 +322,19 @@ Status Lexer::scanToken() {
         // go eight (indentation) or sixteen bytes at a time.
         pos++;
         if (pos < n && s[pos] <= ' ' && scan::isBlankOrLineBreak(s[pos])) {
-          pos = scan::skipWhitespace(s, pos, n, newline);
+          bool line_break = false;
+          pos = scan::skipWhitespace(s, pos, n, line_break);
+          if (line_break) has_newline_before = true;
         }
-        if (pos >= n) {
-          c = -1;
-          continue;
-        }
+        if (pos >= n) return endOfInput();
         c = s[pos];
-        // A name is the commonest thing after a blank: go there without the switch.
-        if (scan::is_identifier_start[c]) {
-          has_newline_before = newline;
-          return scanIdentifierAt(pos, s, n);
-        }
         continue;
 
       case 0x0B:
       case 0x0C:
         pos++;
-        c = pos < n ? s[pos] : -1;
+        if (pos >= n) return endOfInput();
+        c = s[pos];
         continue;
 
       case 'a': case 'b': case 'c': case 'd': case 'e': case 'f': case 'g': case 'h': case 'i':
@@ -351,82 +344,74 @@ Status Lexer::scanToken() {
       case 'J': case 'K': case 'L': case 'M': case 'N': case 'O': case 'P': case 'Q': case 'R':
       case 'S': case 'T': case 'U': case 'V': case 'W': case 'X': case 'Y': case 'Z':
       case '_': case '$':
-        has_newline_before = newline;
         return scanIdentifierAt(pos, s, n);
 
       case '0': case '1': case '2': case '3': case '4':
       case '5': case '6': case '7': case '8': case '9':
-        has_newline_before = newline;
         return scanNumberAt(pos);
 
       case '\\':
-        beginAtASCII(pos, c, newline);
+        beginAtASCII(pos, c);
         return scanIdentifierWithEscapes(false);
 
       case '.': {
         const unsigned char c1 = byte(pos + 1);
         if (c1 >= '0' && c1 <= '9') {
-          beginAtASCII(pos, c, newline);
+          beginAtASCII(pos, c);
           return scanNumber();
         }
-        if (c1 == '.' && byte(pos + 2) == '.') return finishToken(s, n, T::dot_dot_dot, pos, pos + 3, newline);
-        return finishToken(s, n, T::dot, pos, pos + 1, newline);
+        if (c1 == '.' && byte(pos + 2) == '.') return finishToken(T::dot_dot_dot, pos, pos + 3);
+        return finishToken(T::dot, pos, pos + 1);
       }
 
       case '"':
       case '\'':
-        beginAtASCII(pos, c, newline);
+        beginAtASCII(pos, c);
         return scanStringLiteral(static_cast<uint8_t>(c));
 
       case '`':
-        // Also the parser's template continuation: code_point set to "`" on
-        // the "}" at `end`, `current` just past it.
-        has_newline_before = newline;
-        token = T::end_of_file;
-        start = end = pos;
-        code_point = '`';
-        current = pos + 1;
+        beginAtASCII(pos, c);
         return scanTemplate();
 
       case '#':
-        beginAtASCII(pos, c, newline);
+        beginAtASCII(pos, c);
         return scanHashToken();
 
       case '/': {
         const unsigned char c1 = byte(pos + 1);
         if (c1 == '/' || c1 == '*') {
-          beginAtASCII(pos, c, newline);
+          beginAtASCII(pos, c);
           goto other;
         }
-        if (c1 == '=') return finishToken(s, n, T::slash_equals, pos, pos + 2, newline);
-        return finishToken(s, n, T::slash, pos, pos + 1, newline);
+        if (c1 == '=') return finishToken(T::slash_equals, pos, pos + 2);
+        return finishToken(T::slash, pos, pos + 1);
       }
 
       case '-': {
         const unsigned char c1 = byte(pos + 1);
         if (c1 == '-') {
-          if (byte(pos + 2) == '>' && newline) {
-            beginAtASCII(pos, c, newline);
+          if (byte(pos + 2) == '>' && has_newline_before) {
+            beginAtASCII(pos, c);
             goto other;
           }
-          return finishToken(s, n, T::minus_minus, pos, pos + 2, newline);
+          return finishToken(T::minus_minus, pos, pos + 2);
         }
-        if (c1 == '=') return finishToken(s, n, T::minus_equals, pos, pos + 2, newline);
-        return finishToken(s, n, T::minus, pos, pos + 1, newline);
+        if (c1 == '=') return finishToken(T::minus_equals, pos, pos + 2);
+        return finishToken(T::minus, pos, pos + 1);
       }
 
       case '<': {
         const unsigned char c1 = byte(pos + 1);
         if (c1 == '!' && byte(pos + 2) == '-' && byte(pos + 3) == '-') {
-          beginAtASCII(pos, c, newline);
+          beginAtASCII(pos, c);
           return legacyHTMLCommentError();
         }
         if (c1 == '<') {
-          if (byte(pos + 2) == '=') return finishToken(s, n, T::less_than_less_than_equals, pos, pos + 3, newline);
-          return finishToken(s, n, T::less_than_less_than, pos, pos + 2, newline);
+          if (byte(pos + 2) == '=') return finishToken(T::less_than_less_than_equals, pos, pos + 3);
+          return finishToken(T::less_than_less_than, pos, pos + 2);
         }
-        if (c1 == '=') return finishToken(s, n, T::less_than_equals, pos, pos + 2, newline);
-        return finishToken(s, n, T::less_than, pos, pos + 1, newline);
+        if (c1 == '=') return finishToken(T::less_than_equals, pos, pos + 2);
+        return finishToken(T::less_than, pos, pos + 1);
       }
 
       case '>': {
@@ -435,92 +420,99 @@ Status Lexer::scanToken() {
           const unsigned char c2 = byte(pos + 2);
           if (c2 == '>') {
             if (byte(pos + 3) == '=') {
-              return finishToken(s, n, T::greater_than_greater_than_greater_than_equals, pos, pos + 4, newline);
+              return finishToken(T::greater_than_greater_than_greater_than_equals, pos, pos + 4);
             }
-            return finishToken(s, n, T::greater_than_greater_than_greater_than, pos, pos + 3, newline);
+            return finishToken(T::greater_than_greater_than_greater_than, pos, pos + 3);
           }
-          if (c2 == '=') return finishToken(s, n, T::greater_than_greater_than_equals, pos, pos + 3, newline);
-          return finishToken(s, n, T::greater_than_greater_than, pos, pos + 2, newline);
+          if (c2 == '=') return finishToken(T::greater_than_greater_than_equals, pos, pos + 3);
+          return finishToken(T::greater_than_greater_than, pos, pos + 2);
         }
-        if (c1 == '=') return finishToken(s, n, T::greater_than_equals, pos, pos + 2, newline);
-        return finishToken(s, n, T::greater_than, pos, pos + 1, newline);
+        if (c1 == '=') return finishToken(T::greater_than_equals, pos, pos + 2);
+        return finishToken(T::greater_than, pos, pos + 1);
       }
 
       case '=': {
         const unsigned char c1 = byte(pos + 1);
         if (c1 == '=') {
-          if (byte(pos + 2) == '=') return finishToken(s, n, T::equals_equals_equals, pos, pos + 3, newline);
-          return finishToken(s, n, T::equals_equals, pos, pos + 2, newline);
+          if (byte(pos + 2) == '=') return finishToken(T::equals_equals_equals, pos, pos + 3);
+          return finishToken(T::equals_equals, pos, pos + 2);
         }
-        if (c1 == '>') return finishToken(s, n, T::equals_greater_than, pos, pos + 2, newline);
-        return finishToken(s, n, T::equals, pos, pos + 1, newline);
+        if (c1 == '>') return finishToken(T::equals_greater_than, pos, pos + 2);
+        return finishToken(T::equals, pos, pos + 1);
       }
 
       case '!':
         if (byte(pos + 1) == '=') {
-          if (byte(pos + 2) == '=') return finishToken(s, n, T::exclamation_equals_equals, pos, pos + 3, newline);
-          return finishToken(s, n, T::exclamation_equals, pos, pos + 2, newline);
+          if (byte(pos + 2) == '=') return finishToken(T::exclamation_equals_equals, pos, pos + 3);
+          return finishToken(T::exclamation_equals, pos, pos + 2);
         }
-        return finishToken(s, n, T::exclamation, pos, pos + 1, newline);
+        return finishToken(T::exclamation, pos, pos + 1);
 
       // "&&" "&&=" "&=" "&", and the same shapes for "|", "*" and "?".
       case '&':
-        return doubledOperator(s, n, pos, newline, T::ampersand, T::ampersand_ampersand, T::ampersand_ampersand_equals,
+        return doubledOperator(s, n, pos, T::ampersand, T::ampersand_ampersand, T::ampersand_ampersand_equals,
                                T::ampersand_equals);
       case '|':
-        return doubledOperator(s, n, pos, newline, T::bar, T::bar_bar, T::bar_bar_equals, T::bar_equals);
+        return doubledOperator(s, n, pos, T::bar, T::bar_bar, T::bar_bar_equals, T::bar_equals);
       case '*':
-        return doubledOperator(s, n, pos, newline, T::asterisk, T::asterisk_asterisk, T::asterisk_asterisk_equals,
+        return doubledOperator(s, n, pos, T::asterisk, T::asterisk_asterisk, T::asterisk_asterisk_equals,
                                T::asterisk_equals);
 
       case '?': {
         const unsigned char c1 = byte(pos + 1);
         if (c1 == '?') {
-          if (byte(pos + 2) == '=') return finishToken(s, n, T::question_question_equals, pos, pos + 3, newline);
-          return finishToken(s, n, T::question_question, pos, pos + 2, newline);
+          if (byte(pos + 2) == '=') return finishToken(T::question_question_equals, pos, pos + 3);
+          return finishToken(T::question_question, pos, pos + 2);
         }
         const unsigned char c2 = byte(pos + 2);
         if (c1 == '.' && !(c2 >= '0' && c2 <= '9')) {
           // "a?.5:b" is a conditional: the "." belongs to the number.
-          return finishToken(s, n, T::question_dot, pos, pos + 2, newline);
+          return finishToken(T::question_dot, pos, pos + 2);
         }
-        return finishToken(s, n, T::question, pos, pos + 1, newline);
+        return finishToken(T::question, pos, pos + 1);
       }
 
       case '^':
-        if (byte(pos + 1) == '=') return finishToken(s, n, T::caret_equals, pos, pos + 2, newline);
-        return finishToken(s, n, T::caret, pos, pos + 1, newline);
+        if (byte(pos + 1) == '=') return finishToken(T::caret_equals, pos, pos + 2);
+        return finishToken(T::caret, pos, pos + 1);
       case '%':
-        if (byte(pos + 1) == '=') return finishToken(s, n, T::percent_equals, pos, pos + 2, newline);
-        return finishToken(s, n, T::percent, pos, pos + 1, newline);
+        if (byte(pos + 1) == '=') return finishToken(T::percent_equals, pos, pos + 2);
+        return finishToken(T::percent, pos, pos + 1);
       case '+': {
         const unsigned char c1 = byte(pos + 1);
-        if (c1 == '+') return finishToken(s, n, T::plus_plus, pos, pos + 2, newline);
-        if (c1 == '=') return finishToken(s, n, T::plus_equals, pos, pos + 2, newline);
-        return finishToken(s, n, T::plus, pos, pos + 1, newline);
+        if (c1 == '+') return finishToken(T::plus_plus, pos, pos + 2);
+        if (c1 == '=') return finishToken(T::plus_equals, pos, pos + 2);
+        return finishToken(T::plus, pos, pos + 1);
       }
 
-      case '(': return finishToken(s, n, T::open_paren, pos, pos + 1, newline);
-      case ')': return finishToken(s, n, T::close_paren, pos, pos + 1, newline);
-      case '[': return finishToken(s, n, T::open_bracket, pos, pos + 1, newline);
-      case ']': return finishToken(s, n, T::close_bracket, pos, pos + 1, newline);
-      case '{': return finishToken(s, n, T::open_brace, pos, pos + 1, newline);
-      case '}': return finishToken(s, n, T::close_brace, pos, pos + 1, newline);
-      case ',': return finishToken(s, n, T::comma, pos, pos + 1, newline);
-      case ':': return finishToken(s, n, T::colon, pos, pos + 1, newline);
-      case ';': return finishToken(s, n, T::semicolon, pos, pos + 1, newline);
-      case '~': return finishToken(s, n, T::tilde, pos, pos + 1, newline);
-      case '@': return finishToken(s, n, T::at, pos, pos + 1, newline);
+      case '(': return finishToken(T::open_paren, pos, pos + 1);
+      case ')': return finishToken(T::close_paren, pos, pos + 1);
+      case '[': return finishToken(T::open_bracket, pos, pos + 1);
+      case ']': return finishToken(T::close_bracket, pos, pos + 1);
+      case '{': return finishToken(T::open_brace, pos, pos + 1);
+      case '}': return finishToken(T::close_brace, pos, pos + 1);
+      case ',': return finishToken(T::comma, pos, pos + 1);
+      case ':': return finishToken(T::colon, pos, pos + 1);
+      case ';': return finishToken(T::semicolon, pos, pos + 1);
+      case '~': return finishToken(T::tilde, pos, pos + 1);
+      case '@': return finishToken(T::at, pos, pos + 1);
 
+      // Non-ASCII and the ASCII bytes that start no token.
+      case 0x00: case 0x01: case 0x02: case 0x03: case 0x04: case 0x05: case 0x06: case 0x07: case 0x08:
+      case 0x0E: case 0x0F: BYTE_CASES_16(0x10) case 0x7F:
+      BYTE_CASES_16(0x80) BYTE_CASES_16(0x90) BYTE_CASES_16(0xA0) BYTE_CASES_16(0xB0)
+      BYTE_CASES_16(0xC0) BYTE_CASES_16(0xD0) BYTE_CASES_16(0xE0) BYTE_CASES_16(0xF0)
+        return scanOtherAt(pos);
       default:
-        // Non-ASCII and the ASCII bytes that start no token.
-        return scanOtherAt(pos, newline);
+        __builtin_unreachable();
     }
   }
 
 other:
   return skipOtherAndScan();
 }
+
+#undef BYTE_CASES_16
 
 Status Lexer::skipOtherAndScan() {
   for (;;) {
@@ -542,8 +534,12 @@ Status Lexer::skipOtherAndScan() {
     const unsigned char c1 = pos + 1 < n ? s[pos + 1] : 0;
     const bool other = c >= 0x80 || (c == '/' && (c1 == '/' || c1 == '*')) ||
                        (c == '-' && c1 == '-' && pos + 2 < n && s[pos + 2] == '>' && newline);
+    if (!other) {
+      end = pos;
+      has_newline_before = newline;
+      return scanToken();
+    }
     beginAt(s, n, pos, newline);
-    if (!other) return scanToken();
   }
 }
 

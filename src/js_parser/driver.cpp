@@ -80,7 +80,7 @@ void VISIT_PARSER::declareJSXSymbols() {
   const options::Pragma& pragma = options.jsx;
   auto make = [&](std::string_view wanted) {
     Ref ref = newGeneratedSymbol(Symbol::Kind::hoisted, wanted);
-    module_scope->generated.append(allocator, ref);
+    addGeneratedSymbol(module_scope, ref);
     return ref;
   };
   if (pragma.development) jsx_filename_ref = make("__jsxFilename");
@@ -177,7 +177,7 @@ Part VISIT_PARSER::runtimeImportPart(std::string_view name, Ref ref) {
 
   std::string ns_name = "import_" + safeNameFromPath(runtime_path);
   Ref ns = newSymbol(Symbol::Kind::other, allocator.dupString(ns_name));
-  module_scope->generated.append(allocator, ns);
+  addGeneratedSymbol(module_scope, ns);
 
   ClauseItem item{.alias = name, .alias_loc = logger::Loc::none(), .name = LocRef{logger::Loc::none(), ref}, .original_name = name};
   Stmt stmt = Stmt::alloc(S::Import{.namespace_ref = ns, .items = List<ClauseItem>::one(allocator, item), .import_record_index = index},
@@ -292,7 +292,7 @@ Result<Ast> VISIT_PARSER::runDriver() {
     module_scope->members.put(allocator, "require", Member{*env_require_ref, logger::Loc::none()});
   }
   require_ref = newGeneratedSymbol(Symbol::Kind::other, "__require");
-  module_scope->generated.append(allocator, *require_ref);
+  addGeneratedSymbol(module_scope, *require_ref);
 
   // Step 8: `exports` and `module`. A top-level `var` of a CommonJS file is
   // the implicit symbol itself; any other declaration of the name is the
@@ -301,7 +301,7 @@ Result<Ast> VISIT_PARSER::runDriver() {
     if (Member* existing = module_scope->members.get(name)) {
       if (symbolOf(existing->ref).kind == Symbol::Kind::hoisted && !esm) return existing->ref;
       Ref ref = newSymbol(Symbol::Kind::hoisted, name);
-      module_scope->generated.append(allocator, ref);
+      addGeneratedSymbol(module_scope, ref);
       return ref;
     }
     Ref ref = newSymbol(Symbol::Kind::hoisted, name);
@@ -326,13 +326,11 @@ Result<Ast> VISIT_PARSER::runDriver() {
     define_identifier_names = &filters.identifiers;
   }
   (void)takePartUses();
-  declared_symbols.clear();
   import_records_for_current_part.clear();
-  scopes_for_current_part.clear();
   // The main part visits every scope and declares and uses most symbols:
   // room for all of them, so that the lists never copy themselves.
-  scopes_for_current_part.reserve(visit_scopes.size());
-  declared_symbols.reserve(symbols.size());
+  scopes_for_current_part = List<Scope*>::initCapacity(allocator, visit_scopes.size());
+  declared_symbols = List<DeclaredSymbol>::initCapacity(allocator, symbols.size());
   part_uses.reserve(symbols.size());
   // Most names are declared in several scopes: a table for a fourth of the
   // symbols' count grows at most once or twice.
@@ -369,12 +367,13 @@ Result<Ast> VISIT_PARSER::runDriver() {
   if (!stmts.empty()) {
     Part part;
     part.stmts = stmts;
-    // Each list goes back as soon as the part holds its copy.
-    part.scopes = List<Scope*>::fromVector(allocator, scopes_for_current_part);
-    releaseVector(scopes_for_current_part);
+    // The arena lists become the part's as they are; the others go back as
+    // soon as the part holds its copy.
+    part.scopes = scopes_for_current_part;
+    scopes_for_current_part = {};
     part.import_record_indices = List<uint32_t>::fromVector(allocator, import_records_for_current_part);
-    part.declared_symbols = List<DeclaredSymbol>::fromVector(allocator, declared_symbols);
-    releaseVector(declared_symbols);
+    part.declared_symbols = declared_symbols;
+    declared_symbols = {};
     part.symbol_uses = takePartUses();
     // Every slot is clear now, as a fresh list's would be.
     releaseVector(part_uses);

@@ -67,6 +67,12 @@ TEST(Exactness, StringStatementsStayExpressionsAndDirectivesKeepTheirText) {
       {"l\\u0065t[a];", "(let[a]);\n"},
       {"function f(let) { (let[0].b = 1); }", "function f(let) {\n  (let[0].b = 1);\n}\n"},
       {"(let)[a]; x[a];", "(let[a]);\nx[a];\n"},
+      // A for-of head may not start with the name let, whatever follows it.
+      {"for ((let) of y) f(let);", "for ((let) of y)\n  f(let);\n"},
+      {"for ((let).x of y) ;", "for ((let).x of y)\n  ;\n"},
+      {"for ((let)[0] of y) ;", "for ((let)[0] of y)\n  ;\n"},
+      {"for (a of let) ;", "for (a of let)\n  ;\n"},
+      {"for ((let) in y) ;", "for (let in y)\n  ;\n"},
   });
   checkPrinted({{"enum let { A }", "var let;\n(function(let) {\n  (let[let[\"A\"] = 0] = \"A\");\n})(let || (let = {}));\n"}},
                Lang::ts);
@@ -78,6 +84,19 @@ TEST(Exactness, ContinueReachesEveryLabelOfTheLoop) {
       {"a: { continue a; }", "Cannot \"continue\" to label a"},
       {"a: a: ;", "Duplicate label a"},
       {"a: { a: ; }", "Duplicate label a"},
+  });
+}
+
+// Labels are seen from the statements they enclose, up to the nearest
+// function, and only while they enclose them.
+TEST(Exactness, LabelsEndAtTheirStatementAndAtFunctions) {
+  checkAccepted({"a: ; a: ;", "a: { b: ; b: ; }", "a: while (x) { (function () { a: for (;;) break a; }); break a; }",
+                 "a: { (() => { a: ; }); }"});
+  checkRejected({
+      {"a: { (function () { break a; }); }", "There is no containing label named a"},
+      {"a: { (() => { break a; }); }", "There is no containing label named a"},
+      {"a: ; break a;", "There is no containing label named a"},
+      {"a: { b: ; break b; }", "There is no containing label named b"},
   });
 }
 

@@ -17,7 +17,7 @@ Expr VISIT_PARSER::callRuntime(logger::Loc loc, std::string_view name, List<Expr
   std::optional<Ref>* slot = runtime_imports.at(name);
   if (!slot->has_value()) {
     Ref ref = newGeneratedSymbol(Symbol::Kind::other, name);
-    module_scope->generated.append(allocator, ref);
+    addGeneratedSymbol(module_scope, ref);
     *slot = ref;
   }
   Ref ref = **slot;
@@ -74,7 +74,7 @@ Expr VISIT_PARSER::transposeRequire(Expr arg, logger::Loc call_loc) {
     std::string_view base = "require";
     if (auto safe = name.nonUniqueNameString(storage)) base = *safe;
     ns = newGeneratedSymbol(Symbol::Kind::hoisted, fmt::format("{}_module", base));
-    module_scope->generated.append(allocator, ns);
+    addGeneratedSymbol(module_scope, ns);
     require_namespace_for_path.emplace(path, ns);
     require_record_for_namespace[ns.innerIndex()] = index;
     generated_import_stmts.push_back(Stmt::alloc(

@@ -42,35 +42,51 @@ class NameBindings {
   // Starts over, empty, with room for about `names` distinct names.
   void reset(size_t names) {
     stack_size_ = 0;
-    outermost_.clear();
     marks_.clear();
     with_floors_.clear();
     with_floor_ = 0;
     used_ = 0;
     const size_t want = std::bit_ceil(std::max<size_t>(kMinSlots, names * 2));
     slots_.assign(want, Slot{});
+    table_ = slots_.data();
     mask_ = static_cast<uint32_t>(want - 1);
   }
 
   // Binds a name (not empty) outermost; it must have no binding yet.
   void bindOutermost(std::string_view name, uint64_t hash, ast::Ref ref) {
-    Slot& slot = slots_[slotFor(name, hash)];
-    slot.top = kOutermost | static_cast<uint32_t>(outermost_.size());
-    outermost_.push_back(ref.bits());
+    // The slot first: taking it may move the table.
+    const uint32_t at = slotFor(name, hash);
+    Slot& slot = table_[at];
+    slot.ref_bits = ref.bits();
+    slot.depth = 0;
   }
   // Binds names in scope, the innermost scope entered, over their outer
   // bindings until leave(scope): each (name, ref, hashOf(name)) that
-  // for_each hands to its argument, empty names left out.
+  // for_each hands to its argument, empty names left out. A name whose innermost binding is the
+  // same ref already, with no `with` body between, keeps that binding: a
+  // function body repeats its parameters.
   template <class ForEach>
-  [[gnu::always_inline]] void bindAll(const void* scope, ForEach&& for_each) {
-    const uint32_t mark = stack_size_;
-    for_each([&](std::string_view name, ast::Ref ref, uint64_t hash) {
-      if (name.empty()) return;
-      if (stack_size_ == stack_.size()) stack_.resize(stack_.empty() ? 64 : stack_.size() * 2);
-      const uint32_t at = slotFor(name, hash);
-      stack_[stack_size_] = Binding{ref.bits(), at, slots_[at].top};
-      slots_[at].top = stack_size_++;
-    });
+  void bindAll(const void* scope, ForEach&& for_each) {
+    const uint32_t mark = startBinding();
+    for_each([&](std::string_view name, ast::Ref ref, uint64_t hash) { bind(name, ref, hash); });
+    endBinding(scope, mark);
+  }
+  // bindAll in steps, for a caller with a loop of its own: startBinding(),
+  // bind() for each name (hash: hashOf(name)), endBinding() with what
+  // startBinding() gave.
+  uint32_t startBinding() const { return stack_size_; }
+  [[gnu::always_inline]] void bind(std::string_view name, ast::Ref ref, uint64_t hash) {
+    if (name.empty()) return;
+    const uint64_t ref_bits = ref.bits();
+    const uint32_t at = slotFor(name, hash);
+    Slot& slot = table_[at];
+    if (slot.ref_bits == ref_bits && slot.depth >= with_floor_) return;
+    if (stack_size_ == stack_.size()) stack_.resize(stack_.empty() ? 64 : stack_.size() * 2);
+    stack_[stack_size_] = Binding{slot.ref_bits, at, slot.depth};
+    slot.ref_bits = ref_bits;
+    slot.depth = ++stack_size_;
+  }
+  void endBinding(const void* scope, uint32_t mark) {
     if (stack_size_ != mark && (marks_.empty() || marks_.back().scope != scope)) marks_.push_back(Mark{scope, mark});
   }
 
@@ -78,7 +94,7 @@ class NameBindings {
   // before this are seen through its object.
   void enterWith() {
     with_floors_.push_back(with_floor_);
-    with_floor_ = stack_size_;
+    with_floor_ = stack_size_ + 1;
   }
   // Scope, the innermost scope entered, ends; is_with says whether
   // enterWith() was called for it.
@@ -90,50 +106,53 @@ class NameBindings {
     if (marks_.empty() || marks_.back().scope != scope) return;
     const uint32_t mark = marks_.back().stack_size;
     marks_.pop_back();
-    for (uint32_t i = stack_size_; i-- > mark;) slots_[stack_[i].slot].top = stack_[i].prev;
+    for (uint32_t i = stack_size_; i-- > mark;) {
+      Slot& slot = table_[stack_[i].slot];
+      slot.ref_bits = stack_[i].prev_ref_bits;
+      slot.depth = stack_[i].prev_depth;
+    }
     stack_size_ = mark;
   }
 
   // The innermost binding of the name.
   [[gnu::always_inline]] Found find(std::string_view name, uint64_t hash) const {
-    if (!slots_.empty()) {
-      uint32_t at = static_cast<uint32_t>(hash) & mask_;
-      for (const Slot* slot = &slots_[at]; slot->data != nullptr; slot = &slots_[at]) {
-        if (slot->size == name.size() && bytesEqual(slot->data, name.data(), name.size())) {
-          const uint32_t top = slot->top;
-          if (top < kOutermost) return Found{stack_[top].ref_bits, top < with_floor_};
-          if (top != kNone) return Found{outermost_[top & ~kOutermost], insideWith()};
-          break;
-        }
-        at = (at + 1) & mask_;
-      }
+    uint32_t at = static_cast<uint32_t>(hash) & mask_;
+    for (const Slot* slot = &table_[at]; slot->data != nullptr; slot = &table_[at]) {
+      if (slot->size == name.size() && bytesEqual(slot->data, name.data(), name.size()))
+        return Found{slot->ref_bits, slot->depth < with_floor_};
+      at = (at + 1) & mask_;
     }
     return Found{kNoRef, insideWith()};
   }
   // Whether the point is inside a `with` body.
-  bool insideWith() const { return !with_floors_.empty(); }
+  bool insideWith() const { return with_floor_ != 0; }
 
  private:
   static constexpr uint64_t kNoRef = ast::Ref::none_bits;
   static constexpr uint32_t kNone = UINT32_MAX;
-  // Set in Slot::top for an index into outermost_.
-  static constexpr uint32_t kOutermost = 0x80000000u;
   static constexpr size_t kMinSlots = 64;
 
+  // A name and its innermost binding, held in the slot itself so that a
+  // lookup reads one record. The depth places the binding: 0 for an
+  // outermost one (or none), 1 + its index in stack_ for the others.
   struct Slot {
     const char* data = nullptr;  // null: a free slot
     uint32_t size = 0;
-    uint32_t top = kNone;  // the innermost binding
+    uint32_t depth = 0;
+    uint64_t ref_bits = kNoRef;
   };
+  // A binding made over the slot's earlier one, which leave() puts back.
   struct Binding {
-    uint64_t ref_bits;
+    uint64_t prev_ref_bits;
     uint32_t slot;
-    uint32_t prev;  // the binding it hides
+    uint32_t prev_depth;
   };
   struct Mark {
     const void* scope;
     uint32_t stack_size;
   };
+  // What find() probes before reset(): one free slot.
+  static const Slot kEmptyTable[1];
 
   static uint64_t load64(const unsigned char* p) {
     uint64_t v;
@@ -151,9 +170,10 @@ class NameBindings {
     const auto* p = reinterpret_cast<const unsigned char*>(x);
     const auto* q = reinterpret_cast<const unsigned char*>(y);
     if (n >= 8) {
-      for (size_t i = 0; i + 8 < n; i += 8)
+      // Up to 16 bytes: the first and the last word, which overlap.
+      for (size_t i = 8; i + 8 < n; i += 8)
         if (load64(p + i) != load64(q + i)) return false;
-      return load64(p + n - 8) == load64(q + n - 8);
+      return ((load64(p) ^ load64(q)) | (load64(p + n - 8) ^ load64(q + n - 8))) == 0;
     }
     if (n >= 4) return ((load32(p) ^ load32(q)) | (load32(p + n - 4) ^ load32(q + n - 4))) == 0;
     for (size_t i = 0; i < n; i++)
@@ -165,7 +185,7 @@ class NameBindings {
   uint32_t slotFor(std::string_view name, uint64_t hash) {
     uint32_t at = static_cast<uint32_t>(hash) & mask_;
     for (;;) {
-      const Slot& slot = slots_[at];
+      const Slot& slot = table_[at];
       if (slot.data == nullptr) break;
       if (slot.size == name.size() && bytesEqual(slot.data, name.data(), name.size())) return at;
       at = (at + 1) & mask_;
@@ -176,40 +196,46 @@ class NameBindings {
       return slotFor(name, hash);
     }
     used_++;
-    slots_[at].data = name.data();
-    slots_[at].size = static_cast<uint32_t>(name.size());
+    table_[at].data = name.data();
+    table_[at].size = static_cast<uint32_t>(name.size());
     return at;
   }
 
   [[gnu::noinline]] void grow() {
-    allocators::BulkVector<Slot> old(slots_.size() * 2);
+    allocators::BulkVector<Slot> old(std::max<size_t>(kMinSlots, slots_.size() * 2));
     old.swap(slots_);
+    table_ = slots_.data();
     mask_ = static_cast<uint32_t>(slots_.size() - 1);
     // Where each old slot went, for the bindings that name it.
     allocators::BulkVector<uint32_t> moved(old.size(), kNone);
     for (uint32_t i = 0; i < old.size(); i++) {
       if (old[i].data == nullptr) continue;
       uint32_t at = static_cast<uint32_t>(hashOf(std::string_view(old[i].data, old[i].size))) & mask_;
-      while (slots_[at].data != nullptr) at = (at + 1) & mask_;
-      slots_[at] = old[i];
+      while (table_[at].data != nullptr) at = (at + 1) & mask_;
+      table_[at] = old[i];
       moved[i] = at;
     }
     for (uint32_t i = 0; i < stack_size_; i++) stack_[i].slot = moved[stack_[i].slot];
   }
 
   allocators::BulkVector<Slot> slots_;
-  // The bindings of the scopes entered, the first stack_size_ of them; the
-  // rest is room.
+  // slots_'s data, or kEmptyTable before reset(): find() reads it without
+  // a check.
+  Slot* table_ = const_cast<Slot*>(kEmptyTable);
+  // The bindings made over earlier ones in the scopes entered, the first
+  // stack_size_ of them; the rest is room.
   allocators::BulkVector<Binding> stack_;
   uint32_t stack_size_ = 0;
-  allocators::BulkVector<uint64_t> outermost_;
   allocators::BulkVector<Mark> marks_;
   allocators::BulkVector<uint32_t> with_floors_;
-  // Bindings of stack_ below this index lie outside the innermost `with`
-  // body.
+  // Inside a `with` body: 1 + the depth of the last binding made outside the
+  // innermost one, which the bindings below it lie under; 0 outside every
+  // `with` body.
   uint32_t with_floor_ = 0;
   uint32_t mask_ = 0;
   size_t used_ = 0;
 };
+
+inline const NameBindings::Slot NameBindings::kEmptyTable[1] = {};
 
 }  // namespace tolvik::js_parser

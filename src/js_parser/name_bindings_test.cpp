@@ -148,6 +148,52 @@ TEST(NameBindings, HashesNamesAsTheMemberMapsDo) {
   }
 }
 
+TEST(NameBindings, GrowingWhileBindingOutermostKeepsEveryName) {
+  NameBindings bindings;
+  bindings.reset(1);
+  std::vector<std::string> names;
+  for (int i = 0; i < 300; i++) names.push_back("global_" + std::to_string(i));
+  for (uint32_t i = 0; i < names.size(); i++) bindings.bindOutermost(names[i], NameBindings::hashOf(names[i]), ref(i));
+  for (uint32_t i = 0; i < names.size(); i++) EXPECT_EQ(find(bindings, names[i]).ref(), ref(i)) << names[i];
+}
+
+// A scope that binds a name to the ref it has already (a function body
+// repeats its parameters) leaves the outer binding in place; leaving either
+// scope must still give the right answer, and a `with` body between the two
+// still makes the inner binding one that is not seen through the object.
+TEST(NameBindings, BindingTheSameRefAgainKeepsTheAnswers) {
+  NameBindings bindings;
+  bindings.reset(4);
+  int args = 0, body = 0, block = 0;
+  bindScope(bindings, &args, {{"p", 1}, {"q", 2}});
+  bindScope(bindings, &body, {{"p", 1}, {"q", 3}});
+  EXPECT_EQ(find(bindings, "p").ref(), ref(1));
+  EXPECT_EQ(find(bindings, "q").ref(), ref(3));
+  bindScope(bindings, &block, {{"p", 4}});
+  bindings.leave(&block, false);
+  EXPECT_EQ(find(bindings, "p").ref(), ref(1));
+  bindings.leave(&body, false);
+  EXPECT_EQ(find(bindings, "p").ref(), ref(1));
+  EXPECT_EQ(find(bindings, "q").ref(), ref(2));
+  bindings.leave(&args, false);
+  EXPECT_TRUE(find(bindings, "p").isNull());
+
+  int fn = 0, with_body = 0, inner = 0;
+  bindScope(bindings, &fn, {{"w", 5}});
+  bindScope(bindings, &with_body, {});
+  bindings.enterWith();
+  EXPECT_TRUE(find(bindings, "w").inside_with);
+  bindScope(bindings, &inner, {{"w", 5}});
+  EXPECT_EQ(find(bindings, "w").ref(), ref(5));
+  EXPECT_FALSE(find(bindings, "w").inside_with);
+  bindings.leave(&inner, false);
+  EXPECT_TRUE(find(bindings, "w").inside_with);
+  bindings.leave(&with_body, true);
+  EXPECT_FALSE(find(bindings, "w").inside_with);
+  bindings.leave(&fn, false);
+  EXPECT_TRUE(find(bindings, "w").isNull());
+}
+
 TEST(NameBindings, AnEmptyTableFindsNothing) {
   NameBindings bindings;
   EXPECT_TRUE(find(bindings, "x").isNull());

@@ -266,7 +266,7 @@ template <bool TS, bool JSX, bool SCAN>
 LocRef NewParser<TS, JSX, SCAN>::createDefaultName(Loc loc) {
   std::string_view name = allocator.dupString(fmt::format("{}_default", source.identifier_name));
   ast::Ref ref = newSymbol(SymbolKind::other, name);
-  current_scope->generated.append(allocator, ref);
+  addGeneratedSymbol(current_scope, ref);
   return LocRef{loc, ref};
 }
 
@@ -434,7 +434,7 @@ Result<Stmt> NewParser<TS, JSX, SCAN>::parseImportStmt(Loc loc, ParseStatementOp
     stmt.namespace_ref = declareSymbol(SymbolKind::import_, *star_loc, loadNameFromRef(*star_name));
   } else {
     stmt.namespace_ref = newSymbol(SymbolKind::other, namespaceNameFor(allocator, "import_", path->text));
-    current_scope->generated.append(allocator, stmt.namespace_ref);
+    addGeneratedSymbol(current_scope, stmt.namespace_ref);
   }
   stmt.star_name_loc = star_loc;
 
@@ -787,7 +787,7 @@ ast::Ref NewParser<TS, JSX, SCAN>::declareCommonJSSymbol(SymbolKind kind, std::s
   if (member && symbols[member->ref.innerIndex()].kind == SymbolKind::hoisted && !esm) return member->ref;
   ast::Ref ref = newSymbol(kind, name);
   if (member) {
-    module_scope->generated.append(allocator, ref);
+    addGeneratedSymbol(module_scope, ref);
   } else {
     module_scope->members.put(allocator, name, js_ast::Member{ref, Loc::none()});
   }

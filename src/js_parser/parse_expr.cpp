@@ -160,9 +160,10 @@ template <bool TS, bool JSX, bool SCAN>
   // takes the short way.
   if (lexer.identifier.size() == 5) return parseFiveLetterIdentifierExpr(level);
   Loc loc = tokenLoc();
-  std::string_view name = lexer.identifier;
+  // Made before the next token is read, so that the name is not held across
+  // that call.
+  ast::Ref ref = identifierTokenRef();
   TOLVIK_TRY(lexer.next());
-  ast::Ref ref = storeNameInRef(name);
   if (level <= Level::assign && lexer.token == tk::arrow) return parseSingleParamArrow(ref, loc);
   return e(E::Identifier{ref}, loc);
 }

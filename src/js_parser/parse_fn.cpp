@@ -260,13 +260,7 @@ Result<List<Expr>> NewParser<TS, JSX, SCAN>::parseCallArgs() {
 
 template <bool TS, bool JSX, bool SCAN>
 Status NewParser<TS, JSX, SCAN>::rescanTemplateContinuation() {
-  lexer.rescan_template = true;
-  lexer.code_point = '`';
-  lexer.current = lexer.end;
-  lexer.end -= 1;
-  Status st = lexer.next();
-  lexer.rescan_template = false;
-  return st;
+  return lexer.rescanCloseBraceAsTemplateToken();
 }
 
 template <bool TS, bool JSX, bool SCAN>

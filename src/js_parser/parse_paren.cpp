@@ -331,7 +331,7 @@ Result<Binding> NewParser<TS, JSX, SCAN>::parseBinding() {
           (fn_ctx.yield_mode != KeywordMode::as_identifier && name == "yield")) {
         addRangeError(tokenRange(), "Cannot use \"yield\" or \"await\" here.");
       }
-      ast::Ref ref = storeNameInRef(name);
+      ast::Ref ref = identifierTokenRef();
       TOLVIK_TRY(lexer.next());
       return b(B::Identifier{ref}, loc);
     }

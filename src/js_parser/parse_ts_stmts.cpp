@@ -233,7 +233,7 @@ Result<Stmt> NewParser<TS, JSX, SCAN>::parseTypeScriptNamespaceStmt(Loc loc, Par
   if (current_scope->members.contains(name)) {
     std::string_view generated = allocator.dupString(fmt::format("_{}", name));
     arg = newSymbol(SymbolKind::hoisted, generated);
-    current_scope->generated.append(allocator, arg);
+    addGeneratedSymbol(current_scope, arg);
   } else {
     arg = newSymbol(SymbolKind::hoisted, name);
   }
@@ -298,7 +298,7 @@ Result<Stmt> NewParser<TS, JSX, SCAN>::parseTypescriptEnumStmt(Loc loc, ParseSta
     if (current_scope->members.contains(name)) {
       std::string_view generated = allocator.dupString(fmt::format("_{}", name));
       arg = newSymbol(SymbolKind::hoisted, generated);
-      current_scope->generated.append(allocator, arg);
+      addGeneratedSymbol(current_scope, arg);
     } else {
       arg = declareSymbol(SymbolKind::hoisted, name_loc, name);
     }

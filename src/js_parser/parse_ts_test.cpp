@@ -57,6 +57,18 @@ TEST(ParseTs, TypeFormsSkip) {
   EXPECT_EQ(msgs, "error: Unexpected %\n");
 }
 
+// TypeScript's words in types are read from the source text: one spelled
+// with an escape is a plain type name.
+TEST(ParseTs, EscapedWordsInTypesAreNames) {
+  std::string msgs;
+  EXPECT_EQ(ts("let v: \\u0061ny<number> = 1;", &msgs), "(let v#0=1)");
+  EXPECT_EQ(msgs, "");
+  EXPECT_EQ(ts("let v: any<number> = 1;", &msgs), "<error>");
+  EXPECT_EQ(ts("function f(x): x \\u0069s string {}", &msgs), "<error>");
+  EXPECT_EQ(ts("let v: T<\\u006fut X> = 1;", &msgs), "<error>");
+  EXPECT_EQ(ts("let v: \\u006beyof T = 1;", &msgs), "<error>");
+}
+
 TEST(ParseTs, NewlineEndsATypeBeforeSuffixes) {
   EXPECT_EQ(ts("let a: T\n[1].x;"), "(let a#0) (. [1] x);");
   EXPECT_EQ(ts("type A = B\nextends;"), "<error>");

@@ -1,6 +1,9 @@
 // Skipping TypeScript types. Nothing of a type is kept: the routines only move
 // the lexer past it, trying alternatives with a saved lexer where TypeScript
 // and JavaScript read the same tokens differently.
+#include <bit>
+#include <cstring>
+
 #include "js_parser/parser.h"
 
 namespace tolvik::js_parser {
@@ -9,30 +12,78 @@ namespace {
 
 enum class TypeWord : uint8_t { none, primitive, prefix, unique, abstract, asserts };
 
+// The identifier token's text when it is written without escapes, else
+// empty: an escape makes the source text longer than the name, and a word
+// spelled with one is never one of TypeScript's words here (they compare
+// the source text).
+[[gnu::always_inline]] inline std::string_view plainWord(const js_lexer::Lexer& lexer) {
+  return lexer.end - lexer.start == lexer.identifier.size() ? lexer.identifier : std::string_view{};
+}
+
+// Whether the identifier token is the word, as written in the source.
+template <size_t N>
+[[gnu::always_inline]] inline bool isWord(const js_lexer::Lexer& lexer, const char (&word)[N]) {
+  if (lexer.token != tk::identifier || lexer.end - lexer.start != N - 1) return false;
+  std::string_view w = lexer.identifier;
+  if (w.size() != N - 1) return false;
+  for (size_t i = 0; i + 1 < N; i++)
+    if (w[i] != word[i]) return false;
+  return true;
+}
+
+// Up to eight bytes of a word in one integer, the first byte lowest, so
+// that a word compares with each candidate of its length at once.
+template <size_t N>
+uint64_t packed(const char* p) {
+  uint64_t v = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&v, p, N);
+  } else {
+    for (size_t i = 0; i < N; i++) v |= uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
+  }
+  return v;
+}
+template <size_t N>
+constexpr uint64_t word(const char (&w)[N]) {
+  uint64_t v = 0;
+  for (size_t i = 0; i + 1 < N; i++) v |= uint64_t{static_cast<unsigned char>(w[i])} << (8 * i);
+  return v;
+}
+
 TypeWord typeWord(std::string_view w) {
+  const char* p = w.data();
   switch (w.size()) {
     case 3:
-      if (w == "any") return TypeWord::primitive;
+      if (packed<3>(p) == word("any")) return TypeWord::primitive;
       break;
-    case 5:
-      if (w == "never") return TypeWord::primitive;
-      if (w == "keyof" || w == "infer") return TypeWord::prefix;
+    case 5: {
+      const uint64_t v = packed<5>(p);
+      if (v == word("never")) return TypeWord::primitive;
+      if (v == word("keyof") || v == word("infer")) return TypeWord::prefix;
       break;
-    case 6:
-      if (w == "object" || w == "number" || w == "string" || w == "bigint" || w == "symbol")
+    }
+    case 6: {
+      const uint64_t v = packed<6>(p);
+      if (v == word("object") || v == word("number") || v == word("string") || v == word("bigint") ||
+          v == word("symbol"))
         return TypeWord::primitive;
-      if (w == "unique") return TypeWord::unique;
+      if (v == word("unique")) return TypeWord::unique;
       break;
-    case 7:
-      if (w == "unknown" || w == "boolean") return TypeWord::primitive;
-      if (w == "asserts") return TypeWord::asserts;
+    }
+    case 7: {
+      const uint64_t v = packed<7>(p);
+      if (v == word("unknown") || v == word("boolean")) return TypeWord::primitive;
+      if (v == word("asserts")) return TypeWord::asserts;
       break;
-    case 8:
-      if (w == "readonly") return TypeWord::prefix;
-      if (w == "abstract") return TypeWord::abstract;
+    }
+    case 8: {
+      const uint64_t v = packed<8>(p);
+      if (v == word("readonly")) return TypeWord::prefix;
+      if (v == word("abstract")) return TypeWord::abstract;
       break;
+    }
     case 9:
-      if (w == "undefined") return TypeWord::primitive;
+      if (packed<8>(p) == word("undefine") && p[8] == 'd') return TypeWord::primitive;
       break;
     default:
       break;
@@ -102,10 +153,10 @@ Status NewParser<TS, JSX, SCAN>::skipTypeScriptTypeWithOpts(Level level, bool is
     tk::T t = lexer.token;
     // Names come first: most types are one.
     if (t == tk::identifier) {
-      TypeWord kind = typeWord(lexer.raw());
+      TypeWord kind = typeWord(plainWord(lexer));
       bool check_type_args = true;
       if (kind == TypeWord::prefix) {
-        bool is_infer = lexer.raw() == "infer";
+        bool is_infer = isWord(lexer, "infer");
         TOLVIK_TRY(lexer.next());
         TOLVIK_TRY(skipTypeScriptType(Level::prefix));
         // `infer E extends C` constrains E unless the "extends" begins a
@@ -134,7 +185,7 @@ Status NewParser<TS, JSX, SCAN>::skipTypeScriptTypeWithOpts(Level level, bool is
           }
           break;
         }
-        if (lexer.raw() == "symbol") {
+        if (isWord(lexer, "symbol")) {
           TOLVIK_TRY(lexer.next());
           break;
         }
@@ -152,11 +203,12 @@ Status NewParser<TS, JSX, SCAN>::skipTypeScriptTypeWithOpts(Level level, bool is
           }
         }
       }
-      if (lexer.token == tk::identifier && lexer.raw() == "is" && !lexer.has_newline_before) {
+      if (isWord(lexer, "is") && !lexer.has_newline_before) {
         TOLVIK_TRY(lexer.next());
         return skipTypeScriptType(Level::lowest);
       }
-      if (check_type_args && !lexer.has_newline_before) {
+      // Most names have no arguments: the test is made here, not in a call.
+      if (check_type_args && !lexer.has_newline_before && tk::isLessThanFamily(lexer.token)) {
         auto skipped = skipTypeScriptTypeArguments();
         TOLVIK_TRY(skipped);
       }
@@ -246,7 +298,7 @@ Status NewParser<TS, JSX, SCAN>::skipTypeScriptTypeWithOpts(Level level, bool is
     }
     if (t == tk::kw_this) {
       TOLVIK_TRY(lexer.next());
-      if (lexer.isContextualKeyword("is") && !lexer.has_newline_before) {
+      if (isWord(lexer, "is") && !lexer.has_newline_before) {
         TOLVIK_TRY(lexer.next());
         return skipTypeScriptType(Level::lowest);
       }
@@ -334,7 +386,7 @@ Status NewParser<TS, JSX, SCAN>::skipTypeScriptTypeParameters() {
   TOLVIK_TRY(lexer.next());
   for (;;) {
     // Variance and const modifiers before the name: <in T>, <out T>, <const T>.
-    while ((lexer.token == tk::kw_const || lexer.token == tk::kw_in || lexer.isContextualKeyword("out"))) {
+    while ((lexer.token == tk::kw_const || lexer.token == tk::kw_in || isWord(lexer, "out"))) {
       js_lexer::Lexer saved = lexer;
       TOLVIK_TRY(lexer.next());
       if (lexer.token != tk::identifier && lexer.token != tk::kw_in && lexer.token != tk::kw_const) {
@@ -390,7 +442,7 @@ Status NewParser<TS, JSX, SCAN>::skipTypeScriptObjectType() {
       if (lexer.token == tk::kw_in) {
         TOLVIK_TRY(lexer.next());
         TOLVIK_TRY(skipTypeScriptType(Level::lowest));
-        if (lexer.isContextualKeyword("as")) {
+        if (isWord(lexer, "as")) {
           TOLVIK_TRY(lexer.next());
           TOLVIK_TRY(skipTypeScriptType(Level::lowest));
         }

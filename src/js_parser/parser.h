@@ -114,6 +114,19 @@ struct ParenExprOptions {
   bool force_arrow_fn = false;
 };
 
+// A symbol the parser made for a scope (no declaration in the source names
+// it), in the order they were made.
+struct ScopeGeneratedSymbol {
+  js_ast::Scope* scope;
+  ast::Ref ref;
+};
+
+// A label scope being visited and the label's symbol.
+struct OpenLabel {
+  const js_ast::Scope* scope;
+  ast::Ref ref;
+};
+
 struct FindLabelSymbolResult {
   ast::Ref ref;
   bool is_loop = false;
@@ -224,6 +237,8 @@ class NewParser {
 
   // ---- Scopes and symbols ----
   Result<size_t> pushScopeForParsePass(ScopeKind kind, Loc loc);
+  void appendScopeOrder(Loc loc, Scope* scope);
+  void appendScopeOrderGrowing(Loc loc, Scope* scope);
   void popScope();
   void popAndDiscardScope(size_t index);
   void popAndFlattenScope(size_t index);
@@ -232,10 +247,15 @@ class NewParser {
   // newSymbol without noting the name as taken (a generated symbol's name
   // is only the one it wants).
   ast::Ref addSymbol(SymbolKind kind, std::string_view name);
+  ast::Ref addSymbolAfterGrowing(SymbolKind kind, std::string_view name);
   ast::Ref declareSymbol(SymbolKind kind, Loc loc, std::string_view name);
   void checkVarInBlock(Loc loc, std::string_view name);
   void declareBinding(SymbolKind kind, Binding binding, const ParseStatementOptions& opts);
   FindLabelSymbolResult findLabelSymbol(Loc loc, std::string_view name);
+  // The symbol of a label scope being visited; null for any other scope and
+  // for the label scope just entered, before its symbol is made.
+  ast::Ref labelRefOf(const Scope* scope) const;
+  void addGeneratedSymbol(Scope* scope, ast::Ref ref);
   // Reports a left side of "=" (patterns allowed) or of a compound
   // assignment or update (references only) that cannot be assigned to.
   // Inline, as every assignment meets it: a plain property access, or a name
@@ -286,6 +306,13 @@ class NewParser {
   static_assert(sourceSliceRef(7, 0x3ffffffe) == ast::Ref::init(0x3ffffffe, 7, true));
 #endif
   ast::Ref storeAllocatedName(std::string_view name);
+  // storeNameInRef(lexer.identifier) for the current token: a name written
+  // without escapes is the token's own text, which needs no range checks.
+  ast::Ref identifierTokenRef() {
+    if (lexer.identifier.data() == source.contents.data() + lexer.start && lexer.end < ast::Ref::max_index)
+      return sourceSliceRef(lexer.start, static_cast<uint32_t>(lexer.identifier.size()));
+    return storeNameInRef(lexer.identifier);
+  }
   // Inline: called for every identifier the visit binds.
   std::string_view loadNameFromRef(ast::Ref ref) const {
     if (ref.isSourceContentsSlice()) return std::string_view(source.contents.data() + ref.sourceIndex(), ref.innerIndex());
@@ -491,6 +518,9 @@ class NewParser {
   Scope* current_scope = nullptr;
   allocators::BulkVector<ScopeOrder> scope_order;
   allocators::BulkVector<js_ast::Symbol> symbols;
+  // What few scopes have is kept here rather than in every scope record.
+  std::vector<ScopeGeneratedSymbol> generated_symbols;
+  std::vector<OpenLabel> open_labels;  // innermost last
   js_ast::Symbol::NamespaceAliasMap namespace_aliases;
   std::vector<std::string_view> allocated_names;
 
@@ -520,8 +550,10 @@ class NewParser {
 
   // Current-part lists.
   std::vector<uint32_t> import_records_for_current_part;
-  allocators::BulkVector<js_ast::DeclaredSymbol> declared_symbols;
-  allocators::BulkVector<Scope*> scopes_for_current_part;
+  // Lists in the arena: the main part takes them over as they are, where
+  // copies would add to the file's peak memory.
+  List<js_ast::DeclaredSymbol> declared_symbols;
+  List<Scope*> scopes_for_current_part;
 
   js_ast::ArenaMap<ast::Ref, js_ast::NamedImport, js_ast::RefKeyHash> named_imports;
   js_ast::ArenaMap<std::string_view, js_ast::NamedExport, js_ast::StringHash> named_exports;

@@ -15,6 +15,11 @@ bool isHoistedOrFunction(SymbolKind k) {
 }  // namespace
 
 template <bool TS, bool JSX, bool SCAN>
+[[gnu::always_inline]] inline void NewParser<TS, JSX, SCAN>::appendScopeOrder(logger::Loc loc, Scope* scope) {
+  scope_order.push_back(ScopeOrder{loc, scope});
+}
+
+template <bool TS, bool JSX, bool SCAN>
 Result<size_t> NewParser<TS, JSX, SCAN>::pushScopeForParsePass(ScopeKind kind, logger::Loc loc) {
   Scope* parent = current_scope;
   // Default-initialized, not value-initialized: the fields are set one by
@@ -37,14 +42,24 @@ Result<size_t> NewParser<TS, JSX, SCAN>::pushScopeForParsePass(ScopeKind kind, l
   }
 
   size_t index = scope_order.size();
-  // Built in place: a copy of a temporary reloads its two fields as one
-  // wide word, which waits for both stores.
-#if __cpp_aggregate_paren_init
-  scope_order.emplace_back(loc, scope);
-#else
-  scope_order.push_back(ScopeOrder{loc, scope});
-#endif
+  // With room known to be left the slot is written inline, its two fields
+  // one by one; the growth is a call of its own.
+  if (scope_order.size() == scope_order.capacity()) [[unlikely]] {
+    appendScopeOrderGrowing(loc, scope);
+  } else {
+    appendScopeOrder(loc, scope);
+  }
   return index;
+}
+
+template <bool TS, bool JSX, bool SCAN>
+[[gnu::noinline]] void NewParser<TS, JSX, SCAN>::appendScopeOrderGrowing(logger::Loc loc, Scope* scope) {
+  appendScopeOrder(loc, scope);
+}
+
+template <bool TS, bool JSX, bool SCAN>
+void NewParser<TS, JSX, SCAN>::addGeneratedSymbol(Scope* scope, ast::Ref ref) {
+  generated_symbols.push_back(ScopeGeneratedSymbol{scope, ref});
 }
 
 template <bool TS, bool JSX, bool SCAN>
@@ -111,16 +126,24 @@ ast::Ref NewParser<TS, JSX, SCAN>::newSymbol(SymbolKind kind, std::string_view n
 
 template <bool TS, bool JSX, bool SCAN>
 ast::Ref NewParser<TS, JSX, SCAN>::addSymbol(SymbolKind kind, std::string_view name) {
+  // The growth is a tail call of its own, so the common case saves no
+  // registers.
+  if (symbols.size() == symbols.capacity()) [[unlikely]] return addSymbolAfterGrowing(kind, name);
   uint32_t inner = static_cast<uint32_t>(symbols.size());
-  // A quarter more at a time: the list's unwritten end still takes memory
-  // on a large page.
-  if (symbols.size() == symbols.capacity()) symbols.reserve(symbols.capacity() + symbols.capacity() / 4 + 64);
   // Filled in place, like the scope order above.
   js_ast::Symbol& symbol = symbols.emplace_back();
   symbol.original_name = name;
   symbol.kind = kind;
   if (name.size() == 3 && name == "let") [[unlikely]] names_let = true;
   return ast::Ref::init(inner, source.index, false);
+}
+
+template <bool TS, bool JSX, bool SCAN>
+[[gnu::noinline]] ast::Ref NewParser<TS, JSX, SCAN>::addSymbolAfterGrowing(SymbolKind kind, std::string_view name) {
+  // A quarter more at a time: the list's unwritten end still takes memory
+  // on a large page.
+  symbols.reserve(symbols.capacity() + symbols.capacity() / 4 + 64);
+  return addSymbol(kind, name);
 }
 
 // A var in a block belongs to the function around it: a let, const or class

@@ -76,13 +76,14 @@ Expr VISIT_PARSER::visitExprInOut(Expr expr, ExprIn in) {
       return visitNew(expr);
 
     case ETag::e_function:
-      visitFunc(expr.as<E::Function>()->func, expr.loc);
-      return expr;
+    case ETag::e_class:
+    case ETag::e_private_identifier:
+    case ETag::e_spread:
+    case ETag::e_yield:
+    case ETag::e_await:
+      return visitOtherExpr(expr);
     case ETag::e_arrow:
       return visitArrow(expr);
-    case ETag::e_class:
-      visitClass(expr.loc, *expr.as<E::Class>());
-      return expr;
 
     case ETag::e_import_meta:
       return visitImportMeta(expr, in);
@@ -96,12 +97,6 @@ Expr VISIT_PARSER::visitExprInOut(Expr expr, ExprIn in) {
     case ETag::e_identifier:
       return visitIdentifier(expr, in);
 
-    case ETag::e_private_identifier:
-      // Only `#x in obj` and `obj.#x` hold private names, and both bind them
-      // before coming here; anything else is reported, not a stop.
-      bindPrivateName(expr);
-      return expr;
-
     case ETag::e_jsx_element:
       if constexpr (jsx) {
         return lowerJSXElement(expr);
@@ -112,22 +107,6 @@ Expr VISIT_PARSER::visitExprInOut(Expr expr, ExprIn in) {
     case ETag::e_object:
       return visitObject(expr, in);
 
-    case ETag::e_spread: {
-      auto* e = expr.as<E::Spread>();
-      e->value = visitExpr(e->value);
-      return expr;
-    }
-    case ETag::e_yield: {
-      auto* e = expr.as<E::Yield>();
-      if (e->value) e->value = visitExpr(*e->value);
-      return expr;
-    }
-    case ETag::e_await: {
-      auto* e = expr.as<E::Await>();
-      await_target = e->value.data.ptr();
-      e->value = visitExpr(e->value);
-      return expr;
-    }
     case ETag::e_template:
       return visitChain(expr, in);
     case ETag::e_if:
@@ -138,6 +117,45 @@ Expr VISIT_PARSER::visitExprInOut(Expr expr, ExprIn in) {
 
     case ETag::e_this:
       return visitThis(expr);
+  }
+  return expr;
+}
+
+// The kinds whose visit is more than a call and that the expression comes
+// back from as it is: kept out of visitExprInOut, whose every case is then
+// a jump without a frame of its own.
+VISIT_TEMPLATE
+Expr VISIT_PARSER::visitOtherExpr(Expr expr) {
+  switch (expr.tag()) {
+    case ETag::e_function:
+      visitFunc(expr.as<E::Function>()->func, expr.loc);
+      break;
+    case ETag::e_class:
+      visitClass(expr.loc, *expr.as<E::Class>());
+      break;
+    case ETag::e_private_identifier:
+      // Only `#x in obj` and `obj.#x` hold private names, and both bind them
+      // before coming here; anything else is reported, not a stop.
+      bindPrivateName(expr);
+      break;
+    case ETag::e_spread: {
+      auto* e = expr.as<E::Spread>();
+      e->value = visitExpr(e->value);
+      break;
+    }
+    case ETag::e_yield: {
+      auto* e = expr.as<E::Yield>();
+      if (e->value) e->value = visitExpr(*e->value);
+      break;
+    }
+    case ETag::e_await: {
+      auto* e = expr.as<E::Await>();
+      await_target = e->value.data.ptr();
+      e->value = visitExpr(e->value);
+      break;
+    }
+    default:
+      break;
   }
   return expr;
 }
@@ -685,10 +703,12 @@ VISIT_TEMPLATE
   return expr;
 }
 
+// Most identifiers are plain reads of a name bound in a scope around: they
+// are bound and counted here, in a small frame, and the rest goes to
+// finishIdentifier.
 VISIT_TEMPLATE
 Expr VISIT_PARSER::visitIdentifier(Expr expr, ExprIn in) {
   auto* e = expr.as<E::Identifier>();
-  bool is_delete_target = delete_target == expr.data.ptr();
   std::string_view name = loadNameFromRef(e->ref);
 
   if (js_lexer_tables::mayBeStrictModeReservedWord(name) && current_scope->isStrictMode() &&
@@ -696,12 +716,28 @@ Expr VISIT_PARSER::visitIdentifier(Expr expr, ExprIn in) {
     markStrictModeFeature(StrictModeFeature::reserved_word, rangeOfIdentifier(expr.loc), name);
   }
   NameBindings::Found found = lookupName(expr.loc, name);
-  recordUsageBits(found.ref_bits);
   e->ref = found.ref();
+  // The symbol is found once, for the count and for the kind.
+  const uint32_t inner = innerIndexOf(found.ref_bits);
+  Symbol* symbol = !isSourceSlice(found.ref_bits) && inner < symbols.size() ? &symbols[inner] : nullptr;
+  if (symbol != nullptr && !is_control_flow_dead) recordUsageOf(*symbol, found.ref_bits);
+  bool rewrites_none = is_import_item.empty();
+  if constexpr (typescript) rewrites_none = rewrites_none && is_exported_inside_namespace.empty();
+  if (rewrites_none && in.assign_target == AssignTarget::none && !found.inside_with &&
+      delete_target != expr.data.ptr() && symbol != nullptr && symbol->kind != Symbol::Kind::unbound) {
+    return expr;
+  }
+  return finishIdentifier(expr, in, found.inside_with, name);
+}
+
+VISIT_TEMPLATE
+Expr VISIT_PARSER::finishIdentifier(Expr expr, ExprIn in, bool inside_with, std::string_view name) {
+  auto* e = expr.as<E::Identifier>();
+  bool is_delete_target = delete_target == expr.data.ptr();
   // Through `with` the name may read a property of the object, whose getter
   // must still run when the value is unused.
-  if (found.inside_with) e->keep_if_unused = true;
-  const Symbol& symbol = symbolOfBits(found.ref_bits);
+  if (inside_with) e->keep_if_unused = true;
+  const Symbol& symbol = symbolOf(e->ref);
 
   if (in.assign_target != AssignTarget::none && symbol.kind == Symbol::Kind::constant) {
     log.addRangeErrorFmt(&source, rangeOfIdentifier(expr.loc),
@@ -709,14 +745,14 @@ Expr VISIT_PARSER::visitIdentifier(Expr expr, ExprIn in) {
   }
 
   std::optional<std::string_view> binding_name;
-  if (symbol.kind == Symbol::Kind::unbound && !found.inside_with && !is_delete_target) {
+  if (symbol.kind == Symbol::Kind::unbound && !inside_with && !is_delete_target) {
     if (const defines::DefineData* data =
             define && define_identifier_names->mayContain(name) ? define->identifiers.get(name) : nullptr) {
       if (!data->valueless) {
         bool value_is_identifier = data->value.tag() == ETag::e_identifier;
         if (in.assign_target == AssignTarget::none || value_is_identifier) {
           // The replaced identifier's use goes with it.
-          ignoreUsage(found.ref());
+          ignoreUsage(e->ref);
           return valueForDefine(expr.loc, in.assign_target, is_delete_target, *data);
         }
         binding_name = data->identifier_text;
@@ -839,7 +875,7 @@ std::optional<Expr> VISIT_PARSER::maybeRewritePropertyAccess(logger::Loc loc, As
     } else {
       std::string_view stored = allocator.dupString(name);
       Ref item_ref = newSymbol(Symbol::Kind::import_, stored);
-      module_scope->generated.append(allocator, item_ref);
+      addGeneratedSymbol(module_scope, item_ref);
       item = LocRef{loc, item_ref};
       items->put(allocator, stored, item);
       is_import_item.put(allocator, item_ref, true);

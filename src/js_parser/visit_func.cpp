@@ -99,7 +99,7 @@ void VISIT_PARSER::ignoreUsage(Ref ref) {
 
 VISIT_TEMPLATE
 void VISIT_PARSER::recordDeclaredSymbol(Ref ref) {
-  declared_symbols.push_back(DeclaredSymbol{ref, current_scope == module_scope});
+  declared_symbols.append(allocator, DeclaredSymbol{ref, current_scope == module_scope});
 }
 
 VISIT_TEMPLATE

@@ -211,7 +211,13 @@ bool stmtCaresAboutScope(js_ast::Stmt stmt) const;
   // A null ref's inner index is past every symbol.
   const uint32_t inner = innerIndexOf(ref_bits);
   if (isSourceSlice(ref_bits) || inner >= symbols.size()) return;
-  symbols[inner].use_count_estimate++;
+  recordUsageOf(symbols[inner], ref_bits);
+}
+// recordUsageBits past its checks: the ref names symbol, one of the list's,
+// and the flow is live.
+[[gnu::always_inline]] void recordUsageOf(js_ast::Symbol& symbol, uint64_t ref_bits) {
+  symbol.use_count_estimate++;
+  const uint32_t inner = innerIndexOf(ref_bits);
   if (sourceIndexOf(ref_bits) == (source.index & js_ast::Ref::max_index) && inner < part_use_slot.size()) {
     if (uint32_t slot = part_use_slot[inner]) {
       part_uses[slot - 1].count++;
@@ -263,6 +269,7 @@ bool bindingCanBeRemovedIfUnused(js_ast::Binding binding) const {
 
 js_ast::Expr visitExpr(js_ast::Expr expr) { return visitExprInOut(expr, ExprIn{}); }
 js_ast::Expr visitExprInOut(js_ast::Expr expr, ExprIn in);
+[[gnu::noinline]] js_ast::Expr visitOtherExpr(js_ast::Expr expr);
 js_ast::Expr visitArray(js_ast::Expr expr, ExprIn in);
 js_ast::Expr visitNew(js_ast::Expr expr);
 js_ast::Expr visitImportMeta(js_ast::Expr expr, ExprIn in);
@@ -308,6 +315,8 @@ js_ast::Expr finishIndex(const ChainLink& link, js_ast::Expr target);
 js_ast::Expr finishCall(js_ast::Expr expr, js_ast::Expr target);
 js_ast::Expr finishTemplate(js_ast::Expr expr);
 js_ast::Expr visitIdentifier(js_ast::Expr expr, ExprIn in);
+// visitIdentifier past the bound name and its counted use.
+[[gnu::noinline]] js_ast::Expr finishIdentifier(js_ast::Expr expr, ExprIn in, bool inside_with, std::string_view name);
 js_ast::Expr visitIf(js_ast::Expr expr, ExprIn in);
 js_ast::Expr visitObject(js_ast::Expr expr, ExprIn in);
 js_ast::Expr visitArrow(js_ast::Expr expr);

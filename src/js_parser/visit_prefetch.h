@@ -31,9 +31,11 @@ constexpr uint64_t kExprKindsWithRecord = [] {
 }
 
 // Names and property names are mostly slices of the source, which the
-// visit reads in order, long after the lexer did.
+// visit reads in order, long after the lexer did. Without a bounds check:
+// a prefetch never faults, and a made-up node's start (-1) stays near the
+// text.
 [[gnu::always_inline]] inline void sourceAhead(std::string_view contents, int32_t start) {
-  if (static_cast<uint32_t>(start) < contents.size()) ahead(contents.data() + start);
+  ahead(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(contents.data()) + static_cast<intptr_t>(start)));
 }
 
 // While one statement is visited, the lists of the one two places on are

@@ -55,17 +55,40 @@ void VISIT_PARSER::pushScopeForVisitPass(Scope::Kind kind, logger::Loc loc) {
   }
   current_scope = scope;
   bindScopeMembers(*scope);
-  scopes_for_current_part.push_back(scope);
+  scopes_for_current_part.append(allocator, scope);
 }
 
 VISIT_TEMPLATE
 void VISIT_PARSER::bindScopeMembers(const Scope& scope) {
-  if (!scope.members.empty()) {
-    name_bindings.bindAll(&scope, [&](auto&& bind) {
-      scope.members.forEachHashed(
-          [&](std::string_view name, const Member& member, uint32_t hash) { bind(name, member.ref, hash); });
-    });
+  if (scope.members.empty()) {
+    if (scope.kind == Scope::Kind::with) name_bindings.enterWith();
+    return;
   }
+  const uint32_t mark = name_bindings.startBinding();
+  // A function body's members start with copies of its parameters' (the
+  // parse pass put them there, in order, keys and all), which the parameter
+  // scope just bound: a copy that still has the parameter's ref is bound to
+  // it already, and is passed over without hashing its name.
+  const Scope* params = scope.kind == Scope::Kind::function_body && scope.parent != nullptr &&
+                                scope.parent->kind == Scope::Kind::function_args && !scope.parent->members.empty()
+                            ? scope.parent
+                            : nullptr;
+  const auto* param = params ? &*params->members.begin() : nullptr;
+  const auto* params_end = params ? param + params->members.entryCount() : nullptr;
+  for (const auto& member : scope.members) {
+    if (param != nullptr) {
+      while (param != params_end && param->key.data() != member.key.data()) ++param;
+      if (param == params_end) {
+        param = nullptr;  // past the copies
+      } else {
+        const bool bound = param->key.size() == member.key.size() && param->value.ref == member.value.ref;
+        ++param;
+        if (bound) continue;
+      }
+    }
+    name_bindings.bind(member.key, member.value.ref, member.hash.value);
+  }
+  name_bindings.endBinding(&scope, mark);
   if (scope.kind == Scope::Kind::with) name_bindings.enterWith();
 }
 
@@ -73,7 +96,9 @@ VISIT_TEMPLATE
 void VISIT_PARSER::addMemberToCurrentScope(std::string_view name, Ref ref) {
   const uint64_t hash = StringHash{}(name);
   current_scope->members.putHashed(allocator, name, Member{ref, logger::Loc::none()}, hash);
-  name_bindings.bindAll(current_scope, [&](auto&& bind) { bind(name, ref, hash); });
+  const uint32_t mark = name_bindings.startBinding();
+  name_bindings.bind(name, ref, hash);
+  name_bindings.endBinding(current_scope, mark);
 }
 
 VISIT_TEMPLATE
@@ -177,10 +202,15 @@ void VISIT_PARSER::visitStmts(List<Stmt>& stmts) {
 
   stmts.clear();
   stmts.ensureUnusedCapacity(allocator, hoisted_functions.size() + (kept_stmts.size() - base) + tail.size());
-  for (Stmt s : hoisted_functions) stmts.append(allocator, s);
-  for (auto it = main_begin; it != kept_stmts.end(); ++it) stmts.append(allocator, *it);
-  for (Stmt s : tail) stmts.append(allocator, s);
-  kept_stmts.resize(base);
+  // Copied through a local pointer, with room made above: append() would
+  // reload the list's fields after every store.
+  Stmt* out = stmts.ptr;
+  for (Stmt s : hoisted_functions) *out++ = s;
+  for (auto it = main_begin; it != kept_stmts.end(); ++it) *out++ = *it;
+  for (Stmt s : tail) *out++ = s;
+  stmts.len = static_cast<uint32_t>(out - stmts.ptr);
+  // Shrinking: erase() only moves the end, where resize() is a call.
+  kept_stmts.erase(kept_stmts.begin() + static_cast<std::ptrdiff_t>(base), kept_stmts.end());
   is_control_flow_dead = was_dead;
 }
 
@@ -554,12 +584,12 @@ void VISIT_PARSER::visitAndAppendStmt(std::vector<Stmt>& out, Stmt stmt) {
       auto* s = stmt.as<S::ExportFrom>();
       std::string_view ns_name = loadNameFromRef(s->namespace_ref);
       s->namespace_ref = newSymbol(Symbol::Kind::other, ns_name);
-      current_scope->generated.append(allocator, s->namespace_ref);
+      addGeneratedSymbol(current_scope, s->namespace_ref);
       recordDeclaredSymbol(s->namespace_ref);
       for (ClauseItem& item : s->items) {
         if (!item.name.ref) continue;
         Ref ref = newSymbol(Symbol::Kind::other, loadNameFromRef(*item.name.ref));
-        current_scope->generated.append(allocator, ref);
+        addGeneratedSymbol(current_scope, ref);
         recordDeclaredSymbol(ref);
         item.name.ref = ref;
       }
@@ -571,7 +601,7 @@ void VISIT_PARSER::visitAndAppendStmt(std::vector<Stmt>& out, Stmt stmt) {
       auto* s = stmt.as<S::ExportStar>();
       if (!s->alias) {
         s->namespace_ref = newSymbol(Symbol::Kind::other, loadNameFromRef(s->namespace_ref));
-        current_scope->generated.append(allocator, s->namespace_ref);
+        addGeneratedSymbol(current_scope, s->namespace_ref);
         recordDeclaredSymbol(s->namespace_ref);
         out.push_back(stmt);
         return;
@@ -580,7 +610,7 @@ void VISIT_PARSER::visitAndAppendStmt(std::vector<Stmt>& out, Stmt stmt) {
       // of it. The namespace's local name is printed, so it must not be one
       // the file uses for something else.
       Ref ns = newGeneratedSymbol(Symbol::Kind::other, s->alias->original_name);
-      current_scope->generated.append(allocator, ns);
+      addGeneratedSymbol(current_scope, ns);
       recordDeclaredSymbol(ns);
       s->namespace_ref = ns;
       recordUsage(ns);
@@ -684,12 +714,13 @@ void VISIT_PARSER::visitAndAppendStmt(std::vector<Stmt>& out, Stmt stmt) {
         (void)log.addRangeError(&source, rangeOfIdentifier(s->name.loc), fmt::format("Duplicate label {}", name));
       Ref ref = newSymbol(Symbol::Kind::label, name);
       s->name.ref = ref;
-      current_scope->label_ref = ref;
+      open_labels.push_back(OpenLabel{current_scope, ref});
       // Every label of a chain `a: b: while (...)` labels the loop.
       Stmt labelled = s->stmt;
       while (const auto* inner = labelled.getIf<S::Label>()) labelled = inner->stmt;
       if (isLoop(labelled)) current_scope->label_stmt_is_loop = true;
       s->stmt = visitSingleStmt(s->stmt);
+      open_labels.pop_back();
       popScope();
       out.push_back(stmt);
       return;

@@ -9,15 +9,19 @@
 
 namespace tolvik::js_printer {
 
-Buffer::~Buffer() { std::free(bytes); }
+// The allocation starts with the zero byte before the storage.
+Buffer::~Buffer() {
+  if (cap > 0) std::free(bytes - 1);
+}
 
 bool Buffer::reserve(size_t need) {
   if (need <= cap) return true;
   size_t next = cap;
   while (next < need) next += next / 2 + 8;
-  char* grown = static_cast<char*>(std::realloc(bytes, next));
+  char* grown = static_cast<char*>(std::realloc(cap > 0 ? bytes - 1 : nullptr, next + 1));
   if (grown == nullptr) return false;
-  bytes = grown;
+  grown[0] = 0;
+  bytes = grown + 1;
   cap = next;
   return true;
 }
@@ -95,6 +99,7 @@ bool Writer::makeRoom(size_t n) {
   origin_ = offsetBy(begin_, origin);
   pos_ = buf_->bytes + buf_->len;
   end_ = std::max(limit(), pos_ + n);
+  kept_end_ = nullptr;
   return true;
 }
 
@@ -105,6 +110,11 @@ void Writer::reserve(size_t n) {
 }
 
 bool Writer::grow(size_t n) {
+  if (kept_end_ != nullptr) {
+    end_ = kept_end_;
+    kept_end_ = nullptr;
+    if (room(n)) return true;
+  }
   if (makeRoom(n)) return true;
   // Sticky: the entry reports the allocator's (or the descriptor's) error
   // after the statement.

@@ -13,10 +13,18 @@ class ReplacementFile;
 
 namespace tolvik::js_printer {
 
+// The storage of a buffer that has none yet: only the zero before it.
+inline char* noBufferStorage() {
+  static char zero[1] = {0};
+  return zero + 1;
+}
+
 // A growable byte buffer whose storage is kept from file to file, so after
-// the largest file has been printed no further allocation happens.
+// the largest file has been printed no further allocation happens. The byte
+// before the storage is always there and zero, so that the printer can read
+// the last byte written without testing for an empty buffer.
 struct Buffer {
-  char* bytes = nullptr;
+  char* bytes = noBufferStorage();
   size_t len = 0;
   size_t cap = 0;
 
@@ -67,11 +75,14 @@ class Writer {
   // whole. The caller writes what is left at the end.
   explicit Writer(FileWriterInternal ctx);
 
+  // The cursor moves before the copy: bytes stored through a char pointer
+  // may alias it, and it would be loaded again after them.
   [[gnu::always_inline]] void print(std::string_view text) {
     size_t n = text.size();
     if (static_cast<size_t>(end_ - pos_) < n && !grow(n)) return;
-    copySmall(pos_, text.data(), n);
-    pos_ += n;
+    char* at = pos_;
+    pos_ = at + n;
+    copySmall(at, text.data(), n);
   }
   [[gnu::always_inline]] void print(char c) {
     if (pos_ == end_ && !grow(1)) return;
@@ -81,20 +92,31 @@ class Writer {
   // past the cursor are free capacity.
   void printSpaces(size_t n) {
     static constexpr char kSpaces[] = "                                ";
-    if (n <= 32 && end_ - pos_ >= 32) {
-      std::memcpy(pos_, kSpaces, 32);
-    } else {
-      if (static_cast<size_t>(end_ - pos_) < n && !grow(n)) return;
-      std::memset(pos_, ' ', n);
+    char* at = pos_;
+    if (n <= 32 && end_ - at >= 32) {
+      pos_ = at + n;
+      std::memcpy(at, kSpaces, 32);
+      return;
     }
-    pos_ += n;
+    if (static_cast<size_t>(end_ - at) < n && !grow(n)) return;
+    at = pos_;
+    pos_ = at + n;
+    std::memset(at, ' ', n);
   }
   // Appends without the bounds test, for a caller that checked room(n).
   bool room(size_t n) const { return static_cast<size_t>(end_ - pos_) >= n; }
   void putUnchecked(char c) { *pos_++ = c; }
   [[gnu::always_inline]] void printUnchecked(std::string_view text) {
-    copySmall(pos_, text.data(), text.size());
-    pos_ += text.size();
+    char* at = pos_;
+    pos_ = at + text.size();
+    copySmall(at, text.data(), text.size());
+  }
+  // A byte and a text (".name").
+  [[gnu::always_inline]] void printUnchecked(char c, std::string_view text) {
+    char* at = pos_;
+    pos_ = at + 1 + text.size();
+    *at = c;
+    copySmall(at + 1, text.data(), text.size());
   }
   // printUnchecked for text of any length: the copy is the last thing it
   // does, so a caller can make it a tail call.
@@ -110,8 +132,16 @@ class Writer {
   void reserve(size_t n);
   char* tail() { return pos_; }
   void advance(size_t n) { pos_ += n; }
+  // The next append finds no room and takes the slow path, which gives the
+  // room back: a printer's fast paths then need no test of their own for
+  // "nothing printed since here".
+  void slowNextAppend() {
+    if (kept_end_ == nullptr) kept_end_ = end_;
+    end_ = pos_;
+  }
 
-  char lastByte() const { return pos_ != begin_ ? pos_[-1] : 0; }
+  // Zero before the first byte (the buffer keeps a zero there).
+  char lastByte() const { return pos_[-1]; }
   char lastLastByte() const { return pos_ - begin_ > 1 ? pos_[-2] : 0; }
   // Bytes appended through this writer.
   // (Integer arithmetic: after a flush the origin lies before the storage.)
@@ -173,6 +203,8 @@ class Writer {
   // Where this writer's first byte went (moves with the storage).
   char* origin_;
   FileWriterInternal stream_;
+  // The limit slowNextAppend took away.
+  char* kept_end_ = nullptr;
   Error err_ = Error::None;
   Error orig_err_ = Error::None;
 };

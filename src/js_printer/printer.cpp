@@ -1,5 +1,6 @@
 // The statement, expression, binding and property printers. One Printer
 // lives for one file; every byte goes through its Writer.
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -25,6 +26,17 @@ using Code = Op::Code;
 constexpr uint8_t kForbidCall = 1;
 constexpr uint8_t kForbidIn = 2;
 constexpr uint8_t kHasNonOptionalChainParent = 4;
+
+// What the last byte written means for a name printed next: nothing, a
+// byte the name would join, or a "/" that may end a regular expression.
+constexpr uint8_t kNoSpace = 0, kNameByte = 1, kSlash = 2;
+constexpr std::array<uint8_t, 256> kByteBeforeName = [] {
+  std::array<uint8_t, 256> table{};
+  for (int c = 0; c < 256; c++)
+    if (kIdentByte[c] != 0) table[c] = kNameByte;
+  table['/'] = kSlash;
+  return table;
+}();
 
 std::u16string_view u16(UTF16 units) {
   return {reinterpret_cast<const char16_t*>(units.data()), units.size()};
@@ -126,6 +138,12 @@ class Printer {
   void printIndent() {
     w_.printSpaces(2 * options_.indent);
   }
+  // The indentation before a statement's first word: any indentation ends
+  // in a space, which keeps the word apart.
+  void printIndentBeforeWord() {
+    if (options_.indent == 0) return printSpaceBeforeIdentifier();
+    printIndent();
+  }
   void indentMore() { options_.indent++; }
   void indentLess() {
     if (options_.indent > 0) options_.indent--;
@@ -139,10 +157,13 @@ class Printer {
     if (needsSpaceBeforeIdentifier()) print(' ');
   }
   // A regular expression ends in "/" or in a flag (an identifier byte), so
-  // its end needs a look only after a "/".
+  // its end needs a look only after a "/". One table test rules out both
+  // for the other bytes.
   [[gnu::always_inline]] bool needsSpaceBeforeIdentifier() const {
-    const char last = w_.lastByte();
-    return isIdentByte(last) || (last == '/' && count() == prev_reg_exp_end_);
+    const uint8_t kind = kByteBeforeName[static_cast<unsigned char>(w_.lastByte())];
+    if (kind == kNoSpace) [[likely]]
+      return false;
+    return kind == kNameByte || count() == prev_reg_exp_end_;
   }
   void printSpaceBeforeOperator(Code next);
   void maybePrintSpace();
@@ -157,7 +178,7 @@ class Printer {
     prefetch::at(at + 64);
   }
   void printNonNegativeFloat(double value);
-  bool isUnboundEvalIdentifier(const Expr& e) const;
+  static bool isUnboundEval(const Symbol& symbol);
   bool startsWithLetIndex(Expr e);
   void printRequireOrImportExpr(uint32_t record_index, std::span<const G::Comment> comments, int level, uint8_t flags);
   void printStringContent(const String& s, char quote);
@@ -187,10 +208,19 @@ class Printer {
 
   // Expressions.
   void printExpr(const Expr& e, int level, uint8_t flags);
+  // printExpr where a name is frequent: a name skips the dispatch.
+  [[gnu::always_inline]] void printOperand(const Expr& e, int level, uint8_t flags) {
+    if (const E::Identifier* id = e.getIf<E::Identifier>()) return printIdentifier(id->ref);
+    printExpr(e, level, flags);
+  }
   // The kinds printExpr does not hand to a printer of their own.
   [[gnu::noinline]] void printOtherExpr(const Expr& e, int level, uint8_t flags);
   [[gnu::noinline]] void printIdentifier(Ref ref);
+  // printIdentifier once the symbol is known (null for a ref outside the table).
+  [[gnu::always_inline]] inline void printNameOf(const Symbol* symbol, Ref ref);
   [[gnu::noinline]] void printIdentifierInGeneral(Ref ref);
+  // this, null, undefined, true and false: a word, spaced from the one before.
+  [[gnu::noinline]] void printWordValue(std::string_view word);
   [[gnu::noinline]] void printUnary(const E::Unary* e, int level);
   [[gnu::noinline]] void printNumber(double value, int level);
   void printImportIdentifier(const Expr& expr, const E::ImportIdentifier* e);
@@ -231,8 +261,12 @@ class Printer {
   [[gnu::always_inline]] inline void enterTemplate(const E::Template* e, ChainLink& link);
   [[gnu::always_inline]] inline void finishBinary(const ChainLink& link);
   [[gnu::always_inline]] inline void finishDot(const ChainLink& link);
+  // ".name" after a member access's target (["name"] when it is no identifier).
+  [[gnu::always_inline]] inline void printMemberName(std::string_view name);
   [[gnu::always_inline]] inline void finishIndex(const ChainLink& link);
   [[gnu::always_inline]] inline void finishCall(const ChainLink& link);
+  [[gnu::always_inline]] inline bool printCallTargetName(const E::Call* e, Ref ref);
+  [[gnu::always_inline]] inline void printCallArgs(const E::Call* e);
   [[gnu::always_inline]] inline void finishTemplate(const E::Template* e);
   // The links of the chains being printed past the first kChainRecursion,
   // each chain's on top of its caller's; those first ones recurse.
@@ -241,7 +275,9 @@ class Printer {
   uint32_t chain_recursion_ = 0;
 
   // Bindings and properties.
-  void printBinding(const Binding& b);
+  [[gnu::noinline]] void printBinding(const Binding& b);
+  [[gnu::noinline]] void printBindingPattern(const Binding& b);
+  [[gnu::noinline]] void printSymbolInGeneral(Ref ref);
   void printProperty(const G::Property& p);
 
   std::string_view stmtText(const Stmt& s) const { return tagName(s.tag()); }
@@ -318,13 +354,10 @@ void Printer::printNonNegativeFloat(double value) {
   w_.advance(formatNonNegativeFloat(value, w_.tail()));
 }
 
-inline bool Printer::isUnboundEvalIdentifier(const Expr& e) const {
+inline bool Printer::isUnboundEval(const Symbol& symbol) {
   // Asked of every call's target: the name is compared last, as a word.
-  const E::Identifier* id = e.getIf<E::Identifier>();
-  if (id == nullptr) return false;
-  const Symbol* symbol = renamer_.tableSymbol(id->ref);
-  if (symbol == nullptr || symbol->kind != Symbol::Kind::unbound) return false;
-  std::string_view name = symbol->original_name;
+  if (symbol.kind != Symbol::Kind::unbound) return false;
+  std::string_view name = symbol.original_name;
   return name.size() == 4 && std::memcmp(name.data(), "eval", 4) == 0;
 }
 
@@ -434,8 +467,7 @@ void Printer::printBlock(std::span<const Stmt> stmts) {
 }
 
 void Printer::printKeywordHeadAndBody(std::string_view head, Expr value, const Stmt& body) {
-  printIndent();
-  printSpaceBeforeIdentifier();
+  printIndentBeforeWord();
   print(head);
   printExpr(value, lv(Level::lowest), 0);
   print(')');
@@ -509,8 +541,7 @@ void Printer::printDecls(S::Local::Kind kind, std::span<const G::Decl> decls, ui
 }
 
 void Printer::printDeclStmt(bool is_export, S::Local::Kind kind, std::span<const G::Decl> decls) {
-  printIndent();
-  printSpaceBeforeIdentifier();
+  printIndentBeforeWord();
   if (is_export) print("export ");
   printDecls(kind, decls, 0);
   print(";\n");
@@ -669,8 +700,7 @@ void Printer::printImport(const S::Import* s) {
   }
   if (strip_imports_ || record.is_unused) return;
   if (!options_.inline_runtime.empty() && isRuntimeImport(s)) return;
-  printIndent();
-  printSpaceBeforeIdentifier();
+  printIndentBeforeWord();
   if (record.wrap_with_to_module && wrapped_) {
     printWrappedImport(s, path);
     return;
@@ -822,8 +852,7 @@ void Printer::printMember(std::string_view alias) {
 }
 
 void Printer::printExportDefault(const S::ExportDefault* s) {
-  printIndent();
-  printSpaceBeforeIdentifier();
+  printIndentBeforeWord();
   // In the bundle file the value stays, as a statement or declaration of
   // its own; an anonymous function or class becomes an expression.
   bool bare = strip_imports_;
@@ -906,8 +935,7 @@ void Printer::printStmt(const Stmt& stmt) {
     case Stmt::Tag::s_continue: {
       const std::optional<LocRef>& label =
           tag == Stmt::Tag::s_break ? stmt.as<S::Break>()->label : stmt.as<S::Continue>()->label;
-      printIndent();
-      printSpaceBeforeIdentifier();
+      printIndentBeforeWord();
       print(tag == Stmt::Tag::s_break ? "break" : "continue");
       if (label && label->ref) {
         print(' ');
@@ -917,8 +945,7 @@ void Printer::printStmt(const Stmt& stmt) {
       break;
     }
     case Stmt::Tag::s_debugger:
-      printIndent();
-      printSpaceBeforeIdentifier();
+      printIndentBeforeWord();
       print("debugger;\n");
       break;
     case Stmt::Tag::s_empty:
@@ -942,8 +969,7 @@ void Printer::printStmt(const Stmt& stmt) {
     }
     case Stmt::Tag::s_return: {
       const S::Return* r = stmt.as<S::Return>();
-      printIndent();
-      printSpaceBeforeIdentifier();
+      printIndentBeforeWord();
       print("return");
       if (r->value) {
         print(' ');
@@ -953,8 +979,7 @@ void Printer::printStmt(const Stmt& stmt) {
       break;
     }
     case Stmt::Tag::s_throw:
-      printIndent();
-      printSpaceBeforeIdentifier();
+      printIndentBeforeWord();
       print("throw ");
       printExpr(stmt.as<S::Throw>()->value, lv(Level::lowest), 0);
       print(";\n");
@@ -1001,8 +1026,7 @@ void Printer::printStmt(const Stmt& stmt) {
     }
     case Stmt::Tag::s_function: {
       const G::Fn& fn = stmt.as<S::Function>()->func;
-      printIndent();
-      printSpaceBeforeIdentifier();
+      printIndentBeforeWord();
       if (fn.flags.is_export && !strip_imports_) print("export ");
       if (fn.flags.is_async) print("async ");
       print("function");
@@ -1017,8 +1041,7 @@ void Printer::printStmt(const Stmt& stmt) {
     }
     case Stmt::Tag::s_class: {
       const S::Class* cls = stmt.as<S::Class>();
-      printIndent();
-      printSpaceBeforeIdentifier();
+      printIndentBeforeWord();
       if (cls->is_export && !strip_imports_) print("export ");
       print("class ");
       if (cls->class_.class_name && cls->class_.class_name->ref) printSymbol(*cls->class_.class_name->ref);
@@ -1032,8 +1055,7 @@ void Printer::printStmt(const Stmt& stmt) {
       break;
     case Stmt::Tag::s_for: {
       const S::For* f = stmt.as<S::For>();
-      printIndent();
-      printSpaceBeforeIdentifier();
+      printIndentBeforeWord();
       print("for (");
       if (f->init) printForLoopInit(*f->init);
       print(';');
@@ -1046,8 +1068,7 @@ void Printer::printStmt(const Stmt& stmt) {
     }
     case Stmt::Tag::s_for_in: {
       const S::ForIn* f = stmt.as<S::ForIn>();
-      printIndent();
-      printSpaceBeforeIdentifier();
+      printIndentBeforeWord();
       print("for (");
       printForLoopInit(f->init);
       print(" in ");
@@ -1058,12 +1079,14 @@ void Printer::printStmt(const Stmt& stmt) {
     }
     case Stmt::Tag::s_for_of: {
       const S::ForOf* f = stmt.as<S::ForOf>();
-      printIndent();
-      printSpaceBeforeIdentifier();
+      printIndentBeforeWord();
       print("for");
       if (f->is_await) print(" await");
       print(" (");
       for_of_init_start_ = count();
+      // Where the head's first byte is a name, printIdentifierInGeneral
+      // prints it (and puts "let" in parentheses).
+      w_.slowNextAppend();
       printForLoopInit(f->init);
       print(" of ");
       printExpr(f->value, lv(Level::comma), 0);
@@ -1083,8 +1106,7 @@ void Printer::printStmt(const Stmt& stmt) {
     }
     case Stmt::Tag::s_do_while: {
       const S::DoWhile* s = stmt.as<S::DoWhile>();
-      printIndent();
-      printSpaceBeforeIdentifier();
+      printIndentBeforeWord();
       print("do");
       if (const S::Block* block = s->body.getIf<S::Block>()) {
         print(' ');
@@ -1105,8 +1127,7 @@ void Printer::printStmt(const Stmt& stmt) {
     case Stmt::Tag::s_label: {
       const S::Label* s = stmt.as<S::Label>();
       if (!s->name.ref) internalError("Internal error: expected label to have a name ", stmtText(stmt), "\n");
-      printIndent();
-      printSpaceBeforeIdentifier();
+      printIndentBeforeWord();
       printSymbol(*s->name.ref);
       print(':');
       printBody(s->stmt);
@@ -1114,8 +1135,7 @@ void Printer::printStmt(const Stmt& stmt) {
     }
     case Stmt::Tag::s_switch: {
       const S::Switch* s = stmt.as<S::Switch>();
-      printIndent();
-      printSpaceBeforeIdentifier();
+      printIndentBeforeWord();
       print("switch (");
       printExpr(s->test_, lv(Level::lowest), 0);
       print(") {\n");
@@ -1147,8 +1167,7 @@ void Printer::printStmt(const Stmt& stmt) {
     }
     case Stmt::Tag::s_try: {
       const S::Try* s = stmt.as<S::Try>();
-      printIndent();
-      printSpaceBeforeIdentifier();
+      printIndentBeforeWord();
       print("try ");
       printBlock(s->body.slice());
       if (s->catch_) {
@@ -1176,8 +1195,7 @@ void Printer::printStmt(const Stmt& stmt) {
       // own (their imports are left out there too).
       if (strip_imports_) break;
       const S::ExportClause* s = stmt.as<S::ExportClause>();
-      printIndent();
-      printSpaceBeforeIdentifier();
+      printIndentBeforeWord();
       print("export ");
       printExportItems(s->items.slice(), s->is_single_line);
       print(";\n");
@@ -1186,8 +1204,7 @@ void Printer::printStmt(const Stmt& stmt) {
     case Stmt::Tag::s_export_from: {
       if (strip_imports_) break;
       const S::ExportFrom* s = stmt.as<S::ExportFrom>();
-      printIndent();
-      printSpaceBeforeIdentifier();
+      printIndentBeforeWord();
       print("export ");
       printExportItems(s->items.slice(), s->is_single_line);
       print(" from ");
@@ -1198,8 +1215,7 @@ void Printer::printStmt(const Stmt& stmt) {
     case Stmt::Tag::s_export_star: {
       if (strip_imports_) break;
       const S::ExportStar* s = stmt.as<S::ExportStar>();
-      printIndent();
-      printSpaceBeforeIdentifier();
+      printIndentBeforeWord();
       print("export * ");
       if (s->alias) {
         print("as ");
@@ -1349,15 +1365,23 @@ void Printer::enterBinary(const E::Binary* e, int level, uint8_t flags, ChainLin
 void Printer::finishBinary(const ChainLink& link) {
   const E::Binary* e = link.expr->as<E::Binary>();
   const Op::Entry& entry = Op::entry(e->op);
-  if (e->op != Code::comma) print(' ');
-  printSpaceBeforeIdentifier();
-  print(entry.text);
-  if (!entry.is_keyword) {
+  if (e->op == Code::comma) {
+    printSpaceBeforeIdentifier();
+    print(entry.text);
     prev_op_ = e->op;
     prev_op_end_ = count();
+    print(' ');
+  } else if (w_.ensure(entry.text.size() + 2)) {
+    // " op ": after the space no name can join the operator.
+    w_.putUnchecked(' ');
+    w_.printUnchecked(entry.text);
+    if (!entry.is_keyword) {
+      prev_op_ = e->op;
+      prev_op_end_ = count();
+    }
+    w_.putUnchecked(' ');
   }
-  print(' ');
-  printExpr(e->right, link.right_level, link.flags | kForbidIn);
+  printOperand(e->right, link.right_level, link.flags | kForbidIn);
   if (link.wrap) print(')');
 }
 
@@ -1407,23 +1431,34 @@ void Printer::enterDot(const E::Dot* e, uint8_t flags, ChainLink& link) {
 
 void Printer::finishDot(const ChainLink& link) {
   const E::Dot* e = link.expr->as<E::Dot>();
-  bool starts = e->optional_chain == OptionalChain::start;
-  if (starts) print('?');
-  prefetch::ahead(e->name.data());
-  if (isIdentifierUTF8(e->name)) {
-    if (!starts && prev_num_end_ == count()) print(' ');
-    // One test of room for the "." and the name.
-    if (w_.ensure(e->name.size() + 1)) {
-      w_.putUnchecked('.');
-      w_.printUnchecked(e->name);
+  if (e->optional_chain == OptionalChain::start) {
+    print('?');
+    print('.');
+    if (isIdentifierUTF8(e->name)) {
+      print(e->name);
+    } else {
+      print('[');
+      printQuotedUTF8(w_, e->name, true);
+      print(']');
     }
   } else {
-    if (starts) print('.');
-    print('[');
-    printQuotedUTF8(w_, e->name, true);
-    print(']');
+    printMemberName(e->name);
   }
   if (link.wrap) print(')');
+}
+
+void Printer::printMemberName(std::string_view name) {
+  prefetch::ahead(name.data());
+  if (!isIdentifierUTF8(name)) [[unlikely]] {
+    print('[');
+    printQuotedUTF8(w_, name, true);
+    print(']');
+    return;
+  }
+  // A number's digits would take the "." as its fraction.
+  if (prev_num_end_ == count()) print(' ');
+  // One test of room for the "." and the name.
+  if (w_.ensure(name.size() + 1)) w_.printUnchecked('.', name);
 }
 
 void Printer::enterIndex(const E::Index* e, uint8_t flags, ChainLink& link) {
@@ -1467,28 +1502,40 @@ void Printer::enterCall(const E::Call* e, int level, uint8_t flags, ChainLink& l
   }
   call_target_ = e->target.data.ptr();
   link.wrap = wrap;
+  if (const E::Identifier* id = e->target.getIf<E::Identifier>()) {
+    link.eval_wrap = printCallTargetName(e, id->ref);
+    return;
+  }
   link.operand = &e->target;
   link.operand_level = lv(Level::postfix);
-  if (!e->is_direct_eval && isUnboundEvalIdentifier(e->target)) {
-    print("(0, ");
-    link.eval_wrap = true;
-    link.operand_flags = 0;
-  } else {
-    link.operand_flags = in_chain ? 0 : kHasNonOptionalChainParent;
+  link.operand_flags = in_chain ? 0 : kHasNonOptionalChainParent;
+}
+
+// A name as the target prints at once: its symbol is looked up once, for
+// the eval test and for the name. Whether it went in "(0, ".
+bool Printer::printCallTargetName(const E::Call* e, Ref ref) {
+  const Symbol* symbol = renamer_.tableSymbol(ref);
+  bool eval_wrap = symbol != nullptr && !e->is_direct_eval && isUnboundEval(*symbol);
+  if (eval_wrap) print("(0, ");
+  printNameOf(symbol, ref);
+  return eval_wrap;
+}
+
+void Printer::printCallArgs(const E::Call* e) {
+  prefetch::ahead(e->args.ptr);
+  print('(');
+  for (size_t i = 0; i < e->args.size(); i++) {
+    if (i) print(", ");
+    printOperand(e->args[i], lv(Level::comma), 0);
   }
+  print(')');
 }
 
 void Printer::finishCall(const ChainLink& link) {
   const E::Call* e = link.expr->as<E::Call>();
   if (link.eval_wrap) print(')');
   if (e->optional_chain == OptionalChain::start) print("?.");
-  prefetch::ahead(e->args.ptr);
-  print('(');
-  for (size_t i = 0; i < e->args.size(); i++) {
-    if (i) print(", ");
-    printExpr(e->args[i], lv(Level::comma), 0);
-  }
-  print(')');
+  printCallArgs(e);
   if (link.wrap) print(')');
 }
 
@@ -1629,9 +1676,14 @@ void Printer::printLink(const Expr& e, Enter enter, Finish finish) {
   link.expr = &e;
   enter(e.as<Node>(), link);
   if (link.operand != nullptr) {
-    chain_recursion_++;
-    printExpr(*link.operand, link.operand_level, link.operand_flags);
-    chain_recursion_--;
+    // The first operand is most often a name: it skips the dispatch.
+    if (const E::Identifier* id = link.operand->getIf<E::Identifier>()) {
+      printIdentifier(id->ref);
+    } else {
+      chain_recursion_++;
+      printExpr(*link.operand, link.operand_level, link.operand_flags);
+      chain_recursion_--;
+    }
   }
   finish(link);
 }
@@ -1645,6 +1697,19 @@ void Printer::printBinary(const Expr& e, int level, uint8_t flags) {
 
 void Printer::printDot(const Expr& e, int level, uint8_t flags) {
   if (chain_recursion_ >= kChainRecursion) return printChain(e, level, flags);
+  // Outside optional chains (the common case) there are no parentheses to
+  // decide and the target is known to have a parent outside any chain.
+  const E::Dot* dot = e.as<E::Dot>();
+  if (!dot->optional_chain) [[likely]] {
+    if (const E::Identifier* id = dot->target.getIf<E::Identifier>()) {
+      printIdentifier(id->ref);
+    } else {
+      chain_recursion_++;
+      printExpr(dot->target, lv(Level::postfix), flags | kHasNonOptionalChainParent);
+      chain_recursion_--;
+    }
+    return printMemberName(dot->name);
+  }
   printLink<E::Dot>(
       e, [&](const E::Dot* d, ChainLink& link) { enterDot(d, flags, link); },
       [&](const ChainLink& link) { finishDot(link); });
@@ -1659,6 +1724,25 @@ void Printer::printIndex(const Expr& e, int level, uint8_t flags) {
 
 void Printer::printCall(const Expr& e, int level, uint8_t flags) {
   if (chain_recursion_ >= kChainRecursion) return printChain(e, level, flags);
+  // Outside optional chains and without a purity comment (the common case)
+  // the target is known to have a parent outside any chain.
+  const E::Call* call = e.as<E::Call>();
+  if (!call->optional_chain && !call->call_unwrappable_if_unused) [[likely]] {
+    prefetch::at(call->args.ptr);
+    bool wrap = level >= lv(Level::new_) || (flags & kForbidCall);
+    if (wrap) print('(');
+    call_target_ = call->target.data.ptr();
+    if (const E::Identifier* id = call->target.getIf<E::Identifier>()) {
+      if (printCallTargetName(call, id->ref)) print(')');
+    } else {
+      chain_recursion_++;
+      printExpr(call->target, lv(Level::postfix), kHasNonOptionalChainParent);
+      chain_recursion_--;
+    }
+    printCallArgs(call);
+    if (wrap) print(')');
+    return;
+  }
   printLink<E::Call>(
       e, [&](const E::Call* c, ChainLink& link) { enterCall(c, level, flags, link); },
       [&](const ChainLink& link) { finishCall(link); });
@@ -1687,22 +1771,38 @@ void Printer::printExpr(const Expr& e, int level, uint8_t flags) {
     case Expr::Tag::e_number:
       prefetch::ahead(e.data.ptr());
       return printNumber(e.as<E::Number>()->value, level);
+    case Expr::Tag::e_this: return printWordValue("this");
+    case Expr::Tag::e_null: return printWordValue("null");
+    case Expr::Tag::e_undefined: return printWordValue("undefined");
+    case Expr::Tag::e_boolean:
+      if (e.boolean()) return printWordValue("true");
+      return printWordValue("false");
     default: return printOtherExpr(e, level, flags);
   }
 }
 
 // The common case makes no call but a tail call, so it needs no saved
-// registers: a symbol of the table, room for a space and the name, not the
-// head of a for-of.
-void Printer::printIdentifier(Ref ref) {
-  const Symbol* symbol = renamer_.tableSymbol(ref);
+// registers: a symbol of the table, room for a space and the name (which
+// the head of a for-of does not leave, see slowNextAppend).
+void Printer::printIdentifier(Ref ref) { printNameOf(renamer_.tableSymbol(ref), ref); }
+
+void Printer::printNameOf(const Symbol* symbol, Ref ref) {
   if (symbol == nullptr) return printIdentifierInGeneral(ref);
   std::string_view name = symbol->original_name;
-  if (count() == for_of_init_start_ || !w_.room(name.size() + 1)) return printIdentifierInGeneral(ref);
+  if (!w_.room(name.size() + 1)) return printIdentifierInGeneral(ref);
   if (needsSpaceBeforeIdentifier()) w_.putUnchecked(' ');
   // A long name's copy is a library call: made last, it needs no frame here.
   if (name.size() > 16) return w_.printLongUnchecked(name);
   w_.printUnchecked(name);
+}
+
+void Printer::printWordValue(std::string_view word) {
+  if (!w_.room(word.size() + 1)) {
+    printSpaceBeforeIdentifier();
+    return print(word);
+  }
+  if (needsSpaceBeforeIdentifier()) w_.putUnchecked(' ');
+  w_.printUnchecked(word);
 }
 
 void Printer::printIdentifierInGeneral(Ref ref) {
@@ -1747,21 +1847,9 @@ void Printer::printOtherExpr(const Expr& e, int level, uint8_t flags) {
       break;
     }
     case Expr::Tag::e_unary: printUnary(e.as<E::Unary>(), level); break;
-    case Expr::Tag::e_boolean:
-      printSpaceBeforeIdentifier();
-      print(e.boolean() ? "true" : "false");
-      break;
     case Expr::Tag::e_super:
       printSpaceBeforeIdentifier();
       print("super");
-      break;
-    case Expr::Tag::e_null:
-      printSpaceBeforeIdentifier();
-      print("null");
-      break;
-    case Expr::Tag::e_undefined:
-      printSpaceBeforeIdentifier();
-      print("undefined");
       break;
     case Expr::Tag::e_new: {
       const E::New* n = e.as<E::New>();
@@ -1972,10 +2060,6 @@ void Printer::printOtherExpr(const Expr& e, int level, uint8_t flags) {
       if (wrap) print(')');
       break;
     }
-    case Expr::Tag::e_this:
-      printSpaceBeforeIdentifier();
-      print("this");
-      break;
     case Expr::Tag::e_class: {
       const G::Class* cls = e.as<G::Class>();
       bool wrap = count() == stmt_start_ || count() == export_default_start_;
@@ -2002,22 +2086,27 @@ void Printer::printOtherExpr(const Expr& e, int level, uint8_t flags) {
 // ---------------------------------------------------------------------------
 // Bindings and properties.
 
+// The common case, a name, needs no saved registers (as in printIdentifier).
 void Printer::printBinding(const Binding& b) {
+  if (b.tag() != Binding::Tag::b_identifier) return printBindingPattern(b);
+  prefetch::ahead(b.data.ptr());
+  Ref ref = b.as<B::Identifier>()->ref;
+  const Symbol* symbol = renamer_.tableSymbol(ref);
+  if (symbol == nullptr) return printSymbolInGeneral(ref);
+  // Symbols are made as they are declared, and a declaration prints its
+  // name where the source has it: both come in print order.
+  prefetch::ahead(symbol);
+  std::string_view name = symbol->original_name;
+  prefetch::ahead(name.data());
+  if (!w_.room(name.size())) return printSymbolInGeneral(ref);
+  if (name.size() > 16) return w_.printLongUnchecked(name);
+  w_.printUnchecked(name);
+}
+
+void Printer::printSymbolInGeneral(Ref ref) { printSymbol(ref); }
+
+void Printer::printBindingPattern(const Binding& b) {
   switch (b.tag()) {
-    case Binding::Tag::b_identifier: {
-      prefetch::ahead(b.data.ptr());
-      Ref ref = b.as<B::Identifier>()->ref;
-      // Symbols are made as they are declared, and a declaration prints its
-      // name where the source has it: both come in print order.
-      if (const Symbol* symbol = renamer_.tableSymbol(ref)) {
-        prefetch::ahead(symbol);
-        prefetch::ahead(symbol->original_name.data());
-        print(symbol->original_name);
-      } else {
-        printSymbol(ref);
-      }
-      break;
-    }
     case Binding::Tag::b_array: {
       const B::Array* a = b.as<B::Array>();
       prefetch::ahead(a);

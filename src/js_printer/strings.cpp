@@ -4,6 +4,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "global/sanitizer.h"
+
 namespace tolvik::js_printer {
 
 namespace {
@@ -129,16 +131,26 @@ void printQuotedUTF16(Writer& w, std::u16string_view text, char quote) {
 
 namespace {
 // The first backslash or quote at or after i, or n. Sixteen bytes at a time
-// where the vector unit allows it: most literal text holds neither.
+// where the vector unit allows it: most literal text holds neither. The
+// rest after the last full sixteen is one more test: of the last sixteen
+// bytes of the text, or (not under the address checker, which would see
+// the read past the text) of sixteen from i that stay on i's page.
 size_t nextBackslashOrQuote(const char* p, size_t i, size_t n, char q) {
 #if defined(__SSE2__)
   const __m128i backslash = _mm_set1_epi8('\\'), quote = _mm_set1_epi8(q);
-  for (; i + 16 <= n; i += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    unsigned mask = static_cast<unsigned>(
+  auto hits = [&](const char* at) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    return static_cast<unsigned>(
         _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, backslash), _mm_cmpeq_epi8(v, quote))));
-    if (mask != 0) return i + static_cast<size_t>(__builtin_ctz(mask));
-  }
+  };
+  auto found = [&](unsigned mask) { return mask != 0 ? i + static_cast<size_t>(__builtin_ctz(mask)) : n; };
+  for (; i + 16 <= n; i += 16)
+    if (unsigned mask = hits(p + i); mask != 0) return found(mask);
+  if (i < n && n >= 16) return found(hits(p + n - 16) >> (i - (n - 16)));
+#if !TOLVIK_ADDRESS_SANITIZER
+  if (i < n && (reinterpret_cast<uintptr_t>(p + i) & 4095) <= 4096 - 16)
+    return found(hits(p + i) & ((1u << (n - i)) - 1));
+#endif
 #endif
   for (; i < n; i++)
     if (p[i] == '\\' || p[i] == q) return i;

@@ -5,6 +5,11 @@
 #include <cstdint>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "global/sanitizer.h"
 #include "js_printer/buffer.h"
 
 namespace tolvik::js_printer {
@@ -43,15 +48,51 @@ inline constexpr std::array<uint8_t, 256> kIdentByte = [] {
 inline uint8_t identBits(char c) { return kIdentByte[static_cast<unsigned char>(c)]; }
 inline bool isIdentByte(char c) { return identBits(c) != 0; }
 
+#if defined(__SSE2__)
+// Bit i set when byte i of the sixteen at p is an ASCII identifier byte.
+[[gnu::always_inline]] inline unsigned identByteMask16(const char* p) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  // x in [lo, hi] is one signed compare once x - lo - 128 maps the range to
+  // the bottom of the signed bytes.
+  auto in = [](__m128i x, char lo, char hi) {
+    return _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(hi - lo + 1 - 128)),
+                          _mm_add_epi8(x, _mm_set1_epi8(static_cast<char>(-128 - lo))));
+  };
+  const __m128i letter = in(_mm_or_si128(v, _mm_set1_epi8(0x20)), 'a', 'z');
+  const __m128i digit = in(v, '0', '9');
+  const __m128i sign = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('_')), _mm_cmpeq_epi8(v, _mm_set1_epi8('$')));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(letter, digit), sign)));
+}
+#endif
+
 // True when the text is a plain identifier in the printer's sense: an ASCII
 // letter, "$" or "_" first, then letters, digits, "$", "_", U+200C or U+200D.
-// Property names are tested at every print: the all-ASCII answer is inline,
-// four bytes per step.
+// Property names are tested at every print: sixteen bytes per vector test
+// (the last one overlapping the one before). A shorter name reads on to the
+// sixteenth byte, which stays on the name's page; not under the address
+// checker, which would see past the text: there, and where a short name
+// ends near the end of a page, the bytes go four at a time.
 bool isIdentifierUTF8Tail(std::string_view text, size_t from);
-inline bool isIdentifierUTF8(std::string_view text) {
+[[gnu::always_inline]] inline bool isIdentifierUTF8(std::string_view text) {
   size_t n = text.size();
   const char* p = text.data();
   if (n == 0 || identBits(p[0]) != 3) return false;
+#if defined(__SSE2__)
+  auto firstMissing = [](unsigned mask) { return static_cast<size_t>(__builtin_ctz(~mask)); };
+  if (n >= 16) {
+    size_t i = 0;
+    for (; i + 16 < n; i += 16)
+      if (unsigned mask = identByteMask16(p + i); mask != 0xFFFF) return isIdentifierUTF8Tail(text, i + firstMissing(mask));
+    unsigned mask = identByteMask16(p + n - 16);
+    return mask == 0xFFFF || isIdentifierUTF8Tail(text, n - 16 + firstMissing(mask));
+  }
+#if !TOLVIK_ADDRESS_SANITIZER
+  if ((reinterpret_cast<uintptr_t>(p) & 4095) <= 4096 - 16) {
+    const unsigned mask = identByteMask16(p) | (~0u << n);
+    return mask == ~0u || isIdentifierUTF8Tail(text, firstMissing(mask));
+  }
+#endif
+#endif
   size_t i = 1;
   for (; i + 4 <= n; i += 4)
     if ((identBits(p[i]) & identBits(p[i + 1]) & identBits(p[i + 2]) & identBits(p[i + 3])) == 0) break;

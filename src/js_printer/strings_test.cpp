@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 namespace tolvik::js_printer {
@@ -128,8 +129,9 @@ TEST(Strings, QuotedUTF8AndIdentifiers) {
   EXPECT_FALSE(isIdentifierUTF16(u"9"));
 }
 
-// The identifier test has an inline ASCII path and a tail for the rest:
-// every byte value at every position of names from 1 to 20 bytes must get the
+// The identifier test has inline ASCII paths (vector tests of sixteen bytes,
+// overlapping at the end, and byte-wise ones) and a tail for the rest: every
+// byte value at every position of names from 1 to 40 bytes must get the
 // answer of the plain byte-wise rule.
 TEST(Strings, IdentifierTestAgreesWithBytewiseRule) {
   auto bytewise = [](std::string_view t) {
@@ -146,7 +148,7 @@ TEST(Strings, IdentifierTestAgreesWithBytewiseRule) {
     }
     return true;
   };
-  for (size_t len = 1; len <= 20; len++) {
+  for (size_t len = 1; len <= 40; len++) {
     for (size_t at = 0; at < len; at++) {
       for (int b = 0; b < 256; b++) {
         std::string name(len, at % 2 ? 'Q' : 'z');
@@ -160,9 +162,33 @@ TEST(Strings, IdentifierTestAgreesWithBytewiseRule) {
   }
 }
 
+#if defined(__SSE2__)
+// The vector test behind short names (the address checker's build takes the
+// byte-wise path, so this checks it directly): one bit per byte, set exactly
+// for the ASCII identifier bytes.
+TEST(Strings, IdentifierByteMaskMatchesTable) {
+  for (size_t at = 0; at < 16; at++) {
+    for (int b = 0; b < 256; b++) {
+      char bytes[16];
+      std::memset(bytes, at % 2 ? '$' : '7', sizeof bytes);
+      bytes[at] = static_cast<char>(b);
+      unsigned expected = 0;
+      for (size_t i = 0; i < 16; i++)
+        if (isIdentByte(bytes[i])) expected |= 1u << i;
+      ASSERT_EQ(identByteMask16(bytes), expected) << at << " " << b;
+    }
+  }
+}
+#endif
+
 TEST(Buffer, GrowthAndReuse) {
   Buffer buffer;
   Writer w(&buffer);
+  // Before anything is written, with storage or without, the last byte is a
+  // zero (no name joins it).
+  EXPECT_EQ(w.lastByte(), 0);
+  w.reserve(4);
+  EXPECT_EQ(w.lastByte(), 0);
   w.print(std::string(100, 'x'));
   EXPECT_EQ(buffer.cap, 105u);  // 0, 8, 20, 38, 65, 105
   EXPECT_EQ(w.written(), 100);
@@ -176,6 +202,25 @@ TEST(Buffer, GrowthAndReuse) {
   EXPECT_EQ(b.buffer->view(), "2nd");
   EXPECT_EQ(second.lastByte(), 'd');
   EXPECT_EQ(second.lastLastByte(), 'n');
+}
+
+// After slowNextAppend the next append takes the slow path, which gives the
+// room back, whether or not the buffer has to grow for it.
+TEST(Buffer, SlowNextAppend) {
+  Buffer buffer;
+  Writer w(&buffer);
+  w.reserve(64);
+  w.slowNextAppend();
+  EXPECT_FALSE(w.room(1));
+  w.print("ab");
+  EXPECT_TRUE(w.room(1));
+  w.slowNextAppend();
+  w.slowNextAppend();
+  w.print(std::string(200, 'c'));
+  w.print('d');
+  w.sync();
+  EXPECT_EQ(buffer.view(), "ab" + std::string(200, 'c') + "d");
+  EXPECT_TRUE(w.room(1));
 }
 
 }  // namespace

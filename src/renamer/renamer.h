@@ -28,7 +28,12 @@ class Renamer {
   [[gnu::always_inline]] const js_ast::Symbol* tableSymbol(ast::Ref ref) const {
     if (ref.isSourceContentsSlice() || ref.sourceIndex() >= source_count_) return nullptr;
     std::span<js_ast::Symbol> list = sources_[ref.sourceIndex()];
-    return ref.innerIndex() < list.size() ? &list[ref.innerIndex()] : nullptr;
+    if (ref.innerIndex() >= list.size()) return nullptr;
+    const js_ast::Symbol* symbol = &list[ref.innerIndex()];
+    // An element of the list is never at null: callers need not test for it
+    // a second time.
+    if (symbol == nullptr) __builtin_unreachable();
+    return symbol;
   }
 
  private:
