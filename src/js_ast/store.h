@@ -3,6 +3,10 @@
 // copied into fixed-size slots of big blocks and all die together when the
 // stores are reset after a file. Blocks are never moved or freed, so a
 // record's address is stable until the next reset.
+// Every block, the first one too, is taken from the bulk pages when a store
+// takes its first record: a store never used costs no memory, and in a run
+// big enough for 2 MB pages the blocks lie in pages faulted in once, not in
+// the thread's own 4 KB pages, each its own fault.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -43,26 +47,26 @@ template <>
 }
 
 // One store of fixed-size slots; SlotSize and SlotAlign fit its largest
-// record type.
-template <size_t SlotSize, size_t SlotAlign, size_t N>
+// record type. The first block holds FirstN slots; the heap blocks after it
+// come in pairs, each pair twice the size of the one before, up to N slots.
+template <size_t SlotSize, size_t SlotAlign, size_t N, size_t FirstN = N>
 class NewBaseStore {
  public:
   static constexpr size_t slots_per_block = N;
+  static constexpr size_t slots_in_first_block = FirstN;
+  static_assert(FirstN >= 2 && N >= 2);
 
   // The count comes first, on the page of the first records: a store that
   // takes a few records touches one page, not also one at the block's end.
+  // The slots follow it; the two sizes of block share this layout.
   struct Block {
     size_t used;
-    alignas(SlotAlign) unsigned char items[N][SlotSize];
-
-    template <class T>
-    T* append(const T& record) {
-      static_assert(sizeof(T) <= SlotSize && alignof(T) <= SlotAlign);
-      T* slot = copyRecord(items[used], record);
-      used++;
-      return slot;
-    }
   };
+  static constexpr size_t kSlotsAt = (sizeof(Block) + SlotAlign - 1) / SlotAlign * SlotAlign;
+  static constexpr size_t blockBytes(size_t slots) {
+    constexpr size_t align = std::max(alignof(Block), SlotAlign);
+    return (kSlotsAt + slots * SlotSize + align - 1) / align * align;
+  }
 
   // The hot path makes no call: the open block takes the record while it
   // keeps room for another. Picking a block, and the record that fills one,
@@ -71,7 +75,7 @@ class NewBaseStore {
   T* append(const T& record) {
     static_assert(std::is_trivially_destructible_v<T>, "store records are never destroyed");
     Block* block = open_;
-    if (block != nullptr && block->used + 1 < N) [[likely]] return block->template append<T>(record);
+    if (block != nullptr && block->used + 1 < open_slots_) [[likely]] return appendTo(block, record);
     return appendSlow(record);
   }
 
@@ -80,64 +84,70 @@ class NewBaseStore {
   void reset() {
     // An empty store is only read: writing its unchanged fields would turn
     // the page read in into one of its own.
-    if (first_.used == 0) return;
+    if (first_ == nullptr || first_->used == 0) return;
     open_ = nullptr;
-    first_.used = 0;
+    first_->used = 0;
     size_t end = std::min(current_ + 1, heap_len_);
     for (size_t i = 0; i < end; i++) heap_[i]->used = 0;
     current_ = 0;
   }
 
-  // Returns the heap blocks to the allocator (stores that are not the
-  // thread's own, such as a test's). Records are gone afterwards.
+  // Returns the blocks to the allocator (stores that are not the thread's
+  // own, such as a test's). Records are gone afterwards.
   void release() {
-    for (size_t i = 0; i < heap_len_; i += 2) {
-      if (allocators::bulk::owns(heap_[i])) {
-        allocators::bulk::give(heap_[i]);
-      } else {
-        std::free(heap_[i]);
-      }
-    }
+    for (size_t i = 0; i < heap_len_; i += 2) freeBlocks(heap_[i]);
+    if (first_ != nullptr) freeBlocks(first_);
     std::free(heap_);
     heap_ = nullptr;
     heap_len_ = heap_cap_ = current_ = 0;
-    first_.used = 0;
+    first_ = nullptr;
     open_ = nullptr;
   }
 
   // Inspection, for tests and statistics.
   size_t heapBlockCount() const { return heap_len_; }
   size_t current() const { return current_; }
-  size_t firstBlockUsed() const { return first_.used; }
+  size_t firstBlockUsed() const { return first_ != nullptr ? first_->used : 0; }
   size_t heapBlockUsed(size_t i) const { return heap_[i]->used; }
   size_t recordCount() const {
-    size_t n = first_.used;
+    size_t n = firstBlockUsed();
     size_t end = std::min(current_ + 1, heap_len_);
     for (size_t i = 0; i < end; i++) n += heap_[i]->used;
     return n;
   }
 
  private:
+  template <class T>
+  [[gnu::always_inline]] static T* appendTo(Block* block, const T& record) {
+    static_assert(sizeof(T) <= SlotSize && alignof(T) <= SlotAlign);
+    T* slot = copyRecord(reinterpret_cast<unsigned char*>(block) + kSlotsAt + block->used * SlotSize, record);
+    block->used++;
+    return slot;
+  }
+
   // The block that receives the next records is the first block until it is
   // full, then the heap block at `current_` (blocks before it are full, none
   // at or after it is); a heap block that takes its last record moves
-  // `current_` on.
+  // `current_` on. The first block is taken with the store's first record.
   template <class T>
   [[gnu::noinline]] T* appendSlow(const T& record) {
     store_detail::records_since_reset = true;
     Block* block = open_;
     if (block == nullptr) {
-      if (first_.used < N) {
-        block = &first_;
+      if (first_ == nullptr) first_ = takeBlocks(1, FirstN);
+      if (first_->used < FirstN) {
+        block = first_;
+        open_slots_ = FirstN;
       } else {
         if (current_ >= heap_len_) addTwoBlocks();
         block = heap_[current_];
+        open_slots_ = heapBlockSlots(current_);
       }
       open_ = block;
     }
-    T* slot = block->template append<T>(record);
-    if (block->used == N) {
-      if (block != &first_) current_++;
+    T* slot = appendTo(block, record);
+    if (block->used == open_slots_) {
+      if (block != first_) current_++;
       open_ = nullptr;
     }
     return slot;
@@ -152,29 +162,58 @@ class NewBaseStore {
       heap_cap_ = new_cap;
     }
     // Two blocks per allocation halve the number of allocations.
-    static_assert(alignof(Block) <= 64, "bulk blocks are 64-byte aligned");
-    auto* pair = static_cast<Block*>(allocators::bulk::take(sizeof(Block) * 2));
-    if (pair == nullptr) pair = static_cast<Block*>(std::aligned_alloc(alignof(Block), sizeof(Block) * 2));
-    if (pair == nullptr) store_detail::outOfMemory(sizeof(Block) * 2);
-    pair[0].used = 0;
-    pair[1].used = 0;
-    heap_[heap_len_++] = &pair[0];
-    heap_[heap_len_++] = &pair[1];
+    const size_t slots = heapBlockSlots(heap_len_);
+    Block* pair = takeBlocks(2, slots);
+    heap_[heap_len_++] = pair;
+    heap_[heap_len_++] = reinterpret_cast<Block*>(reinterpret_cast<unsigned char*>(pair) + blockBytes(slots));
+  }
+  // A store that outgrows a small first block grows by doubling, so that a
+  // store used a little leaves little of its blocks empty; in a run on 2 MB
+  // pages, empty slots there would push other data onto small pages.
+  static constexpr size_t heapBlockSlots(size_t i) {
+    const size_t pair = i / 2;
+    if (FirstN >= N || pair >= 16) return N;
+    return std::min(N, FirstN << (pair + 1));
   }
 
-  // The fields before the first block, so that they share its first page.
+  // `count` empty blocks of `slots` slots each, end to end in one allocation.
+  static Block* takeBlocks(size_t count, size_t slots) {
+    static_assert(std::max(alignof(Block), SlotAlign) <= 64, "bulk blocks are 64-byte aligned");
+    const size_t bytes = blockBytes(slots) * count;
+    void* memory = allocators::bulk::take(bytes);
+    if (memory == nullptr) memory = std::aligned_alloc(64, (bytes + 63) / 64 * 64);
+    if (memory == nullptr) store_detail::outOfMemory(bytes);
+    for (size_t i = 0; i < count; i++) new (static_cast<unsigned char*>(memory) + i * blockBytes(slots)) Block{0};
+    return static_cast<Block*>(memory);
+  }
+  static void freeBlocks(Block* blocks) {
+    if (allocators::bulk::owns(blocks)) {
+      allocators::bulk::give(blocks);
+    } else {
+      std::free(blocks);
+    }
+  }
+
   Block* open_ = nullptr;  // has room, or null
+  size_t open_slots_ = 0;  // the open block's slot count
+  Block* first_ = nullptr;  // kept across resets once taken
   Block** heap_ = nullptr;
   size_t heap_len_ = 0;
   size_t heap_cap_ = 0;
   size_t current_ = 0;
-  Block first_{};
 };
 
 // Records are kept by size: a store per slot size, so that a number or a
 // property access does not take the slot of the largest record (a function
 // is fourteen times a number). Each store's blocks are about kBlockBytes.
 inline constexpr size_t kBlockBytes = 64 * 1024;
+// A store's first block fills one 4 KB page with the bulk pages' 64-byte
+// header in front of it: many stores take a handful of records per file, so
+// a small file touches a page per store in use, and in a large run the few
+// rarely used stores leave little of a 2 MB page empty.
+inline constexpr size_t kFirstBlockBytes = 4096 - 64;
+template <size_t SlotSize, size_t SlotAlign, size_t N>
+using FirstPageStore = NewBaseStore<SlotSize, SlotAlign, N, (kFirstBlockBytes - 8) / SlotSize>;
 
 template <size_t... SlotSizes>
 class SizeClassStores {
@@ -212,7 +251,7 @@ class SizeClassStores {
   }
 
  private:
-  std::tuple<NewBaseStore<SlotSizes, 8, kBlockBytes / SlotSizes>...> stores_;
+  std::tuple<FirstPageStore<SlotSizes, 8, kBlockBytes / SlotSizes>...> stores_;
 };
 
 // Expression records: Number 8; ImportIdentifier 12, BigInt, Spread, RegExp,
@@ -221,7 +260,7 @@ class SizeClassStores {
 // Function 84, JSXElement 88; Class 96.
 using ExprStore = SizeClassStores<8, 16, 24, 32, 40, 48, 64, 88, 96>;
 
-using IdentifierStore = NewBaseStore<sizeof(E::Identifier), alignof(E::Identifier), 512>;
+using IdentifierStore = FirstPageStore<sizeof(E::Identifier), alignof(E::Identifier), 512>;
 
 // Statement records: Block, Throw 16; Break 20, Local, Return, SExpr 24;
 // Label, While, DoWhile 32; Switch, ExportDefault, With 40; Enum 44, ForIn

@@ -20,6 +20,7 @@ struct OwnStore {
 // Slot designs like the thread's: 512 slots a block, and 128 for statements.
 using NumberStore = NewBaseStore<sizeof(E::Number), 8, 512>;
 using ReturnStore = NewBaseStore<sizeof(S::Throw), 8, 128>;
+using IdentifierSlots = NewBaseStore<sizeof(E::Identifier), alignof(E::Identifier), 512>;
 
 TEST(NodeStore, FirstHeapBlocksComeAsAPairWhenTheFirstBlockIsFull) {
   OwnStore<NumberStore> store;
@@ -57,7 +58,7 @@ TEST(NodeStore, ResetRefillsTheSameBlocksFromTheStart) {
 
 TEST(NodeStore, ResetAfterEveryHeapBlockIsFullStaysInsideTheList) {
   // 512 + 2 * 512 identifiers: both heap blocks full, current is past the list.
-  OwnStore<IdentifierStore> store;
+  OwnStore<IdentifierSlots> store;
   for (int i = 0; i < 512 * 3; i++) store->append(E::Identifier{});
   EXPECT_EQ(store->heapBlockCount(), 2u);
   EXPECT_EQ(store->current(), 2u);
@@ -67,6 +68,26 @@ TEST(NodeStore, ResetAfterEveryHeapBlockIsFullStaysInsideTheList) {
   EXPECT_EQ(store->current(), 0u);
   store->append(E::Identifier{});
   EXPECT_EQ(store->recordCount(), 1u);
+}
+
+// The thread's stores start with a block of one page and double their heap
+// blocks up to the full size; records keep their addresses across the sizes.
+TEST(NodeStore, SmallFirstBlockThenDoublingHeapBlocksKeepEveryRecord) {
+  using NumberPageStore = FirstPageStore<sizeof(E::Number), 8, kBlockBytes / sizeof(E::Number)>;
+  OwnStore<NumberPageStore> store;
+  constexpr size_t first = NumberPageStore::slots_in_first_block;
+  static_assert(4 * first < NumberPageStore::slots_per_block);
+  std::vector<E::Number*> kept;
+  for (int i = 0; i < 5000; i++) kept.push_back(store->append(E::Number{double(i)}));
+  EXPECT_EQ(store->firstBlockUsed(), first);
+  EXPECT_EQ(store->heapBlockUsed(0), 2 * first);
+  EXPECT_EQ(store->heapBlockUsed(1), 2 * first);
+  EXPECT_EQ(store->heapBlockUsed(2), 4 * first);
+  EXPECT_EQ(store->recordCount(), 5000u);
+  for (int i = 0; i < 5000; i++) ASSERT_EQ(kept[i]->value, double(i)) << i;
+  store->reset();
+  EXPECT_EQ(store->recordCount(), 0u);
+  for (int i = 0; i < 5000; i++) ASSERT_EQ(store->append(E::Number{0}), kept[i]) << i;
 }
 
 TEST(NodeStore, GrowsPastFiveHundredHeapBlocks) {
