@@ -15,32 +15,13 @@
 
 #include "ast/base.h"
 #include "js_ast/arena.h"
+#include "js_ast/name_hash.h"
 
 namespace tolvik::js_ast {
 
-// Names in source code are short: up to 16 bytes they are mixed inline with
-// one wide multiply (the mix wyhash uses), longer ones go through wyhash.
+// Names and other short strings (see nameHash).
 struct StringHash {
-  uint64_t operator()(std::string_view key) const {
-    const auto* p = reinterpret_cast<const unsigned char*>(key.data());
-    const size_t n = key.size();
-    if (n > 16) return wyhash(p, n, 0, _wyp);
-    uint64_t a = 0, b = 0;
-    if (n >= 8) {
-      std::memcpy(&a, p, 8);
-      std::memcpy(&b, p + n - 8, 8);
-    } else if (n >= 4) {
-      uint32_t lo, hi;
-      std::memcpy(&lo, p, 4);
-      std::memcpy(&hi, p + n - 4, 4);
-      a = lo;
-      b = hi;
-    } else if (n > 0) {
-      a = (uint64_t{p[0]} << 16) | (uint64_t{p[n >> 1]} << 8) | p[n - 1];
-    }
-    unsigned __int128 m = static_cast<unsigned __int128>(a ^ _wyp[0]) * (b ^ _wyp[1] ^ n);
-    return static_cast<uint64_t>(m) ^ static_cast<uint64_t>(m >> 64);
-  }
+  uint64_t operator()(std::string_view key) const { return nameHash(key); }
 };
 // Whether n bytes (sizeof(Word) <= n <= 2 * sizeof(Word)) are equal, read as
 // the first and the last word, which overlap for shorter runs.
@@ -83,18 +64,30 @@ struct RefKeyHash {
   }
 };
 
+// The low half of an entry's hash, kept in maps that hand it on (a scope's
+// members, whose hashes the visit pass's bindings reuse); in a name map's
+// entry it fills what would be padding.
+template <bool kKeep>
+struct KeptHash {
+  uint32_t value;
+};
+template <>
+struct KeptHash<false> {};
+
 // An entry keeps a removed flag only in maps that remove: for a scope's
 // members it would cost a fifth of the entry.
-template <class K, class V, bool kRemovable>
+template <class K, class V, bool kRemovable, bool kKeepsHash>
 struct ArenaMapEntry {
   K key;
   V value;
+  [[no_unique_address]] KeptHash<kKeepsHash> hash;
   bool removed;
 };
-template <class K, class V>
-struct ArenaMapEntry<K, V, false> {
+template <class K, class V, bool kKeepsHash>
+struct ArenaMapEntry<K, V, false, kKeepsHash> {
   K key;
   V value;
+  [[no_unique_address]] KeptHash<kKeepsHash> hash;
   static constexpr bool removed = false;
 };
 
@@ -103,10 +96,13 @@ struct ArenaMapEntry<K, V, false> {
 // hash in a word of its own and tests all of them at once. Past that it
 // switches to an open-addressing table of entry indices. The arrays of a
 // growing map go back to the arena for the next map of that size.
-template <class K, class V, class Hash, bool kRemovable = true>
+//
+// Only the low 32 bits of a hash matter, so that a hash kept in an entry
+// (kKeepsHash) serves every lookup of its key, in this map or another.
+template <class K, class V, class Hash, bool kRemovable = true, bool kKeepsHash = false>
 class ArenaMap {
  public:
-  using Entry = ArenaMapEntry<K, V, kRemovable>;
+  using Entry = ArenaMapEntry<K, V, kRemovable, kKeepsHash>;
   static constexpr uint32_t kSmallMax = 8;
 
   size_t count() const { return live_; }
@@ -144,14 +140,15 @@ class ArenaMap {
     bool found_existing;
   };
   // The entry for key, made (value-initialized) when absent.
-  GetOrPut getOrPut(Arena& arena, const K& key) {
-    const uint64_t hash = Hash{}(key);
+  GetOrPut getOrPut(Arena& arena, const K& key) { return getOrPutHashed(arena, key, Hash{}(key)); }
+  // getOrPut() with the key's Hash{}(key) given.
+  GetOrPut getOrPutHashed(Arena& arena, const K& key, uint64_t hash) {
     if (slot_count_ == 0) {
       uint32_t i = findSmall(key, hash);
       if (i < entry_count_) return {&entries_[i].value, true};
       if (entry_count_ < kSmallMax) {
         tags_ |= tagOf(hash) << (8 * entry_count_);
-        return {&append(arena, key)->value, false};
+        return {&append(arena, key, hash)->value, false};
       }
       rehash(arena, 16);
     } else if ((live_ + 1) * 5 > slot_count_ * 4) {
@@ -159,11 +156,14 @@ class ArenaMap {
     }
     uint32_t at = findSlot(key, hash);
     if (slots_[at]) return {&entries_[slots_[at] - 1].value, true};
-    Entry* entry = append(arena, key);
+    Entry* entry = append(arena, key, hash);
     slots_[at] = entry_count_;
     return {&entry->value, false};
   }
   void put(Arena& arena, const K& key, const V& value) { *getOrPut(arena, key).value = value; }
+  void putHashed(Arena& arena, const K& key, const V& value, uint64_t hash) {
+    *getOrPutHashed(arena, key, hash).value = value;
+  }
   // put() of a key known to be absent: its probe looks for a free slot only,
   // without reading the entries it passes (a map filled from a list of
   // distinct keys).
@@ -172,7 +172,7 @@ class ArenaMap {
     if (slot_count_ == 0) {
       if (entry_count_ < kSmallMax) {
         tags_ |= tagOf(hash) << (8 * entry_count_);
-        append(arena, key)->value = value;
+        append(arena, key, hash)->value = value;
         return;
       }
       rehash(arena, 16);
@@ -182,7 +182,7 @@ class ArenaMap {
     const uint32_t mask = slot_count_ - 1;
     uint32_t at = static_cast<uint32_t>(hash) & mask;
     while (slots_[at]) at = (at + 1) & mask;
-    append(arena, key)->value = value;
+    append(arena, key, hash)->value = value;
     slots_[at] = entry_count_;
   }
   // Room for n entries in all, so that a map filled from a list of known
@@ -201,8 +201,8 @@ class ArenaMap {
   template <class F>
   void putAllNew(Arena& arena, const ArenaMap& other, F&& keep) {
     if (other.slot_count_ != 0 || slot_count_ != 0 || entry_count_ + other.entry_count_ > kSmallMax) {
-      other.forEach([&](const K& key, const V& value) {
-        if (keep(key, value)) put(arena, key, value);
+      other.forEachHashed([&](const K& key, const V& value, uint32_t hash) {
+        if (keep(key, value)) putHashed(arena, key, value, hash);
       });
       return;
     }
@@ -211,7 +211,7 @@ class ArenaMap {
       const Entry& from = other.entries_[i];
       if (from.removed || !keep(from.key, from.value)) continue;
       tags_ |= ((other.tags_ >> (8 * i)) & 0xff) << (8 * entry_count_);
-      append(arena, from.key)->value = from.value;
+      append(arena, from.key, entryHash(from))->value = from.value;
     }
   }
 
@@ -237,7 +237,7 @@ class ArenaMap {
     uint32_t hole = at;
     slots_[hole] = 0;
     for (uint32_t next = (hole + 1) & mask; slots_[next]; next = (next + 1) & mask) {
-      uint32_t home = static_cast<uint32_t>(Hash{}(entries_[slots_[next] - 1].key)) & mask;
+      uint32_t home = entryHash(entries_[slots_[next] - 1]) & mask;
       if (((next - home) & mask) >= ((next - hole) & mask)) {
         slots_[hole] = slots_[next];
         slots_[next] = 0;
@@ -282,6 +282,18 @@ class ArenaMap {
     for (uint32_t i = 0; i < entry_count_; i++)
       if (!entries_[i].removed) f(entries_[i].key, entries_[i].value);
   }
+  // forEach() that also hands out the low half of each key's hash: the kept
+  // one, or else computed.
+  template <class F>
+  void forEachHashed(F&& f) {
+    for (uint32_t i = 0; i < entry_count_; i++)
+      if (!entries_[i].removed) f(entries_[i].key, entries_[i].value, entryHash(entries_[i]));
+  }
+  template <class F>
+  void forEachHashed(F&& f) const {
+    for (uint32_t i = 0; i < entry_count_; i++)
+      if (!entries_[i].removed) f(entries_[i].key, entries_[i].value, entryHash(entries_[i]));
+  }
   Entry* entries() { return entries_; }
   uint32_t entryCount() const { return entry_count_; }
 
@@ -296,9 +308,16 @@ class ArenaMap {
 
  private:
   static constexpr uint64_t kOnes = 0x0101010101010101ull;
-  // Seven bits of the hash with the top bit set: a byte of a free place
-  // (zero) never matches one.
-  static uint64_t tagOf(uint64_t hash) { return (hash >> 56) | 0x80; }
+  // Seven bits of the hash's low half with the top bit set: a byte of a free
+  // place (zero) never matches one.
+  static uint64_t tagOf(uint64_t hash) { return ((hash >> 24) & 0xff) | 0x80; }
+  static uint32_t entryHash(const Entry& entry) {
+    if constexpr (kKeepsHash) {
+      return entry.hash.value;
+    } else {
+      return static_cast<uint32_t>(Hash{}(entry.key));
+    }
+  }
   // The index of key's entry in a small map, or entry_count_ when absent.
   [[gnu::always_inline]] uint32_t findSmall(const K& key, uint64_t hash) const {
     const uint64_t x = tags_ ^ (kOnes * tagOf(hash));
@@ -316,13 +335,14 @@ class ArenaMap {
     while (slots_[at] && !keysEqual(entries_[slots_[at] - 1].key, key)) at = (at + 1) & mask;
     return at;
   }
-  [[gnu::always_inline]] Entry* append(Arena& arena, const K& key) {
+  [[gnu::always_inline]] Entry* append(Arena& arena, const K& key, uint64_t hash) {
     if (entry_count_ == entry_cap_) growEntries(arena, entry_cap_ ? entry_cap_ * 2 : 2);
     Entry* entry = &entries_[entry_count_++];
     // Field by field: a whole-entry copy of a temporary reloads it in wide
     // words that span its separate field stores, which stalls.
     entry->key = key;
     entry->value = V{};
+    if constexpr (kKeepsHash) entry->hash.value = static_cast<uint32_t>(hash);
     if constexpr (kRemovable) entry->removed = false;
     live_++;
     return entry;
@@ -337,7 +357,7 @@ class ArenaMap {
     slot_count_ = new_count;
     for (uint32_t i = 0; i < entry_count_; i++) {
       if (entries_[i].removed) continue;
-      slots_[findSlot(entries_[i].key, Hash{}(entries_[i].key))] = i + 1;
+      slots_[findSlot(entries_[i].key, entryHash(entries_[i]))] = i + 1;
     }
   }
   [[gnu::noinline]] void growEntries(Arena& arena, uint32_t new_cap) {

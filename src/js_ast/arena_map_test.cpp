@@ -23,6 +23,19 @@ std::vector<std::string> names(int n) {
   return out;
 }
 
+// Every entry's handed-out hash is the low half of its key's, kept or
+// computed, and finds the entry again.
+template <class Hash, class Map>
+void expectHashesHandedOut(Map& map) {
+  size_t seen = 0;
+  map.forEachHashed([&](std::string_view key, const Member& m, uint32_t hash) {
+    EXPECT_EQ(hash, static_cast<uint32_t>(Hash{}(key))) << key;
+    EXPECT_EQ(map.getHashed(key, hash), &m) << key;
+    seen++;
+  });
+  EXPECT_EQ(seen, map.count());
+}
+
 template <class Map>
 void expectOrder(const Map& map, const std::vector<int>& want) {
   std::vector<int> seen;
@@ -34,12 +47,13 @@ void expectOrder(const Map& map, const std::vector<int>& want) {
 }
 
 // Filled by getOrPut, or by putNew (keys known to be absent).
-template <class Hash, bool kRemovable>
+template <class Hash, bool kRemovable, bool kKeepsHash = false>
 void checkFillAndLookUp(int n, bool put_new) {
   SCOPED_TRACE(n);
   SCOPED_TRACE(put_new);
+  SCOPED_TRACE(kKeepsHash);
   Arena arena;
-  ArenaMap<std::string_view, Member, Hash, kRemovable> map;
+  ArenaMap<std::string_view, Member, Hash, kRemovable, kKeepsHash> map;
   std::vector<std::string> keys = names(n);
   std::vector<int> order;
   for (int i = 0; i < n; i++) {
@@ -65,6 +79,7 @@ void checkFillAndLookUp(int n, bool put_new) {
     EXPECT_EQ(map.getHashed(absent, Hash{}(absent)), nullptr) << absent;
   }
   expectOrder(map, order);
+  expectHashesHandedOut<Hash>(map);
 }
 
 TEST(ArenaMap, FindsEveryKeyAcrossTheSwitchFromSmallToLargeForm) {
@@ -74,6 +89,9 @@ TEST(ArenaMap, FindsEveryKeyAcrossTheSwitchFromSmallToLargeForm) {
       checkFillAndLookUp<SameHash, false>(n, put_new);
       checkFillAndLookUp<StringHash, true>(n, put_new);
       checkFillAndLookUp<SameHash, true>(n, put_new);
+      checkFillAndLookUp<StringHash, false, true>(n, put_new);
+      checkFillAndLookUp<SameHash, false, true>(n, put_new);
+      checkFillAndLookUp<StringHash, true, true>(n, put_new);
     }
   }
 }
@@ -129,6 +147,7 @@ TEST(ArenaMap, PutAllNewCopiesTheKeptEntriesInOrder) {
     std::vector<int> want;
     for (int i = 1; i < parent_size; i += 2) want.push_back(i);
     expectOrder(child, want);
+    expectHashesHandedOut<StringHash>(child);
     for (int i = 0; i < parent_size; i++) {
       const Member* m = child.get(keys[i]);
       if (i % 2) {
@@ -143,6 +162,7 @@ TEST(ArenaMap, PutAllNewCopiesTheKeptEntriesInOrder) {
     for (int i = 0; i < 10; i++) child.put(arena, extra[i], Member{Ref::init(100 + i, 0, false), Loc{100 + i}});
     for (int i = 0; i < 10; i++) want.push_back(100 + i);
     expectOrder(child, want);
+    expectHashesHandedOut<StringHash>(child);
     EXPECT_EQ(parent.count(), size_t(parent_size));
     EXPECT_EQ(parent.get(extra[0]), nullptr);
   }

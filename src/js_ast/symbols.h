@@ -136,7 +136,10 @@ enum class StrictModeKind : uint8_t {
 };
 
 // Names are never taken out of a scope, so its entries carry no removed flag.
-using MemberMap = ArenaMap<std::string_view, Member, StringHash, false>;
+// They keep their names' hashes, for the visit pass's bindings (see
+// js_parser::NameBindings) and the hoisting of names into outer scopes.
+using MemberMap = ArenaMap<std::string_view, Member, StringHash, false, true>;
+static_assert(sizeof(MemberMap::Entry) == 32, "the kept hash fills the entry's padding");
 
 // One lexical scope; lives in the parser's arena.
 struct Scope {

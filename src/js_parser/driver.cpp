@@ -22,10 +22,9 @@ using STag = Stmt::Tag;
 VISIT_TEMPLATE
 void VISIT_PARSER::hoistSymbols(Scope* scope) {
   if (scope->kind <= Scope::Kind::class_body) {
-    scope->members.forEach([&](std::string_view name, Member& member) {
+    scope->members.forEachHashed([&](std::string_view name, Member& member, uint32_t hash) {
       Symbol& symbol = symbolOf(member.ref);
       if (!Symbol::isKindHoisted(symbol.kind)) return;
-      const uint64_t hash = StringHash{}(name);
       for (Scope* up = scope->parent; up != nullptr; up = up->parent) {
         if (up->kind == Scope::Kind::with) symbol.must_not_be_renamed = true;
         if (Member* existing = up->members.getHashed(name, hash)) {
@@ -39,7 +38,7 @@ void VISIT_PARSER::hoistSymbols(Scope* scope) {
         }
         if (up->kind == Scope::Kind::entry || up->kind == Scope::Kind::function_args ||
             up->kind == Scope::Kind::function_body) {
-          up->members.put(allocator, name, member);
+          up->members.putHashed(allocator, name, member, hash);
           return;
         }
       }
@@ -336,8 +335,8 @@ Result<Ast> VISIT_PARSER::runDriver() {
   // Most names are declared in several scopes: a table for a fourth of the
   // symbols' count grows at most once or twice.
   name_bindings.reset(symbols.size() / 4);
-  module_scope->members.forEach([&](std::string_view name, const Member& member) {
-    if (!name.empty()) name_bindings.bindOutermost(name, NameBindings::hashOf(name), member.ref);
+  module_scope->members.forEachHashed([&](std::string_view name, const Member& member, uint32_t hash) {
+    if (!name.empty()) name_bindings.bindOutermost(name, hash, member.ref);
   });
   visitStmts(stmts);
   if (visit_scopes_lost) return Error::ParserError;

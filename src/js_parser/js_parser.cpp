@@ -4,6 +4,7 @@
 
 #include "js_lexer/identifier_helpers.h"
 #include "js_parser/parser.h"
+#include "js_parser/stack_room.h"
 
 namespace tolvik::js_parser {
 
@@ -106,6 +107,14 @@ void NewParser<TS, JSX, SCAN>::addRangeError(Range range, std::string text) {
 template <bool TS, bool JSX, bool SCAN>
 js_ast::String NewParser<TS, JSX, SCAN>::currentString() {
   return lexer.toEString();
+}
+
+template <bool TS, bool JSX, bool SCAN>
+bool NewParser<TS, JSX, SCAN>::tooDeep() {
+  const auto frame = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+  if (depth <= max_nesting_depth && frame >= stack::lowestSafeFrame()) return false;
+  reportTooDeep();
+  return true;
 }
 
 template <bool TS, bool JSX, bool SCAN>

@@ -18,6 +18,7 @@
 
 #include "allocators/bulk_allocator.h"
 #include "ast/base.h"
+#include "js_ast/name_hash.h"
 
 namespace tolvik::js_parser {
 
@@ -33,25 +34,10 @@ class NameBindings {
     bool isNull() const { return ref_bits == kNoRef; }
   };
 
-  // The table's hash of a name: a few words of it mixed with one wide
-  // multiply, inline (a name's bytes are compared on a match anyway).
-  [[gnu::always_inline]] static uint64_t hashOf(std::string_view name) {
-    const auto* p = reinterpret_cast<const unsigned char*>(name.data());
-    const size_t n = name.size();
-    uint64_t a = 0, b = 0;
-    if (n >= 8) {
-      a = load64(p);
-      b = load64(p + n - 8);
-      if (n > 16) a ^= load64(p + n / 2 - 4) * 0x9E3779B97F4A7C15ull;
-    } else if (n >= 4) {
-      a = load32(p);
-      b = load32(p + n - 4);
-    } else if (n > 0) {
-      a = (uint64_t{p[0]} << 16) | (uint64_t{p[n >> 1]} << 8) | p[n - 1];
-    }
-    unsigned __int128 m = static_cast<unsigned __int128>(a ^ 0xa0761d6478bd642full) * (b ^ 0xe7037ed1a0b428dbull ^ n);
-    return static_cast<uint64_t>(m) ^ static_cast<uint64_t>(m >> 64);
-  }
+  // The table's hash of a name: the one the scopes' member maps use and keep,
+  // so that binding a scope's members hashes nothing. Only the low 32 bits
+  // of a hash are read.
+  [[gnu::always_inline]] static uint64_t hashOf(std::string_view name) { return js_ast::nameHash(name); }
 
   // Starts over, empty, with room for about `names` distinct names.
   void reset(size_t names) {
@@ -75,23 +61,24 @@ class NameBindings {
     slot.depth = 0;
   }
   // Binds names in scope, the innermost scope entered, over their outer
-  // bindings until leave(scope): each (name, ref) that for_each hands to its
-  // argument, empty names left out. A name whose innermost binding is the
+  // bindings until leave(scope): each (name, ref, hashOf(name)) that
+  // for_each hands to its argument, empty names left out. A name whose innermost binding is the
   // same ref already, with no `with` body between, keeps that binding: a
   // function body repeats its parameters.
   template <class ForEach>
   void bindAll(const void* scope, ForEach&& for_each) {
     const uint32_t mark = startBinding();
-    for_each([&](std::string_view name, ast::Ref ref) { bind(name, ref); });
+    for_each([&](std::string_view name, ast::Ref ref, uint64_t hash) { bind(name, ref, hash); });
     endBinding(scope, mark);
   }
   // bindAll in steps, for a caller with a loop of its own: startBinding(),
-  // bind() for each name, endBinding() with what startBinding() gave.
+  // bind() for each name (hash: hashOf(name)), endBinding() with what
+  // startBinding() gave.
   uint32_t startBinding() const { return stack_size_; }
-  [[gnu::always_inline]] void bind(std::string_view name, ast::Ref ref) {
+  [[gnu::always_inline]] void bind(std::string_view name, ast::Ref ref, uint64_t hash) {
     if (name.empty()) return;
     const uint64_t ref_bits = ref.bits();
-    const uint32_t at = slotFor(name, hashOf(name));
+    const uint32_t at = slotFor(name, hash);
     Slot& slot = table_[at];
     if (slot.ref_bits == ref_bits && slot.depth >= with_floor_) return;
     if (stack_size_ == stack_.size()) stack_.resize(stack_.empty() ? 64 : stack_.size() * 2);

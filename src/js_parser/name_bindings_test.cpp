@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "js_ast/arena_map.h"
+
 namespace tolvik::js_parser {
 namespace {
 
@@ -17,7 +19,7 @@ ast::Ref ref(uint32_t inner) { return ast::Ref::init(inner, 0, false); }
 void bindScope(NameBindings& bindings, const void* scope,
                std::vector<std::pair<std::string_view, uint32_t>> members) {
   bindings.bindAll(scope, [&](auto&& bind) {
-    for (auto [name, inner] : members) bind(name, ref(inner));
+    for (auto [name, inner] : members) bind(name, ref(inner), NameBindings::hashOf(name));
   });
 }
 
@@ -122,10 +124,10 @@ TEST(NameBindings, GrowingKeepsEveryBindingAndItsStack) {
   }
   int outer = 0, inner = 0;
   bindings.bindAll(&outer, [&](auto&& bind) {
-    for (uint32_t i = 0; i < names.size(); i++) bind(names[i], ref(i));
+    for (uint32_t i = 0; i < names.size(); i++) bind(names[i], ref(i), NameBindings::hashOf(names[i]));
   });
   bindings.bindAll(&inner, [&](auto&& bind) {
-    for (uint32_t i = 0; i < names.size(); i += 2) bind(names[i], ref(1000 + i));
+    for (uint32_t i = 0; i < names.size(); i += 2) bind(names[i], ref(1000 + i), NameBindings::hashOf(names[i]));
   });
   for (uint32_t i = 0; i < names.size(); i++) {
     EXPECT_EQ(find(bindings, names[i]).ref(), ref(i % 2 ? i : 1000 + i)) << names[i];
@@ -134,6 +136,16 @@ TEST(NameBindings, GrowingKeepsEveryBindingAndItsStack) {
   for (uint32_t i = 0; i < names.size(); i++) EXPECT_EQ(find(bindings, names[i]).ref(), ref(i)) << names[i];
   EXPECT_TRUE(find(bindings, "name_1_tail").isNull());
   EXPECT_TRUE(find(bindings, "aVeryLongNameThatGoesOnAndOn_2").isNull());
+}
+
+// A scope's members hand their kept hashes to the bindings, which then look
+// names up by their own hash: the two must agree for every length.
+TEST(NameBindings, HashesNamesAsTheMemberMapsDo) {
+  std::string name;
+  for (int n = 0; n <= 40; n++) {
+    EXPECT_EQ(NameBindings::hashOf(name), js_ast::StringHash{}(name)) << name;
+    name.push_back(static_cast<char>('a' + n % 26));
+  }
 }
 
 TEST(NameBindings, GrowingWhileBindingOutermostKeepsEveryName) {

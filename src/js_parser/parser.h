@@ -453,17 +453,21 @@ class NewParser {
   }
 
   // Nesting guard: deeply nested input ends with a located error instead of
-  // exhausting the stack.
+  // exhausting the stack. Past a shallow depth the guard also looks at the
+  // stack itself, so a smaller stack (a low `ulimit -s`, or the larger
+  // frames of a sanitizer build) ends the same way before it runs out.
   static constexpr uint32_t max_nesting_depth = 600;
+  static constexpr uint32_t stack_check_depth = 64;
   struct DepthGuard {
     NewParser& p;
     bool too_deep;
-    explicit DepthGuard(NewParser& parser) : p(parser), too_deep(++parser.depth > max_nesting_depth) {
-      if (too_deep) p.reportTooDeep();
-    }
+    explicit DepthGuard(NewParser& parser)
+        : p(parser), too_deep(++parser.depth > stack_check_depth && parser.tooDeep()) {}
     ~DepthGuard() { --p.depth; }
     Status status() const { return too_deep ? Status(Error::SyntaxError) : Status(); }
   };
+  // Reports the error and returns true when the depth or the stack is spent.
+  bool tooDeep();
   void reportTooDeep();
 
   // ---- State ----

@@ -350,7 +350,7 @@ void VISIT_PARSER::visitArgs(List<G::Arg>& args, const VisitArgsOptions& opts) {
     (void)log.addRangeError(&source, source.rangeOfString(*use_strict_loc),
                             "Cannot use a \"use strict\" directive in a function with a non-simple parameter list");
   }
-  hash_map::HashMap<std::string_view> duplicates;
+  DistinctNames duplicates;
   bool check_duplicates =
       !is_simple || use_strict_loc || opts.is_unique_formal_parameters || current_scope->isStrictMode();
   bool late_strict = use_strict_loc && current_scope->strict_mode == StrictModeKind::sloppy_mode;
@@ -366,7 +366,7 @@ void VISIT_PARSER::visitArgs(List<G::Arg>& args, const VisitArgsOptions& opts) {
 }
 
 VISIT_TEMPLATE
-void VISIT_PARSER::visitBinding(Binding binding, hash_map::HashMap<std::string_view>* duplicate_names) {
+void VISIT_PARSER::visitBinding(Binding binding, DistinctNames* duplicate_names) {
   switch (binding.tag()) {
     case Binding::Tag::b_identifier: {
       visit_prefetch::ahead(binding.data.ptr());
@@ -381,7 +381,7 @@ void VISIT_PARSER::visitBinding(Binding binding, hash_map::HashMap<std::string_v
       }
       if (check_reserved_bindings && js_lexer_tables::isStrictModeReservedWord(name))
         markStrictModeFeature(StrictModeFeature::reserved_word, rangeOfIdentifier(binding.loc), name);
-      if (duplicate_names != nullptr && addName(*duplicate_names, name)) {
+      if (duplicate_names != nullptr && duplicate_names->add(name)) {
         log.addRangeErrorFmt(&source, rangeOfIdentifier(binding.loc),
                              "\"{}\" cannot be bound multiple times in the same parameter list", name);
       }

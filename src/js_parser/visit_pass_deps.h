@@ -20,6 +20,7 @@
 #include "hash_map/hash_map.h"
 #include "js_ast/js_ast.h"
 #include "js_ast/module_ast.h"
+#include "js_parser/distinct_names.h"
 #include "js_parser/name_bindings.h"
 #include "js_parser/side_effects.h"
 

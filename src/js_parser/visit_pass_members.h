@@ -385,7 +385,7 @@ void addMemberToCurrentScope(std::string_view name, js_ast::Ref ref);
 void visitFunc(js_ast::G::Fn& func, logger::Loc scope_loc);
 void visitArgs(js_ast::List<js_ast::G::Arg>& args, const VisitArgsOptions& opts);
 std::optional<logger::Loc> useStrictLoc(js_ast::List<js_ast::Stmt> body) const;
-void visitBinding(js_ast::Binding binding, hash_map::HashMap<std::string_view>* duplicate_names);
+void visitBinding(js_ast::Binding binding, DistinctNames* duplicate_names);
 // Adds the name to the set; true when it was there already.
 bool addName(hash_map::HashMap<std::string_view>& names, std::string_view name) {
   auto entry = names.getOrPut(name);

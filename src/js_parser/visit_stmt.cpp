@@ -86,7 +86,7 @@ void VISIT_PARSER::bindScopeMembers(const Scope& scope) {
         if (bound) continue;
       }
     }
-    name_bindings.bind(member.key, member.value.ref);
+    name_bindings.bind(member.key, member.value.ref, member.hash.value);
   }
   name_bindings.endBinding(&scope, mark);
   if (scope.kind == Scope::Kind::with) name_bindings.enterWith();
@@ -94,9 +94,10 @@ void VISIT_PARSER::bindScopeMembers(const Scope& scope) {
 
 VISIT_TEMPLATE
 void VISIT_PARSER::addMemberToCurrentScope(std::string_view name, Ref ref) {
-  current_scope->members.put(allocator, name, Member{ref, logger::Loc::none()});
+  const uint64_t hash = StringHash{}(name);
+  current_scope->members.putHashed(allocator, name, Member{ref, logger::Loc::none()}, hash);
   const uint32_t mark = name_bindings.startBinding();
-  name_bindings.bind(name, ref);
+  name_bindings.bind(name, ref, hash);
   name_bindings.endBinding(current_scope, mark);
 }
 

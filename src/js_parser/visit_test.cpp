@@ -140,6 +140,12 @@ TEST(VisitMessages, ReportsWithLocations) {
        "error: Cannot specify the \"__proto__\" property more than once per object\n"},
       {"({__proto__, __proto__: b});", ""},
       {"function f(a, a) { 'use strict' }", "error: \"a\" cannot be bound multiple times in the same parameter list\n"},
+      // A list that destructures is checked without a directive: past the
+      // first eight names too, and each repeat of a name.
+      {"function f(a, b, c, d, e, g, h, i, j, [a], {k: b}, a) {}",
+       "error: \"a\" cannot be bound multiple times in the same parameter list\n"
+       "error: \"b\" cannot be bound multiple times in the same parameter list\n"
+       "error: \"a\" cannot be bound multiple times in the same parameter list\n"},
       {"function f(a = 1) { \"use strict\" }",
        "error: Cannot use a \"use strict\" directive in a function with a non-simple parameter list\n"},
       {"class A { x = arguments }", "error: Cannot access \"arguments\" here\n"},
