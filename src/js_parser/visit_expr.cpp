@@ -188,11 +188,24 @@ Expr VISIT_PARSER::visitBinary(Expr expr, ExprIn in) {
       [this](const ChainLink& link, Expr left) { return finishBinary(link.expr, left); });
 }
 
+// Most accesses match no define and are no `.then`/`.catch` of a promise
+// chain: they are visited here without a ChainLink, in a small frame; the
+// rest go the general way of visitChain.
 VISIT_TEMPLATE
 Expr VISIT_PARSER::visitDot(Expr expr, ExprIn in) {
-  return visitLink(
-      expr, in, [this](ChainLink& link) { return enterDot(link); },
-      [this](const ChainLink& link, Expr target) { return finishDot(link, target); });
+  auto* e = expr.as<E::Dot>();
+  if (chain_recursion >= kChainRecursion ||
+      (then_catch_chain.next_target == expr.data.ptr() && (e->name == "then" || e->name == "catch")) ||
+      (define && define_dot_names->mayContain(e->name) && define->dots.get(e->name) != nullptr)) {
+    return visitChain(expr, in);
+  }
+  const AccessUse use{.assign_target = in.assign_target,
+                      .is_call_target = call_target == expr.data.ptr(),
+                      .is_delete_target = delete_target == expr.data.ptr()};
+  chain_recursion++;
+  Expr target = visitExprInOut(e->target, ExprIn{.has_chain_parent = e->optional_chain == OptionalChain::continuation});
+  chain_recursion--;
+  return finishDot(expr, use, target);
 }
 
 VISIT_TEMPLATE
@@ -206,15 +219,16 @@ Expr VISIT_PARSER::visitIndex(Expr expr, ExprIn in) {
       [this](const ChainLink& link, Expr target) { return finishIndex(link, target); });
 }
 
+// A call's enter step never finishes it: no ChainLink is needed short of
+// the chains that visitChain takes in a loop.
 VISIT_TEMPLATE
 Expr VISIT_PARSER::visitCall(Expr expr, ExprIn in) {
-  return visitLink(
-      expr, in,
-      [this](ChainLink& link) {
-        enterCall(link);
-        return true;
-      },
-      [this](const ChainLink& link, Expr target) { return finishCall(link.expr, target); });
+  if (chain_recursion >= kChainRecursion) return visitChain(expr, in);
+  const ExprIn target_in = enterCall(expr);
+  chain_recursion++;
+  Expr target = visitExprInOut(expr.as<E::Call>()->target, target_in);
+  chain_recursion--;
+  return finishCall(expr, target);
 }
 
 // Tagged templates at any depth, and the other links past the first ones.
@@ -232,7 +246,8 @@ Expr VISIT_PARSER::visitChain(Expr expr, ExprIn in) {
         enterIndex(link);
         return true;
       case ETag::e_call:
-        enterCall(link);
+        link.operand = link.expr.template as<E::Call>()->target;
+        link.operand_in = enterCall(link.expr);
         return true;
       default: {
         // A template: only a tagged one has a first operand.
@@ -252,7 +267,7 @@ Expr VISIT_PARSER::visitChain(Expr expr, ExprIn in) {
       case ETag::e_binary:
         return finishBinary(link.expr, operand);
       case ETag::e_dot:
-        return finishDot(link, operand);
+        return finishDot(link.expr, link.use(), operand);
       case ETag::e_index:
         return finishIndex(link, operand);
       case ETag::e_call:
@@ -557,8 +572,7 @@ VISIT_TEMPLATE
 }
 
 VISIT_TEMPLATE
-[[gnu::always_inline]] inline void VISIT_PARSER::enterCall(ChainLink& link) {
-  Expr expr = link.expr;
+[[gnu::always_inline]] inline VISIT_PARSER::ExprIn VISIT_PARSER::enterCall(Expr expr) {
   auto* e = expr.as<E::Call>();
   call_target = e->target.data.ptr();
   then_catch_chain.has_catch = then_catch_chain.next_target == expr.data.ptr() && then_catch_chain.has_catch;
@@ -571,8 +585,7 @@ VISIT_TEMPLATE
   } else if (e->target.tag() == ETag::e_index) {
     chain_continues = e->target.as<E::Index>()->optional_chain.has_value();
   }
-  link.operand = e->target;
-  link.operand_in = ExprIn{.has_chain_parent = chain_continues || e->optional_chain.has_value()};
+  return ExprIn{.has_chain_parent = chain_continues || e->optional_chain.has_value()};
 }
 
 VISIT_TEMPLATE
@@ -648,14 +661,13 @@ VISIT_TEMPLATE
 }
 
 VISIT_TEMPLATE
-[[gnu::always_inline]] inline Expr VISIT_PARSER::finishDot(const ChainLink& link, Expr target) {
-  Expr expr = link.expr;
+[[gnu::always_inline]] inline Expr VISIT_PARSER::finishDot(Expr expr, AccessUse use, Expr target) {
   auto* e = expr.as<E::Dot>();
   e->target = target;
   if (e->optional_chain) return expr;
-  if (!mayRewritePropertyAccess(e->target, link.is_call_target)) return expr;
-  if (auto rewritten = maybeRewritePropertyAccess(expr.loc, link.in.assign_target, link.is_delete_target, e->target,
-                                                  e->name, e->name_loc, link.is_call_target)) {
+  if (!mayRewritePropertyAccess(e->target, use.is_call_target)) return expr;
+  if (auto rewritten = maybeRewritePropertyAccess(expr.loc, use.assign_target, use.is_delete_target, e->target,
+                                                  e->name, e->name_loc, use.is_call_target)) {
     return *rewritten;
   }
   return expr;

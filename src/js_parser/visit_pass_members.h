@@ -276,6 +276,13 @@ js_ast::Expr visitImportMeta(js_ast::Expr expr, ExprIn in);
 js_ast::Expr visitImportCall(js_ast::Expr expr);
 js_ast::Expr visitThis(js_ast::Expr expr);
 js_ast::Expr visitUnary(js_ast::Expr expr, ExprIn in);
+// How a property access is used, for its finish step: three bytes, kept in
+// one register across the visit of the target.
+struct AccessUse {
+  AssignTarget assign_target = AssignTarget::none;
+  bool is_call_target = false;
+  bool is_delete_target = false;
+};
 // A link of a left-leaning chain (see visitChain): the node, what its visit
 // was asked, and the first operand its enter step chose to visit next.
 struct ChainLink {
@@ -285,6 +292,7 @@ struct ChainLink {
   bool is_delete_target = false;
   ExprIn operand_in;
   js_ast::Expr operand;
+  AccessUse use() const { return {in.assign_target, is_call_target, is_delete_target}; }
 };
 static constexpr bool isChainLink(js_ast::Expr::Tag tag) {
   using T = js_ast::Expr::Tag;
@@ -307,10 +315,11 @@ js_ast::Expr visitCall(js_ast::Expr expr, ExprIn in);
 bool enterBinary(ChainLink& link);
 bool enterDot(ChainLink& link);
 void enterIndex(ChainLink& link);
-void enterCall(ChainLink& link);
+// A call's: what its target's visit is asked.
+ExprIn enterCall(js_ast::Expr expr);
 // Finish steps: the rest, given the visited first operand.
 js_ast::Expr finishBinary(js_ast::Expr expr, js_ast::Expr left);
-js_ast::Expr finishDot(const ChainLink& link, js_ast::Expr target);
+js_ast::Expr finishDot(js_ast::Expr expr, AccessUse use, js_ast::Expr target);
 js_ast::Expr finishIndex(const ChainLink& link, js_ast::Expr target);
 js_ast::Expr finishCall(js_ast::Expr expr, js_ast::Expr target);
 js_ast::Expr finishTemplate(js_ast::Expr expr);
