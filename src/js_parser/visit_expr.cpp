@@ -572,7 +572,7 @@ VISIT_TEMPLATE
 }
 
 VISIT_TEMPLATE
-[[gnu::always_inline]] inline VISIT_PARSER::ExprIn VISIT_PARSER::enterCall(Expr expr) {
+[[gnu::always_inline]] inline typename VISIT_PARSER::ExprIn VISIT_PARSER::enterCall(Expr expr) {
   auto* e = expr.as<E::Call>();
   call_target = e->target.data.ptr();
   then_catch_chain.has_catch = then_catch_chain.next_target == expr.data.ptr() && then_catch_chain.has_catch;
