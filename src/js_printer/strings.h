@@ -10,6 +10,7 @@
 #endif
 
 #include "global/sanitizer.h"
+#include "js_lexer/scan_tables.h"
 #include "js_printer/buffer.h"
 
 namespace tolvik::js_printer {
@@ -49,19 +50,10 @@ inline uint8_t identBits(char c) { return kIdentByte[static_cast<unsigned char>(
 inline bool isIdentByte(char c) { return identBits(c) != 0; }
 
 #if defined(__SSE2__)
-// Bit i set when byte i of the sixteen at p is an ASCII identifier byte.
+// Bit i set when byte i of the sixteen at p is an ASCII identifier byte:
+// the lexer's own vector test.
 [[gnu::always_inline]] inline unsigned identByteMask16(const char* p) {
-  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  // x in [lo, hi] is one signed compare once x - lo - 128 maps the range to
-  // the bottom of the signed bytes.
-  auto in = [](__m128i x, char lo, char hi) {
-    return _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(hi - lo + 1 - 128)),
-                          _mm_add_epi8(x, _mm_set1_epi8(static_cast<char>(-128 - lo))));
-  };
-  const __m128i letter = in(_mm_or_si128(v, _mm_set1_epi8(0x20)), 'a', 'z');
-  const __m128i digit = in(v, '0', '9');
-  const __m128i sign = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('_')), _mm_cmpeq_epi8(v, _mm_set1_epi8('$')));
-  return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(letter, digit), sign)));
+  return js_lexer::scan::nameBits(reinterpret_cast<const unsigned char*>(p));
 }
 #endif
 
