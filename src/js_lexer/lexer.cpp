@@ -306,6 +306,7 @@ Status Lexer::scanToken() {
   uint32_t pos = end;
   // has_newline_before is set where a line break is seen: the flag takes no
   // register in the loop.
+  has_newline_before = pos == 0;
   if (pos >= n) [[unlikely]] return endOfInput();
 
   // Non-ASCII and the ASCII bytes that start no token go to `other`, where
@@ -530,9 +531,14 @@ Status Lexer::skipOtherAndScan() {
     const bool other = c >= 0x80 || (c == '/' && (c1 == '/' || c1 == '*')) ||
                        (c == '-' && c1 == '-' && pos + 2 < n && s[pos + 2] == '>' && newline);
     if (!other) {
+      // No blank, comment or "-->" comes next, so the token's own scan
+      // does not read the flag: scanToken clears it (pos is past the
+      // start), and it is put back after.
       end = pos;
-      has_newline_before = newline;
-      return scanToken();
+      if (!newline) return scanToken();
+      Status status = scanToken();
+      has_newline_before = true;
+      return status;
     }
     beginAt(s, n, pos, newline);
   }
