@@ -38,6 +38,48 @@ constexpr std::array<uint8_t, 256> kByteBeforeName = [] {
   return table;
 }();
 
+// What the printer needs of each binary operator in one record: the
+// operator with a space on each side, padded so that it is written with one
+// sixteen-byte store, and the levels its operands print at. The operators
+// with rules of their own (comma, "**", "??", "in") are marked and take the
+// general path.
+struct BinaryOp {
+  char spaced[16];
+  uint8_t len;
+  uint8_t level;
+  uint8_t left_level;
+  uint8_t right_level;
+  // Not a word: the end of the operator is remembered, so that "a + +b"
+  // and "a - -b" keep their space.
+  bool sets_prev_op;
+  bool special;
+  Code code;
+  // Thirty-two bytes: an entry's address is a shift of the code.
+  uint8_t unused[9];
+};
+static_assert(sizeof(BinaryOp) == 32);
+const std::array<BinaryOp, Op::code_count> kBinaryOps = [] {
+  std::array<BinaryOp, Op::code_count> ops{};
+  for (size_t i = 0; i < Op::code_count; i++) {
+    const Code code = static_cast<Code>(i);
+    if (!Op::isBinary(code) && !Op::isAssign(code)) continue;
+    const Op::Entry& entry = Op::Table[i];
+    BinaryOp& op = ops[i];
+    std::memset(op.spaced, ' ', sizeof op.spaced);
+    std::memcpy(op.spaced + 1, entry.text.data(), entry.text.size());
+    op.len = static_cast<uint8_t>(entry.text.size() + 2);
+    const int row = static_cast<int>(entry.level);
+    op.level = static_cast<uint8_t>(row);
+    op.left_level = static_cast<uint8_t>(code == Code::power || Op::isAssign(code) ? row : row - 1);
+    op.right_level =
+        static_cast<uint8_t>(code >= Code::add && code <= Code::bit_xor && code != Code::power ? row : row - 1);
+    op.sets_prev_op = !entry.is_keyword;
+    op.code = code;
+    op.special = code == Code::comma || code == Code::power || code == Code::nullish || code == Code::in;
+  }
+  return ops;
+}();
+
 std::u16string_view u16(UTF16 units) {
   return {reinterpret_cast<const char16_t*>(units.data()), units.size()};
 }
@@ -223,6 +265,7 @@ class Printer {
   [[gnu::noinline]] void printWordValue(std::string_view word);
   [[gnu::noinline]] void printUnary(const E::Unary* e, int level);
   [[gnu::noinline]] void printNumber(double value, int level);
+  [[gnu::noinline]] void printNumberInGeneral(double value, int level);
   void printImportIdentifier(const Expr& expr, const E::ImportIdentifier* e);
 
   // Property accesses, calls, tagged templates and binary operators hold
@@ -260,6 +303,8 @@ class Printer {
   [[gnu::always_inline]] inline void enterCall(const E::Call* e, int level, uint8_t flags, ChainLink& link);
   [[gnu::always_inline]] inline void enterTemplate(const E::Template* e, ChainLink& link);
   [[gnu::always_inline]] inline void finishBinary(const ChainLink& link);
+  // The operator between a binary expression's operands, spaced.
+  [[gnu::always_inline]] inline void printBinaryOp(const BinaryOp& op);
   [[gnu::always_inline]] inline void finishDot(const ChainLink& link);
   // ".name" after a member access's target (["name"] when it is no identifier).
   [[gnu::always_inline]] inline void printMemberName(std::string_view name);
@@ -1323,18 +1368,15 @@ void Printer::printUnary(const E::Unary* e, int level) {
 }
 
 void Printer::enterBinary(const E::Binary* e, int level, uint8_t flags, ChainLink& link) {
-  const Op::Entry& entry = Op::entry(e->op);
-  int row = lv(entry.level);
-  bool wrap = level >= row || (e->op == Code::in && (flags & kForbidIn));
+  const BinaryOp& op = kBinaryOps[static_cast<size_t>(e->op)];
+  bool wrap = level >= op.level || (e->op == Code::in && (flags & kForbidIn));
   if (!wrap && e->left.is<E::Object>() && (count() == stmt_start_ || count() == arrow_expr_start_)) wrap = true;
   if (wrap) {
     print('(');
     flags |= kForbidIn;
   }
-  int left_level = row - 1;
-  int right_level = row - 1;
-  if (e->op == Code::power || Op::isAssign(e->op)) left_level = row;
-  if (e->op >= Code::add && e->op <= Code::bit_xor && e->op != Code::power) right_level = row;
+  int left_level = op.left_level;
+  int right_level = op.right_level;
   if (e->op == Code::power) {
     if (const E::Unary* u = e->left.getIf<E::Unary>()) {
       if (u->op != Code::pre_decrement && u->op != Code::pre_increment && u->op != Code::post_decrement &&
@@ -1362,30 +1404,53 @@ void Printer::enterBinary(const E::Binary* e, int level, uint8_t flags, ChainLin
   }
 }
 
-void Printer::finishBinary(const ChainLink& link) {
-  const E::Binary* e = link.expr->as<E::Binary>();
-  const Op::Entry& entry = Op::entry(e->op);
-  if (e->op == Code::comma) {
+void Printer::printBinaryOp(const BinaryOp& op) {
+  if (op.code == Code::comma) {
     printSpaceBeforeIdentifier();
-    print(entry.text);
-    prev_op_ = e->op;
+    print(',');
+    prev_op_ = op.code;
     prev_op_end_ = count();
     print(' ');
-  } else if (w_.ensure(entry.text.size() + 2)) {
-    // " op ": after the space no name can join the operator.
-    w_.putUnchecked(' ');
-    w_.printUnchecked(entry.text);
-    if (!entry.is_keyword) {
-      prev_op_ = e->op;
-      prev_op_end_ = count();
-    }
-    w_.putUnchecked(' ');
+    return;
   }
+  // " op ": after the space no name can join the operator.
+  if (!w_.ensure(sizeof op.spaced)) return;
+  w_.printPadded<sizeof op.spaced>(op.spaced, op.len);
+  if (op.sets_prev_op) {
+    prev_op_ = op.code;
+    prev_op_end_ = count() - 1;
+  }
+}
+
+void Printer::finishBinary(const ChainLink& link) {
+  const E::Binary* e = link.expr->as<E::Binary>();
+  printBinaryOp(kBinaryOps[static_cast<size_t>(e->op)]);
   printOperand(e->right, link.right_level, link.flags | kForbidIn);
   if (link.wrap) print(')');
 }
 
 void Printer::printNumber(double value, int level) {
+  // Most numbers are whole and small. Below 2^32 the bit patterns of the
+  // doubles that are not negative (nor -0) are below that of 2^32, and those
+  // of NaN and the infinities are above it: one compare admits them all.
+  constexpr uint64_t kBitsOf2To32 = 0x41F0000000000000;
+  uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  // Like printIdentifier, the common case makes no call, so it needs no
+  // saved registers.
+  if (bits < kBitsOf2To32 && w_.room(kMaxIntegerText + 1)) {
+    const auto whole = static_cast<uint32_t>(static_cast<int64_t>(value));
+    if (static_cast<double>(whole) == value) {
+      if (needsSpaceBeforeIdentifier()) w_.putUnchecked(' ');
+      w_.advance(formatInteger(whole, w_.tail()));
+      prev_num_end_ = count();
+      return;
+    }
+  }
+  printNumberInGeneral(value, level);
+}
+
+void Printer::printNumberInGeneral(double value, int level) {
   if (std::isnan(value)) {
     printSpaceBeforeIdentifier();
     print("NaN");
@@ -1690,6 +1755,27 @@ void Printer::printLink(const Expr& e, Enter enter, Finish finish) {
 
 void Printer::printBinary(const Expr& e, int level, uint8_t flags) {
   if (chain_recursion_ >= kChainRecursion) return printChain(e, level, flags);
+  // An operator without rules of its own needs no link record: its levels
+  // come from the table and both operands print with "in" forbidden.
+  const E::Binary* b = e.as<E::Binary>();
+  const BinaryOp& op = kBinaryOps[static_cast<size_t>(b->op)];
+  if (!op.special) [[likely]] {
+    bool wrap = level >= op.level;
+    if (!wrap && b->left.is<E::Object>() && (count() == stmt_start_ || count() == arrow_expr_start_)) wrap = true;
+    if (wrap) print('(');
+    flags |= kForbidIn;
+    if (const E::Identifier* id = b->left.getIf<E::Identifier>()) {
+      printIdentifier(id->ref);
+    } else {
+      chain_recursion_++;
+      printExpr(b->left, op.left_level, flags);
+      chain_recursion_--;
+    }
+    printBinaryOp(op);
+    printOperand(b->right, op.right_level, flags);
+    if (wrap) print(')');
+    return;
+  }
   printLink<E::Binary>(
       e, [&](const E::Binary* b, ChainLink& link) { enterBinary(b, level, flags, link); },
       [&](const ChainLink& link) { finishBinary(link); });

@@ -167,6 +167,18 @@ TEST(Printer, PrecedenceAndParentheses) {
       {"double minus spaced", [](Builder& b) { return b.print({b.expr(b.un(C::minus, b.un(C::minus, b.id("x"))))}); }, "- -x;\n"},
       {"minus minus literal", [](Builder& b) { return b.print({b.expr(b.bin(C::subtract, b.id("x"), b.num(-1)))}); }, "x - -1;\n"},
       {"plus plus prefix", [](Builder& b) { return b.print({b.expr(b.un(C::plus, b.un(C::pre_increment, b.id("x"))))}); }, "+ ++x;\n"},
+      {"operators of every length", [](Builder& b) {
+         Expr shift = b.bin(C::unsigned_shift_right_assign, b.id("a"), b.bin(C::instanceof, b.id("b"), b.id("c")));
+         return b.print({b.expr(b.bin(C::comma, shift, b.bin(C::strict_not_equal, b.id("d"), b.id("e"))))});
+       }, "a >>>= b instanceof c , d !== e;\n"},
+      {"assignment groups to the right", [](Builder& b) {
+         return b.print({b.expr(b.bin(C::assign, b.id("a"), b.bin(C::assign, b.id("b"), b.id("c")))),
+                         b.expr(b.bin(C::assign, b.bin(C::assign, b.id("a"), b.id("b")), b.id("c")))});
+       }, "a = b = c;\n(a = b) = c;\n"},
+      {"operator then unary of the same sign", [](Builder& b) {
+         return b.print({b.expr(b.bin(C::add, b.id("a"), b.un(C::plus, b.id("b")))),
+                         b.expr(b.bin(C::instanceof, b.id("a"), b.un(C::plus, b.id("b"))))});
+       }, "a + +b;\na instanceof +b;\n"},
       {"typeof keyword", [](Builder& b) { return b.print({b.expr(b.un(C::typeof_, b.id("x")))}); }, "typeof x;\n"},
       {"postfix then greater", [](Builder& b) {
          return b.print({b.expr(b.bin(C::greater, b.un(C::post_decrement, b.id("x")), b.id("y")))});
@@ -244,6 +256,11 @@ TEST(Printer, Numbers) {
       {"specials", [](Builder& b) {
          return b.print({b.expr(b.arr({b.num(NAN), b.num(INFINITY), b.num(-INFINITY), b.num(-0.0)}))});
        }, "[NaN, Infinity, (-Infinity), -0];\n"},
+      {"whole numbers at digit and word boundaries", [](Builder& b) {
+         return b.print({b.expr(b.arr({b.num(0), b.num(9), b.num(10), b.num(99), b.num(100), b.num(4294967295.0),
+                                       b.num(4294967296.0), b.num(4294967295.5), b.num(9007199254740991.0)}))});
+       }, "[0, 9, 10, 99, 100, 4294967295, 4294967296, 4294967295.5, 9007199254740991];\n"},
+      {"whole number after a word", [](Builder& b) { return b.print({b.expr(b.un(C::typeof_, b.num(7)))}); }, "typeof 7;\n"},
       {"negative as member target", [](Builder& b) { return b.print({b.expr(b.dot(b.num(-1), "x"))}); }, "(-1).x;\n"},
       {"negative under not", [](Builder& b) { return b.print({b.expr(b.un(C::not_, b.num(-1)))}); }, "!-1;\n"},
       {"largest double", [](Builder& b) { return b.print({b.expr(b.num(1.7976931348623157e308))}); },
