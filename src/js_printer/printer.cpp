@@ -159,6 +159,12 @@ class Printer {
         source_(source.contents),
         strip_imports_(strip_imports),
         names_let_(tree.names_let) {
+    if (source.index < symbols.symbols_for_source.size()) {
+      std::span<Symbol> own = symbols.symbols_for_source[source.index];
+      own_symbols_ = own.data();
+      own_symbol_count_ = own.size();
+      own_source_ = source.index;
+    }
     if (!strip_imports && options.runtime_imports.__toModule)
       wrapped_ = WrappedImports::collect(tree.parts, tree.import_records, symbols);
   }
@@ -209,7 +215,23 @@ class Printer {
   }
   void printSpaceBeforeOperator(Code next);
   void maybePrintSpace();
-  [[gnu::always_inline]] void printSymbol(Ref ref) { print(renamer_.nameForSymbol(ref)); }
+  // The symbol a ref names, or null (see Renamer::tableSymbol). Nearly every
+  // ref names a symbol of the file itself: one compare of the source index
+  // and one of the inner index (which a slice's flag, the bit above it,
+  // puts out of range) find it, without the renamer's list of sources.
+  [[gnu::always_inline]] const Symbol* symbolOf(Ref ref) const {
+    const uint64_t word = ref.bits();
+    if ((static_cast<uint32_t>(word) & Ref::max_index) == own_source_) [[likely]] {
+      const uint64_t inner = word >> 30;
+      if (inner < own_symbol_count_) return own_symbols_ + inner;
+    }
+    return renamer_.tableSymbol(ref);
+  }
+  [[gnu::always_inline]] std::string_view nameOf(Ref ref) const {
+    const Symbol* symbol = symbolOf(ref);
+    return symbol != nullptr ? symbol->original_name : renamer_.nameForSymbol(ref);
+  }
+  [[gnu::always_inline]] void printSymbol(Ref ref) { print(nameOf(ref)); }
   // The names, keys and strings a statement prints are mostly slices of the
   // source after its location; comments between statements break the
   // stream that the other prefetches follow.
@@ -249,7 +271,36 @@ class Printer {
   void printInitializer(const Expr& e);
 
   // Expressions.
-  void printExpr(const Expr& e, int level, uint8_t flags);
+  // Dispatch only, through a table of one printer per kind: a call site
+  // reaches the kind's printer in one indirect call. The frequent kinds have
+  // printers of their own, so they pay for none of the register saves the
+  // rarer, larger cases need.
+  [[gnu::always_inline]] inline void printExpr(const Expr& e, int level, uint8_t flags);
+  using ExprPrinter = void (*)(Printer& p, const Expr& e, int level, uint8_t flags);
+  static const std::array<ExprPrinter, 256> kExprPrinters;
+  // The table's entries: each fetches ahead of the record it reads and
+  // hands the expression on (for most, a jump).
+  static void printIdentifierExpr(Printer& p, const Expr& e, int, uint8_t) {
+    prefetch::ahead(e.data.ptr());
+    const Ref ref = e.as<E::Identifier>()->ref;
+    p.printNameOf(p.symbolOf(ref), ref);
+  }
+  template <void (Printer::*Print)(const Expr&, int, uint8_t)>
+  static void printRecordExpr(Printer& p, const Expr& e, int level, uint8_t flags) {
+    prefetch::ahead(e.data.ptr());
+    (p.*Print)(e, level, flags);
+  }
+  static void printNumberExpr(Printer& p, const Expr& e, int level, uint8_t) {
+    prefetch::ahead(e.data.ptr());
+    p.printNumber(e.as<E::Number>()->value, level);
+  }
+  static void printThis(Printer& p, const Expr&, int, uint8_t) { p.printWordValue("this"); }
+  static void printNull(Printer& p, const Expr&, int, uint8_t) { p.printWordValue("null"); }
+  static void printUndefined(Printer& p, const Expr&, int, uint8_t) { p.printWordValue("undefined"); }
+  static void printBoolean(Printer& p, const Expr& e, int, uint8_t) {
+    p.printWordValue(e.boolean() ? std::string_view("true") : std::string_view("false"));
+  }
+  static void printOther(Printer& p, const Expr& e, int level, uint8_t flags) { p.printOtherExpr(e, level, flags); }
   // printExpr where a name is frequent: a name skips the dispatch.
   [[gnu::always_inline]] void printOperand(const Expr& e, int level, uint8_t flags) {
     if (const E::Identifier* id = e.getIf<E::Identifier>()) return printIdentifier(id->ref);
@@ -351,6 +402,10 @@ class Printer {
   const Symbol::Map& symbols_;
   Options options_;
   renamer::Renamer renamer_;
+  // The symbols of the file being printed (those of symbolOf's fast path).
+  const Symbol* own_symbols_ = nullptr;
+  uint64_t own_symbol_count_ = 0;
+  uint32_t own_source_ = 0;
   std::string_view source_;
   bool strip_imports_;
   bool names_let_;  // only then can a statement start with `let [`
@@ -367,6 +422,27 @@ class Printer {
   const void* call_target_ = nullptr;
   Stmt::Tag prev_stmt_tag_ = Stmt::Tag::s_empty;
 };
+
+constexpr std::array<Printer::ExprPrinter, 256> Printer::kExprPrinters = [] {
+  std::array<ExprPrinter, 256> printers{};
+  printers.fill(&Printer::printOther);
+  auto set = [&](Expr::Tag tag, ExprPrinter printer) { printers[static_cast<uint8_t>(tag)] = printer; };
+  set(Expr::Tag::e_identifier, &Printer::printIdentifierExpr);
+  set(Expr::Tag::e_dot, &Printer::printRecordExpr<&Printer::printDot>);
+  set(Expr::Tag::e_call, &Printer::printRecordExpr<&Printer::printCall>);
+  set(Expr::Tag::e_binary, &Printer::printRecordExpr<&Printer::printBinary>);
+  set(Expr::Tag::e_index, &Printer::printRecordExpr<&Printer::printIndex>);
+  set(Expr::Tag::e_number, &Printer::printNumberExpr);
+  set(Expr::Tag::e_this, &Printer::printThis);
+  set(Expr::Tag::e_null, &Printer::printNull);
+  set(Expr::Tag::e_undefined, &Printer::printUndefined);
+  set(Expr::Tag::e_boolean, &Printer::printBoolean);
+  return printers;
+}();
+
+void Printer::printExpr(const Expr& e, int level, uint8_t flags) {
+  kExprPrinters[static_cast<uint8_t>(e.tag())](*this, e, level, flags);
+}
 
 // ---------------------------------------------------------------------------
 // Token spacing, names, numbers.
@@ -413,7 +489,7 @@ bool Printer::startsWithLetIndex(Expr e) {
     switch (e.tag()) {
       case Expr::Tag::e_index: {
         Expr target = e.as<E::Index>()->target;
-        if (const E::Identifier* id = target.getIf<E::Identifier>()) return renamer_.nameForSymbol(id->ref) == "let";
+        if (const E::Identifier* id = target.getIf<E::Identifier>()) return nameOf(id->ref) == "let";
         e = target;
         break;
       }
@@ -685,7 +761,7 @@ void Printer::printImportItems(std::span<const ClauseItem> items, bool single_li
     }
     printClauseAlias(item.alias);
     if (item.name.ref) {
-      std::string_view name = renamer_.nameForSymbol(*item.name.ref);
+      std::string_view name = nameOf(*item.name.ref);
       if (name != item.alias) {
         print(" as ");
         print(name);
@@ -712,7 +788,7 @@ void Printer::printExportItems(std::span<const ClauseItem> items, bool single_li
       printIndent();
     }
     if (!item.name.ref) internalError("Invalid symbol ", item.alias, "\n");
-    std::string_view name = renamer_.nameForSymbol(*item.name.ref);
+    std::string_view name = nameOf(*item.name.ref);
     printSpaceBeforeIdentifier();
     print(name);
     if (name != item.alias) {
@@ -869,7 +945,7 @@ void Printer::printInlineRuntime(std::span<const Part> parts) {
   for (size_t i = 0; i < items.size(); i++) {
     if (i) print(", ");
     print(items[i]->alias);
-    std::string_view local = renamer_.nameForSymbol(*items[i]->name.ref);
+    std::string_view local = nameOf(*items[i]->name.ref);
     if (local != items[i]->alias) {
       print(": ");
       print(local);
@@ -1579,7 +1655,7 @@ void Printer::enterCall(const E::Call* e, int level, uint8_t flags, ChainLink& l
 // A name as the target prints at once: its symbol is looked up once, for
 // the eval test and for the name. Whether it went in "(0, ".
 bool Printer::printCallTargetName(const E::Call* e, Ref ref) {
-  const Symbol* symbol = renamer_.tableSymbol(ref);
+  const Symbol* symbol = symbolOf(ref);
   bool eval_wrap = symbol != nullptr && !e->is_direct_eval && isUnboundEval(*symbol);
   if (eval_wrap) print("(0, ");
   printNameOf(symbol, ref);
@@ -1834,43 +1910,10 @@ void Printer::printCall(const Expr& e, int level, uint8_t flags) {
       [&](const ChainLink& link) { finishCall(link); });
 }
 
-// Dispatch only: the frequent kinds jump straight to printers of their own,
-// so they pay for none of the register saves the rarer, larger cases need.
-void Printer::printExpr(const Expr& e, int level, uint8_t flags) {
-  level &= 0x3F;
-  switch (e.tag()) {
-    case Expr::Tag::e_identifier:
-      prefetch::ahead(e.data.ptr());
-      return printIdentifier(e.as<E::Identifier>()->ref);
-    case Expr::Tag::e_dot:
-      prefetch::ahead(e.data.ptr());
-      return printDot(e, level, flags);
-    case Expr::Tag::e_call:
-      prefetch::ahead(e.data.ptr());
-      return printCall(e, level, flags);
-    case Expr::Tag::e_binary:
-      prefetch::ahead(e.data.ptr());
-      return printBinary(e, level, flags);
-    case Expr::Tag::e_index:
-      prefetch::ahead(e.data.ptr());
-      return printIndex(e, level, flags);
-    case Expr::Tag::e_number:
-      prefetch::ahead(e.data.ptr());
-      return printNumber(e.as<E::Number>()->value, level);
-    case Expr::Tag::e_this: return printWordValue("this");
-    case Expr::Tag::e_null: return printWordValue("null");
-    case Expr::Tag::e_undefined: return printWordValue("undefined");
-    case Expr::Tag::e_boolean:
-      if (e.boolean()) return printWordValue("true");
-      return printWordValue("false");
-    default: return printOtherExpr(e, level, flags);
-  }
-}
-
 // The common case makes no call but a tail call, so it needs no saved
 // registers: a symbol of the table, room for a space and the name (which
 // the head of a for-of does not leave, see slowNextAppend).
-void Printer::printIdentifier(Ref ref) { printNameOf(renamer_.tableSymbol(ref), ref); }
+void Printer::printIdentifier(Ref ref) { printNameOf(symbolOf(ref), ref); }
 
 void Printer::printNameOf(const Symbol* symbol, Ref ref) {
   if (symbol == nullptr) return printIdentifierInGeneral(ref);
@@ -1892,7 +1935,7 @@ void Printer::printWordValue(std::string_view word) {
 }
 
 void Printer::printIdentifierInGeneral(Ref ref) {
-  std::string_view name = renamer_.nameForSymbol(ref);
+  std::string_view name = nameOf(ref);
   if (count() == for_of_init_start_ && name == "let") {
     print('(');
     printSpaceBeforeIdentifier();
@@ -2177,7 +2220,7 @@ void Printer::printBinding(const Binding& b) {
   if (b.tag() != Binding::Tag::b_identifier) return printBindingPattern(b);
   prefetch::ahead(b.data.ptr());
   Ref ref = b.as<B::Identifier>()->ref;
-  const Symbol* symbol = renamer_.tableSymbol(ref);
+  const Symbol* symbol = symbolOf(ref);
   if (symbol == nullptr) return printSymbolInGeneral(ref);
   // Symbols are made as they are declared, and a declaration prints its
   // name where the source has it: both come in print order.
@@ -2262,7 +2305,7 @@ void Printer::printBindingPattern(const Binding& b) {
                 printIdentifierUTF16(w_, u16(key->value));
               bool shorthand = false;
               if (const B::Identifier* id = p.value.getIf<B::Identifier>()) {
-                std::string_view name = renamer_.nameForSymbol(id->ref);
+                std::string_view name = nameOf(id->ref);
                 shorthand = !key_utf8.empty() ? name == key_utf8 : key->eql(name);
               }
               if (!shorthand) {
@@ -2390,7 +2433,7 @@ void Printer::printProperty(const G::Property& p) {
       }
     }
     if (plain) {
-      std::string_view name = renamer_.nameForSymbol(ref);
+      std::string_view name = nameOf(ref);
       bool same = key_utf16 != nullptr ? key_utf16->eql(name) : name == key_utf8;
       if (same) {
         if (p.initializer) printInitializer(*p.initializer);
