@@ -276,31 +276,34 @@ class Printer {
   // printers of their own, so they pay for none of the register saves the
   // rarer, larger cases need.
   [[gnu::always_inline]] inline void printExpr(const Expr& e, int level, uint8_t flags);
-  using ExprPrinter = void (*)(Printer& p, const Expr& e, int level, uint8_t flags);
+  using ExprPrinter = void (*)(Printer& p, const Expr& e, int level, unsigned flags);
   static const std::array<ExprPrinter, 256> kExprPrinters;
-  // The table's entries: each fetches ahead of the record it reads and
-  // hands the expression on (for most, a jump).
-  static void printIdentifierExpr(Printer& p, const Expr& e, int, uint8_t) {
+  // The table's entries: each fetches ahead of the record it reads (the
+  // member printers do that themselves, so that their entries are a jump).
+  static void printIdentifierExpr(Printer& p, const Expr& e, int, unsigned) {
     prefetch::ahead(e.data.ptr());
     const Ref ref = e.as<E::Identifier>()->ref;
     p.printNameOf(p.symbolOf(ref), ref);
   }
-  template <void (Printer::*Print)(const Expr&, int, uint8_t)>
-  static void printRecordExpr(Printer& p, const Expr& e, int level, uint8_t flags) {
-    prefetch::ahead(e.data.ptr());
+  template <void (Printer::*Print)(const Expr&, int, unsigned)>
+  static void printRecordExpr(Printer& p, const Expr& e, int level, unsigned flags) {
     (p.*Print)(e, level, flags);
   }
-  static void printNumberExpr(Printer& p, const Expr& e, int level, uint8_t) {
+  static void printUnaryExpr(Printer& p, const Expr& e, int level, unsigned) {
+    prefetch::ahead(e.data.ptr());
+    p.printUnary(e.as<E::Unary>(), level);
+  }
+  static void printNumberExpr(Printer& p, const Expr& e, int level, unsigned) {
     prefetch::ahead(e.data.ptr());
     p.printNumber(e.as<E::Number>()->value, level);
   }
-  static void printThis(Printer& p, const Expr&, int, uint8_t) { p.printWordValue("this"); }
-  static void printNull(Printer& p, const Expr&, int, uint8_t) { p.printWordValue("null"); }
-  static void printUndefined(Printer& p, const Expr&, int, uint8_t) { p.printWordValue("undefined"); }
-  static void printBoolean(Printer& p, const Expr& e, int, uint8_t) {
+  static void printThis(Printer& p, const Expr&, int, unsigned) { p.printWordValue("this"); }
+  static void printNull(Printer& p, const Expr&, int, unsigned) { p.printWordValue("null"); }
+  static void printUndefined(Printer& p, const Expr&, int, unsigned) { p.printWordValue("undefined"); }
+  static void printBoolean(Printer& p, const Expr& e, int, unsigned) {
     p.printWordValue(e.boolean() ? std::string_view("true") : std::string_view("false"));
   }
-  static void printOther(Printer& p, const Expr& e, int level, uint8_t flags) { p.printOtherExpr(e, level, flags); }
+  static void printOther(Printer& p, const Expr& e, int level, unsigned flags) { p.printOtherExpr(e, level, flags); }
   // printExpr where a name is frequent: a name skips the dispatch.
   [[gnu::always_inline]] void printOperand(const Expr& e, int level, uint8_t flags) {
     if (const E::Identifier* id = e.getIf<E::Identifier>()) return printIdentifier(id->ref);
@@ -308,6 +311,15 @@ class Printer {
   }
   // The kinds printExpr does not hand to a printer of their own.
   [[gnu::noinline]] void printOtherExpr(const Expr& e, int level, uint8_t flags);
+  // Printers of kinds frequent enough for a frame of their own.
+  [[gnu::noinline]] void printArray(const Expr& e, int level, unsigned flags);
+  [[gnu::noinline]] void printNew(const Expr& e, int level, unsigned flags);
+  [[gnu::noinline]] void printFunctionExpr(const Expr& e, int level, unsigned flags);
+  [[gnu::noinline]] void printArrow(const Expr& e, int level, unsigned flags);
+  [[gnu::noinline]] void printObject(const Expr& e, int level, unsigned flags);
+  [[gnu::noinline]] void printStringExpr(const Expr& e, int level, unsigned flags);
+  [[gnu::noinline]] void printConditional(const Expr& e, int level, unsigned flags);
+
   [[gnu::noinline]] void printIdentifier(Ref ref);
   // printIdentifier once the symbol is known (null for a ref outside the table).
   [[gnu::always_inline]] inline void printNameOf(const Symbol* symbol, Ref ref);
@@ -342,10 +354,10 @@ class Printer {
   [[gnu::noinline]] void printChain(const Expr& e, int level, uint8_t flags);
   // The printers printExpr hands each kind to: they recurse into the first
   // operand, until kChainRecursion links are on the stack.
-  [[gnu::noinline]] void printBinary(const Expr& e, int level, uint8_t flags);
-  [[gnu::noinline]] void printDot(const Expr& e, int level, uint8_t flags);
-  [[gnu::noinline]] void printIndex(const Expr& e, int level, uint8_t flags);
-  [[gnu::noinline]] void printCall(const Expr& e, int level, uint8_t flags);
+  [[gnu::noinline]] void printBinary(const Expr& e, int level, unsigned flags);
+  [[gnu::noinline]] void printDot(const Expr& e, int level, unsigned flags);
+  [[gnu::noinline]] void printIndex(const Expr& e, int level, unsigned flags);
+  [[gnu::noinline]] void printCall(const Expr& e, int level, unsigned flags);
   template <class Node, class Enter, class Finish>
   [[gnu::always_inline]] inline void printLink(const Expr& e, Enter enter, Finish finish);
   [[gnu::always_inline]] inline void enterBinary(const E::Binary* e, int level, uint8_t flags, ChainLink& link);
@@ -437,6 +449,14 @@ constexpr std::array<Printer::ExprPrinter, 256> Printer::kExprPrinters = [] {
   set(Expr::Tag::e_null, &Printer::printNull);
   set(Expr::Tag::e_undefined, &Printer::printUndefined);
   set(Expr::Tag::e_boolean, &Printer::printBoolean);
+  set(Expr::Tag::e_string, &Printer::printRecordExpr<&Printer::printStringExpr>);
+  set(Expr::Tag::e_unary, &Printer::printUnaryExpr);
+  set(Expr::Tag::e_if, &Printer::printRecordExpr<&Printer::printConditional>);
+  set(Expr::Tag::e_arrow, &Printer::printRecordExpr<&Printer::printArrow>);
+  set(Expr::Tag::e_function, &Printer::printRecordExpr<&Printer::printFunctionExpr>);
+  set(Expr::Tag::e_object, &Printer::printRecordExpr<&Printer::printObject>);
+  set(Expr::Tag::e_array, &Printer::printRecordExpr<&Printer::printArray>);
+  set(Expr::Tag::e_new, &Printer::printRecordExpr<&Printer::printNew>);
   return printers;
 }();
 
@@ -1829,7 +1849,8 @@ void Printer::printLink(const Expr& e, Enter enter, Finish finish) {
   finish(link);
 }
 
-void Printer::printBinary(const Expr& e, int level, uint8_t flags) {
+void Printer::printBinary(const Expr& e, int level, unsigned flags) {
+  prefetch::ahead(e.data.ptr());
   if (chain_recursion_ >= kChainRecursion) return printChain(e, level, flags);
   // An operator without rules of its own needs no link record: its levels
   // come from the table and both operands print with "in" forbidden.
@@ -1857,7 +1878,8 @@ void Printer::printBinary(const Expr& e, int level, uint8_t flags) {
       [&](const ChainLink& link) { finishBinary(link); });
 }
 
-void Printer::printDot(const Expr& e, int level, uint8_t flags) {
+void Printer::printDot(const Expr& e, int level, unsigned flags) {
+  prefetch::ahead(e.data.ptr());
   if (chain_recursion_ >= kChainRecursion) return printChain(e, level, flags);
   // Outside optional chains (the common case) there are no parentheses to
   // decide and the target is known to have a parent outside any chain.
@@ -1877,14 +1899,16 @@ void Printer::printDot(const Expr& e, int level, uint8_t flags) {
       [&](const ChainLink& link) { finishDot(link); });
 }
 
-void Printer::printIndex(const Expr& e, int level, uint8_t flags) {
+void Printer::printIndex(const Expr& e, int level, unsigned flags) {
+  prefetch::ahead(e.data.ptr());
   if (chain_recursion_ >= kChainRecursion) return printChain(e, level, flags);
   printLink<E::Index>(
       e, [&](const E::Index* x, ChainLink& link) { enterIndex(x, flags, link); },
       [&](const ChainLink& link) { finishIndex(link); });
 }
 
-void Printer::printCall(const Expr& e, int level, uint8_t flags) {
+void Printer::printCall(const Expr& e, int level, unsigned flags) {
+  prefetch::ahead(e.data.ptr());
   if (chain_recursion_ >= kChainRecursion) return printChain(e, level, flags);
   // Outside optional chains and without a purity comment (the common case)
   // the target is known to have a parent outside any chain.
@@ -1947,80 +1971,165 @@ void Printer::printIdentifierInGeneral(Ref ref) {
   }
 }
 
+void Printer::printArray(const Expr& e, int, unsigned) {
+  prefetch::ahead(e.data.ptr());
+  const E::Array* a = e.as<E::Array>();
+  print('[');
+  if (!a->items.empty()) {
+    prefetch::ahead(a->items.ptr);
+    bool single = a->is_single_line;
+    if (!single) indentMore();
+    for (size_t i = 0; i < a->items.size(); i++) {
+      if (i) print(single ? ", " : ",");
+      if (!single) {
+        print('\n');
+        printIndent();
+      }
+      printExpr(a->items[i], lv(Level::comma), 0);
+    }
+    if (a->items.last().isMissing()) print(',');
+    if (!single) {
+      indentLess();
+      print('\n');
+      printIndent();
+    }
+  }
+  print(']');
+}
+
+void Printer::printNew(const Expr& e, int level, unsigned) {
+  prefetch::ahead(e.data.ptr());
+  const E::New* n = e.as<E::New>();
+  bool pure = n->call_unwrappable_if_unused;
+  bool wrap = level >= lv(Level::call) || (pure && level >= lv(Level::postfix));
+  if (wrap) print('(');
+  if (pure) print("/* @__PURE__ */ ");
+  printSpaceBeforeIdentifier();
+  print("new ");
+  // An optional chain cannot be the target of new without parentheses.
+  printExpr(n->target, lv(Level::new_), kForbidCall | kHasNonOptionalChainParent);
+  if (!n->args.empty() || level >= lv(Level::postfix)) {
+    prefetch::ahead(n->args.ptr);
+    print('(');
+    for (size_t i = 0; i < n->args.size(); i++) {
+      if (i) print(", ");
+      printExpr(n->args[i], lv(Level::comma), 0);
+    }
+    print(')');
+  }
+  if (wrap) print(')');
+}
+
+void Printer::printFunctionExpr(const Expr& e, int, unsigned) {
+  prefetch::ahead(e.data.ptr());
+  const G::Fn& fn = e.as<E::Function>()->func;
+  bool wrap = count() == stmt_start_ || count() == export_default_start_;
+  if (wrap) print('(');
+  printSpaceBeforeIdentifier();
+  if (fn.flags.is_async) print("async ");
+  print("function");
+  if (fn.flags.is_generator) print("* ");
+  if (fn.name) {
+    if (!fn.name->ref) internalError("internal error: expected E.Function's name symbol to have a ref\n", "e_function", "\n");
+    maybePrintSpace();
+    printSymbol(*fn.name->ref);
+  }
+  printFnArgs(fn.args.slice(), fn.flags.has_rest_arg);
+  print(' ');
+  printFnBody(fn);
+  if (wrap) print(')');
+}
+
+void Printer::printArrow(const Expr& e, int level, unsigned) {
+  prefetch::ahead(e.data.ptr());
+  const E::Arrow* a = e.as<E::Arrow>();
+  bool wrap = level >= lv(Level::assign);
+  if (wrap) print('(');
+  if (a->is_async) {
+    printSpaceBeforeIdentifier();
+    print("async ");
+  }
+  printFnArgs(a->args.slice(), a->has_rest_arg);
+  print(" => ");
+  bool printed = false;
+  if (a->prefer_expr && a->body.stmts.size() == 1) {
+    if (const S::Return* r = a->body.stmts[0].getIf<S::Return>()) {
+      if (r->value) {
+        arrow_expr_start_ = count();
+        printExpr(*r->value, lv(Level::comma), 0);
+        printed = true;
+      }
+    }
+  }
+  if (!printed) printBlock(a->body.stmts.slice());
+  if (wrap) print(')');
+}
+
+void Printer::printObject(const Expr& e, int, unsigned) {
+  prefetch::ahead(e.data.ptr());
+  const E::Object* o = e.as<E::Object>();
+  bool wrap = count() == stmt_start_ || count() == arrow_expr_start_;
+  if (wrap) print('(');
+  print('{');
+  if (!o->properties.empty()) {
+    prefetch::ahead(o->properties.ptr);
+    bool single = o->is_single_line;
+    if (!single) indentMore();
+    for (size_t i = 0; i < o->properties.size(); i++) {
+      if (i) print(single ? ", " : ",");
+      if (!single) {
+        print('\n');
+        printIndent();
+      }
+      printProperty(o->properties[i]);
+    }
+    if (single) {
+      print(' ');
+    } else {
+      indentLess();
+      print('\n');
+      printIndent();
+    }
+  }
+  print('}');
+  if (wrap) print(')');
+}
+
+void Printer::printStringExpr(const Expr& e, int, unsigned) {
+  prefetch::ahead(e.data.ptr());
+  const String* s = e.as<String>();
+  if (s->prefer_template) {
+    print('`');
+    printStringContent(*s, '`');
+    print('`');
+  } else {
+    char q = bestQuoteCharForString(u16(s->value), true);
+    print(q);
+    printStringContent(*s, q);
+    print(q);
+  }
+}
+
+void Printer::printConditional(const Expr& e, int level, unsigned flags) {
+  prefetch::ahead(e.data.ptr());
+  const E::If* i = e.as<E::If>();
+  bool wrap = level >= lv(Level::conditional);
+  if (wrap) print('(');
+  printExpr(i->test_, lv(Level::conditional), flags | kForbidIn);
+  print(" ? ");
+  printExpr(i->yes, lv(Level::yield), 0);
+  print(" : ");
+  printExpr(i->no, lv(Level::yield), flags | kForbidIn);
+  if (wrap) print(')');
+}
+
 void Printer::printOtherExpr(const Expr& e, int level, uint8_t flags) {
   if ((kExprKindsWithRecord >> static_cast<unsigned>(e.tag())) & 1) prefetch::ahead(e.data.ptr());
   switch (e.tag()) {
-    case Expr::Tag::e_array: {
-      const E::Array* a = e.as<E::Array>();
-      print('[');
-      if (!a->items.empty()) {
-        prefetch::ahead(a->items.ptr);
-        bool single = a->is_single_line;
-        if (!single) indentMore();
-        for (size_t i = 0; i < a->items.size(); i++) {
-          if (i) print(single ? ", " : ",");
-          if (!single) {
-            print('\n');
-            printIndent();
-          }
-          printExpr(a->items[i], lv(Level::comma), 0);
-        }
-        if (a->items.last().isMissing()) print(',');
-        if (!single) {
-          indentLess();
-          print('\n');
-          printIndent();
-        }
-      }
-      print(']');
-      break;
-    }
-    case Expr::Tag::e_unary: printUnary(e.as<E::Unary>(), level); break;
     case Expr::Tag::e_super:
       printSpaceBeforeIdentifier();
       print("super");
       break;
-    case Expr::Tag::e_new: {
-      const E::New* n = e.as<E::New>();
-      bool pure = n->call_unwrappable_if_unused;
-      bool wrap = level >= lv(Level::call) || (pure && level >= lv(Level::postfix));
-      if (wrap) print('(');
-      if (pure) print("/* @__PURE__ */ ");
-      printSpaceBeforeIdentifier();
-      print("new ");
-      // An optional chain cannot be the target of new without parentheses.
-      printExpr(n->target, lv(Level::new_), kForbidCall | kHasNonOptionalChainParent);
-      if (!n->args.empty() || level >= lv(Level::postfix)) {
-        prefetch::ahead(n->args.ptr);
-        print('(');
-        for (size_t i = 0; i < n->args.size(); i++) {
-          if (i) print(", ");
-          printExpr(n->args[i], lv(Level::comma), 0);
-        }
-        print(')');
-      }
-      if (wrap) print(')');
-      break;
-    }
-    case Expr::Tag::e_function: {
-      const G::Fn& fn = e.as<E::Function>()->func;
-      bool wrap = count() == stmt_start_ || count() == export_default_start_;
-      if (wrap) print('(');
-      printSpaceBeforeIdentifier();
-      if (fn.flags.is_async) print("async ");
-      print("function");
-      if (fn.flags.is_generator) print("* ");
-      if (fn.name) {
-        if (!fn.name->ref) internalError("internal error: expected E.Function's name symbol to have a ref\n", "e_function", "\n");
-        maybePrintSpace();
-        printSymbol(*fn.name->ref);
-      }
-      printFnArgs(fn.args.slice(), fn.flags.has_rest_arg);
-      print(' ');
-      printFnBody(fn);
-      if (wrap) print(')');
-      break;
-    }
     case Expr::Tag::e_new_target:
       printSpaceBeforeIdentifier();
       print("new.target");
@@ -2029,83 +2138,16 @@ void Printer::printOtherExpr(const Expr& e, int level, uint8_t flags) {
       printSpaceBeforeIdentifier();
       print("import.meta");
       break;
-    case Expr::Tag::e_arrow: {
-      const E::Arrow* a = e.as<E::Arrow>();
-      bool wrap = level >= lv(Level::assign);
-      if (wrap) print('(');
-      if (a->is_async) {
-        printSpaceBeforeIdentifier();
-        print("async ");
-      }
-      printFnArgs(a->args.slice(), a->has_rest_arg);
-      print(" => ");
-      bool printed = false;
-      if (a->prefer_expr && a->body.stmts.size() == 1) {
-        if (const S::Return* r = a->body.stmts[0].getIf<S::Return>()) {
-          if (r->value) {
-            arrow_expr_start_ = count();
-            printExpr(*r->value, lv(Level::comma), 0);
-            printed = true;
-          }
-        }
-      }
-      if (!printed) printBlock(a->body.stmts.slice());
-      if (wrap) print(')');
-      break;
-    }
     case Expr::Tag::e_import_identifier: printImportIdentifier(e, e.as<E::ImportIdentifier>()); break;
     case Expr::Tag::e_big_int:
       printSpaceBeforeIdentifier();
       print(e.as<E::BigInt>()->value);
       print('n');
       break;
-    case Expr::Tag::e_object: {
-      const E::Object* o = e.as<E::Object>();
-      bool wrap = count() == stmt_start_ || count() == arrow_expr_start_;
-      if (wrap) print('(');
-      print('{');
-      if (!o->properties.empty()) {
-        prefetch::ahead(o->properties.ptr);
-        bool single = o->is_single_line;
-        if (!single) indentMore();
-        for (size_t i = 0; i < o->properties.size(); i++) {
-          if (i) print(single ? ", " : ",");
-          if (!single) {
-            print('\n');
-            printIndent();
-          }
-          printProperty(o->properties[i]);
-        }
-        if (single) {
-          print(' ');
-        } else {
-          indentLess();
-          print('\n');
-          printIndent();
-        }
-      }
-      print('}');
-      if (wrap) print(')');
-      break;
-    }
     case Expr::Tag::e_spread:
       print("...");
       printExpr(e.as<E::Spread>()->value, lv(Level::comma), 0);
       break;
-    case Expr::Tag::e_string: {
-      const String* s = e.as<String>();
-      if (s->prefer_template) {
-        print('`');
-        printStringContent(*s, '`');
-        print('`');
-      } else {
-        char q = bestQuoteCharForString(u16(s->value), true);
-        print(q);
-        printStringContent(*s, q);
-        print(q);
-      }
-      break;
-    }
     case Expr::Tag::e_template: printChain(e, level, flags); break;
     case Expr::Tag::e_reg_exp:
       if (count() > 0 && w_.lastByte() == '/') print(' ');
@@ -2132,18 +2174,6 @@ void Printer::printOtherExpr(const Expr& e, int level, uint8_t flags) {
         print(' ');
         printExpr(*y->value, lv(Level::yield), 0);
       }
-      if (wrap) print(')');
-      break;
-    }
-    case Expr::Tag::e_if: {
-      const E::If* i = e.as<E::If>();
-      bool wrap = level >= lv(Level::conditional);
-      if (wrap) print('(');
-      printExpr(i->test_, lv(Level::conditional), flags | kForbidIn);
-      print(" ? ");
-      printExpr(i->yes, lv(Level::yield), 0);
-      print(" : ");
-      printExpr(i->no, lv(Level::yield), flags | kForbidIn);
       if (wrap) print(')');
       break;
     }
