@@ -169,7 +169,10 @@ class Printer {
       wrapped_ = WrappedImports::collect(tree.parts, tree.import_records, symbols);
   }
 
-  void printStmt(const Stmt& stmt);
+  // Dispatch only, through a table of one printer per kind as for
+  // expressions; each kind's printer stores its tag as the previous one
+  // when it is done (a statement inside it still sees the one before).
+  [[gnu::noinline]] void printStmt(const Stmt& stmt);
   void printInlineRuntime(std::span<const Part> parts);
   Writer& writer() { return w_; }
   // The statement after the one printing now: the first records of its
@@ -248,6 +251,28 @@ class Printer {
   void printStringContent(const String& s, char quote);
 
   // Statements.
+  using StmtPrinter = void (*)(Printer& p, const Stmt& s);
+  static const std::array<StmtPrinter, 256> kStmtPrinters;
+  // Classes and exports may take a blank line before them.
+  static constexpr uint64_t kSpacedBefore = uint64_t{1} << static_cast<unsigned>(Stmt::Tag::s_class) |
+                                            uint64_t{1} << static_cast<unsigned>(Stmt::Tag::s_export_clause) |
+                                            uint64_t{1} << static_cast<unsigned>(Stmt::Tag::s_export_default) |
+                                            uint64_t{1} << static_cast<unsigned>(Stmt::Tag::s_export_from) |
+                                            uint64_t{1} << static_cast<unsigned>(Stmt::Tag::s_export_star);
+  [[gnu::noinline]] void printSpacedStmt(const Stmt& stmt);
+  // A kind's table entry: its printer, then its tag as the previous one.
+  template <Stmt::Tag Tag, void (Printer::*Print)(const Stmt&)>
+  static void printStmtOfKind(Printer& p, const Stmt& s) {
+    (p.*Print)(s);
+    p.prev_stmt_tag_ = Tag;
+  }
+  static void printOther(Printer& p, const Stmt& s) { p.printOtherStmt(s); }
+  [[gnu::always_inline]] inline void printExprStmt(const Stmt& stmt);
+  [[gnu::always_inline]] inline void printReturn(const Stmt& stmt);
+  [[gnu::always_inline]] inline void printLocal(const Stmt& stmt);
+  [[gnu::always_inline]] inline void printFunctionStmt(const Stmt& stmt);
+  [[gnu::always_inline]] inline void printIfStmt(const Stmt& stmt);
+  [[gnu::noinline]] void printOtherStmt(const Stmt& stmt);
   void printBlock(std::span<const Stmt> stmts);
   void printBody(const Stmt& body);
   // "while (test) body" and "with (value) body".
@@ -457,6 +482,18 @@ constexpr std::array<Printer::ExprPrinter, 256> Printer::kExprPrinters = [] {
   set(Expr::Tag::e_object, &Printer::printRecordExpr<&Printer::printObject>);
   set(Expr::Tag::e_array, &Printer::printRecordExpr<&Printer::printArray>);
   set(Expr::Tag::e_new, &Printer::printRecordExpr<&Printer::printNew>);
+  return printers;
+}();
+
+constexpr std::array<Printer::StmtPrinter, 256> Printer::kStmtPrinters = [] {
+  std::array<StmtPrinter, 256> printers{};
+  printers.fill(&Printer::printOther);
+  using T = Stmt::Tag;
+  printers[static_cast<uint8_t>(T::s_expr)] = &Printer::printStmtOfKind<T::s_expr, &Printer::printExprStmt>;
+  printers[static_cast<uint8_t>(T::s_return)] = &Printer::printStmtOfKind<T::s_return, &Printer::printReturn>;
+  printers[static_cast<uint8_t>(T::s_local)] = &Printer::printStmtOfKind<T::s_local, &Printer::printLocal>;
+  printers[static_cast<uint8_t>(T::s_function)] = &Printer::printStmtOfKind<T::s_function, &Printer::printFunctionStmt>;
+  printers[static_cast<uint8_t>(T::s_if)] = &Printer::printStmtOfKind<T::s_if, &Printer::printIfStmt>;
   return printers;
 }();
 
@@ -1050,22 +1087,82 @@ void Printer::printExportDefault(const S::ExportDefault* s) {
 }
 
 void Printer::printStmt(const Stmt& stmt) {
-  Stmt::Tag prev = prev_stmt_tag_;
-  Stmt::Tag tag = stmt.tag();
+  const Stmt::Tag tag = stmt.tag();
   if (tag != Stmt::Tag::s_empty) prefetch::ahead(stmt.data.ptr());
-  // Classes and exports may take a blank line before them: one bit test
-  // rules out the other kinds.
-  constexpr uint64_t kSpacedBefore = uint64_t{1} << static_cast<unsigned>(Stmt::Tag::s_class) |
-                                     uint64_t{1} << static_cast<unsigned>(Stmt::Tag::s_export_clause) |
-                                     uint64_t{1} << static_cast<unsigned>(Stmt::Tag::s_export_default) |
-                                     uint64_t{1} << static_cast<unsigned>(Stmt::Tag::s_export_from) |
-                                     uint64_t{1} << static_cast<unsigned>(Stmt::Tag::s_export_star);
-  if ((kSpacedBefore >> static_cast<unsigned>(tag)) & 1) [[unlikely]] {
+  // Classes and exports may take a blank line before them, and the
+  // statement after the imports one after it: one bit test and one compare
+  // rule both out, and the kind's printer is entered by a jump.
+  if (((kSpacedBefore >> static_cast<unsigned>(tag)) & 1) || prev_stmt_tag_ == Stmt::Tag::s_import) [[unlikely]]
+    return printSpacedStmt(stmt);
+  kStmtPrinters[static_cast<uint8_t>(tag)](*this, stmt);
+}
+
+void Printer::printSpacedStmt(const Stmt& stmt) {
+  const Stmt::Tag prev = prev_stmt_tag_;
+  const Stmt::Tag tag = stmt.tag();
+  if ((kSpacedBefore >> static_cast<unsigned>(tag)) & 1) {
     if (tag == Stmt::Tag::s_class && prev != Stmt::Tag::s_empty) print('\n');
     if (isExportTag(tag) && !isExportTag(prev) && prev != Stmt::Tag::s_export_equals && prev != Stmt::Tag::s_empty)
       print('\n');
   }
+  kStmtPrinters[static_cast<uint8_t>(tag)](*this, stmt);
+  if (prev == Stmt::Tag::s_import && tag != Stmt::Tag::s_import) print('\n');
+}
 
+void Printer::printExprStmt(const Stmt& stmt) {
+  printIndent();
+  stmt_start_ = count();
+  // A statement of one string would read back as a directive ("use
+  // strict" would change the meaning of the code after it).
+  Expr value = stmt.as<S::SExpr>()->value;
+  const String* str = value.getIf<String>();
+  bool wrap = (str != nullptr && !str->prefer_template && bestQuoteCharForString(u16(str->value), true) != '`') ||
+              (names_let_ && startsWithLetIndex(value));
+  if (wrap) print('(');
+  printExpr(value, lv(Level::lowest), 0);
+  if (wrap) print(')');
+  print(";\n");
+}
+
+void Printer::printReturn(const Stmt& stmt) {
+  const S::Return* r = stmt.as<S::Return>();
+  printIndentBeforeWord();
+  print("return");
+  if (r->value) {
+    print(' ');
+    printExpr(*r->value, lv(Level::lowest), 0);
+  }
+  print(";\n");
+}
+
+void Printer::printLocal(const Stmt& stmt) {
+  const S::Local* local = stmt.as<S::Local>();
+  printDeclStmt(local->is_export && !strip_imports_, local->kind, local->decls.slice());
+}
+
+void Printer::printFunctionStmt(const Stmt& stmt) {
+  const G::Fn& fn = stmt.as<S::Function>()->func;
+  printIndentBeforeWord();
+  if (fn.flags.is_export && !strip_imports_) print("export ");
+  if (fn.flags.is_async) print("async ");
+  print("function");
+  if (fn.flags.is_generator) print("* ");
+  if (!fn.name) internalError("Internal error: expected func to have a name\n", stmtText(stmt), "\n");
+  if (!fn.name->ref) internalError("Internal error: expected func to have a name ref\n", stmtText(stmt), "\n");
+  print(' ');
+  printSymbol(*fn.name->ref);
+  printFunc(fn);
+  print('\n');
+}
+
+void Printer::printIfStmt(const Stmt& stmt) {
+  printIndent();
+  printIf(stmt.as<S::If>());
+}
+
+// The kinds without a printer of their own.
+void Printer::printOtherStmt(const Stmt& stmt) {
+  const Stmt::Tag tag = stmt.tag();
   switch (tag) {
     case Stmt::Tag::s_block:
       printIndent();
@@ -1093,32 +1190,6 @@ void Printer::printStmt(const Stmt& stmt) {
       printIndent();
       print(";\n");
       break;
-    case Stmt::Tag::s_expr: {
-      printIndent();
-      stmt_start_ = count();
-      // A statement of one string would read back as a directive ("use
-      // strict" would change the meaning of the code after it).
-      Expr value = stmt.as<S::SExpr>()->value;
-      const String* str = value.getIf<String>();
-      bool wrap = (str != nullptr && !str->prefer_template && bestQuoteCharForString(u16(str->value), true) != '`') ||
-                  (names_let_ && startsWithLetIndex(value));
-      if (wrap) print('(');
-      printExpr(value, lv(Level::lowest), 0);
-      if (wrap) print(')');
-      print(";\n");
-      break;
-    }
-    case Stmt::Tag::s_return: {
-      const S::Return* r = stmt.as<S::Return>();
-      printIndentBeforeWord();
-      print("return");
-      if (r->value) {
-        print(' ');
-        printExpr(*r->value, lv(Level::lowest), 0);
-      }
-      print(";\n");
-      break;
-    }
     case Stmt::Tag::s_throw:
       printIndentBeforeWord();
       print("throw ");
@@ -1160,26 +1231,6 @@ void Printer::printStmt(const Stmt& stmt) {
     case Stmt::Tag::s_comment:
       printIndentedComment(stmt.as<S::Comment>()->text);
       break;
-    case Stmt::Tag::s_local: {
-      const S::Local* local = stmt.as<S::Local>();
-      printDeclStmt(local->is_export && !strip_imports_, local->kind, local->decls.slice());
-      break;
-    }
-    case Stmt::Tag::s_function: {
-      const G::Fn& fn = stmt.as<S::Function>()->func;
-      printIndentBeforeWord();
-      if (fn.flags.is_export && !strip_imports_) print("export ");
-      if (fn.flags.is_async) print("async ");
-      print("function");
-      if (fn.flags.is_generator) print("* ");
-      if (!fn.name) internalError("Internal error: expected func to have a name\n", stmtText(stmt), "\n");
-      if (!fn.name->ref) internalError("Internal error: expected func to have a name ref\n", stmtText(stmt), "\n");
-      print(' ');
-      printSymbol(*fn.name->ref);
-      printFunc(fn);
-      print('\n');
-      break;
-    }
     case Stmt::Tag::s_class: {
       const S::Class* cls = stmt.as<S::Class>();
       printIndentBeforeWord();
@@ -1190,10 +1241,6 @@ void Printer::printStmt(const Stmt& stmt) {
       print('\n');
       break;
     }
-    case Stmt::Tag::s_if:
-      printIndent();
-      printIf(stmt.as<S::If>());
-      break;
     case Stmt::Tag::s_for: {
       const S::For* f = stmt.as<S::For>();
       printIndentBeforeWord();
@@ -1375,7 +1422,6 @@ void Printer::printStmt(const Stmt& stmt) {
       internalError("Unexpected ", stmtText(stmt), "\n");
   }
 
-  if (prev == Stmt::Tag::s_import && tag != Stmt::Tag::s_import) print('\n');
   prev_stmt_tag_ = tag;
 }
 

@@ -309,6 +309,10 @@ TEST(Printer, StatementsAndBlankLines) {
          Stmt imp = Stmt::alloc(S::Import{.namespace_ref = b.ref("ns"), .default_name = LocRef{L, b.ref("a")}, .import_record_index = r}, L);
          return b.print({imp, b.local(K::k_const, b.bid("b"), b.num(1)), b.local(K::k_const, b.bid("c"), b.num(2))});
        }, "import a from \"./a.js\";\nconst b = 1;\n\nconst c = 2;\n"},
+      {"a class first in a block looks at the statement before the block", [](Builder& b) {
+         auto cls = [&](const char* name) { return Stmt::alloc(S::Class{.class_ = G::Class{.class_name = LocRef{L, b.ref(name)}}}, L); };
+         return b.print({b.block({cls("A")}), b.expr(b.id("x")), b.ifStmt(b.id("a"), b.block({cls("C")}))});
+       }, "{\n  class A {\n  }\n}\nx;\nif (a) {\n\n  class C {\n  }\n}\n"},
       {"exports grouped", [](Builder& b) {
          Stmt e1 = Stmt::alloc(S::ExportClause{.items = b.list({b.item("a", "a")}), .is_single_line = true}, L);
          Stmt e2 = Stmt::alloc(S::ExportClause{.items = b.list({b.item("b", "b")}), .is_single_line = true}, L);
