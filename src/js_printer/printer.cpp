@@ -2149,7 +2149,9 @@ void Printer::printStringExpr(const Expr& e, int, unsigned) {
     printStringContent(*s, '`');
     print('`');
   } else {
-    char q = bestQuoteCharForString(u16(s->value), true);
+    // A literal kept as its UTF-8 source text has no UTF-16 value, and an
+    // empty text takes double quotes.
+    char q = s->value.empty() ? '"' : bestQuoteCharForString(u16(s->value), true);
     print(q);
     printStringContent(*s, q);
     print(q);
