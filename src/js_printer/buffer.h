@@ -184,6 +184,8 @@ class Writer {
         copyOverlapping<uint32_t>(to, from, n);
       } else if (n <= 16) {
         copyOverlapping<uint64_t>(to, from, n);
+      } else if (n <= 32) {
+        copyOverlapping<Bytes16>(to, from, n);
       } else {
         std::memcpy(to, from, n);
       }
@@ -193,6 +195,9 @@ class Writer {
       *to = *from;
     }
   }
+  struct Bytes16 {
+    uint64_t low, high;
+  };
   // n bytes, sizeof(Word) <= n <= 2 * sizeof(Word): the first and the last
   // word, overlapping in the middle.
   template <class Word>

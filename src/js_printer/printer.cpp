@@ -381,6 +381,7 @@ class Printer {
   // operand, until kChainRecursion links are on the stack.
   [[gnu::noinline]] void printBinary(const Expr& e, int level, unsigned flags);
   [[gnu::noinline]] void printDot(const Expr& e, int level, unsigned flags);
+  [[gnu::noinline]] void printDotInGeneral(const Expr& e, int level, unsigned flags);
   [[gnu::noinline]] void printIndex(const Expr& e, int level, unsigned flags);
   [[gnu::noinline]] void printCall(const Expr& e, int level, unsigned flags);
   template <class Node, class Enter, class Finish>
@@ -1924,8 +1925,34 @@ void Printer::printBinary(const Expr& e, int level, unsigned flags) {
       [&](const ChainLink& link) { finishBinary(link); });
 }
 
+// A member of a name or of this outside optional chains (a.b, this.b), the
+// most frequent accesses, prints here without a call and so without a
+// frame: both texts short enough to copy inline, the member a plain ASCII
+// identifier, room for them. After a word no number's digits can take the
+// "." as a fraction.
 void Printer::printDot(const Expr& e, int level, unsigned flags) {
-  prefetch::ahead(e.data.ptr());
+  const E::Dot* dot = e.as<E::Dot>();
+  prefetch::ahead(dot);
+  if (!dot->optional_chain) [[likely]] {
+    std::string_view target;
+    if (const E::Identifier* id = dot->target.getIf<E::Identifier>()) {
+      if (const Symbol* symbol = symbolOf(id->ref)) target = symbol->original_name;
+    } else if (dot->target.tag() == Expr::Tag::e_this) {
+      target = "this";
+    }
+    const std::string_view member = dot->name;
+    prefetch::ahead(member.data());
+    if (!target.empty() && target.size() <= 32 && w_.room(target.size() + member.size() + 2) &&
+        isShortASCIIIdentifier(member)) {
+      if (needsSpaceBeforeIdentifier()) w_.putUnchecked(' ');
+      w_.printUnchecked(target);
+      return w_.printUnchecked('.', member);
+    }
+  }
+  printDotInGeneral(e, level, flags);
+}
+
+void Printer::printDotInGeneral(const Expr& e, int level, unsigned flags) {
   if (chain_recursion_ >= kChainRecursion) return printChain(e, level, flags);
   // Outside optional chains (the common case) there are no parentheses to
   // decide and the target is known to have a parent outside any chain.

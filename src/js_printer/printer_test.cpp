@@ -223,6 +223,18 @@ TEST(Printer, CallsNewAndOptionalChains) {
       {"optional index", [](Builder& b) { return b.print({b.expr(b.index(b.id("a"), b.num(0), OptionalChain::start))}); }, "a?.[0];\n"},
       {"optional call", [](Builder& b) { return b.print({b.expr(b.call(b.id("f"), {b.id("x")}, OptionalChain::start))}); }, "f?.(x);\n"},
       {"number member", [](Builder& b) { return b.print({b.expr(b.call(b.dot(b.num(1), "toString")))}); }, "1 .toString();\n"},
+      {"members at the lengths of the inline copies", [](Builder& b) {
+         auto member = [&](size_t n) { return b.dot(b.id("a"), std::string(n, 'm')); };
+         return b.print({b.expr(b.arr({member(1), member(15), member(16), member(17), member(31), member(32), member(33),
+                                       b.dot(b.id(std::string(32, 't')), "x"), b.dot(b.id(std::string(33, 'u')), "x"),
+                                       b.dot(Expr::init(Expr::Tag::e_this, L), "x"), b.dot(b.id("a"), "$_9z"),
+                                       b.dot(b.id("a"), "caf\xc3\xa9"), b.dot(b.id("a"), "9a")}))});
+       }, "[a.m, a." + std::string(15, 'm') + ", a." + std::string(16, 'm') + ", a." + std::string(17, 'm') + ", a." +
+              std::string(31, 'm') + ", a." + std::string(32, 'm') + ", a." + std::string(33, 'm') + ", " +
+              std::string(32, 't') + ".x, " + std::string(33, 'u') + ".x, this.x, a.$_9z, a[\"caf\xc3\xa9\"], a[\"9a\"]];\n"},
+      {"member of a name after a word", [](Builder& b) {
+         return b.print({b.expr(b.un(C::typeof_, b.dot(b.id("a"), "b"))), b.expr(b.un(C::typeof_, b.dot(Expr::init(Expr::Tag::e_this, L), "b")))});
+       }, "typeof a.b;\ntypeof this.b;\n"},
       {"non-identifier member", [](Builder& b) { return b.print({b.expr(b.dot(b.id("a"), "b-c", OptionalChain::start))}); }, "a?.[\"b-c\"];\n"},
       {"indirect eval", [](Builder& b) { return b.print({b.expr(b.call(b.unbound("eval"), {b.id("x")}))}); }, "(0, eval)(x);\n"},
       {"direct eval", [](Builder& b) {
