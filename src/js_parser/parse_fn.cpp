@@ -125,8 +125,12 @@ Result<G::Fn> NewParser<TS, JSX, SCAN>::parseFn(std::optional<LocRef> name, Func
 
   // declareSymbol's path for a new name, with one lookup instead of two
   // ("arguments" is no reserved word, so there is nothing to report).
-  if (auto entry = current_scope->members.getOrPut(allocator, "arguments"); !entry.found_existing) {
-    ast::Ref ref = newSymbol(SymbolKind::arguments, "arguments");
+  // The name's hash is the same in every function: it is made once.
+  static const uint64_t arguments_hash = js_ast::nameHash("arguments");
+  if (auto entry = current_scope->members.getOrPutHashed(allocator, "arguments", arguments_hash);
+      !entry.found_existing) {
+    noteSymbolName("arguments", arguments_hash);
+    ast::Ref ref = addSymbol(SymbolKind::arguments, "arguments");
     *entry.value = js_ast::Member{ref, fn.open_parens_loc};
     symbols[ref.innerIndex()].must_not_be_renamed = true;
     fn.arguments_ref = ref;
