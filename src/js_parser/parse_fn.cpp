@@ -235,11 +235,11 @@ Result<Expr> NewParser<TS, JSX, SCAN>::parseFnExpr(Loc loc, bool is_async, Range
 
 template <bool TS, bool JSX, bool SCAN>
 Result<List<Expr>> NewParser<TS, JSX, SCAN>::parseCallArgs() {
-  auto parseArg = [&]() -> Result<Expr> {
+  auto parseArg = [&]() __attribute__((always_inline)) -> Result<Expr> {
     Loc loc = tokenLoc();
-    if (lexer.token != tk::dot_dot_dot) return parseExpr(Level::comma);
+    if (lexer.token != tk::dot_dot_dot) return parseOperand(Level::comma);
     TOLVIK_TRY(lexer.next());
-    auto value = parseExpr(Level::comma);
+    auto value = parseOperand(Level::comma);
     TOLVIK_TRY(value);
     return e(E::Spread{*value}, loc);
   };
