@@ -258,7 +258,6 @@ struct Lexer {
   // The slow ends of scanToken, kept out of it so that it calls nothing but
   // in tail position.
   [[gnu::noinline]] Status endOfInput();
-  [[gnu::noinline]] Status scanOtherAt(uint32_t pos);
   Status scanHashToken();
   // A name at pos of the n bytes at s (the source).
   [[gnu::noinline]] Status scanIdentifierAt(uint32_t pos, const unsigned char* s, uint32_t n);
@@ -293,8 +292,9 @@ struct Lexer {
   // beginAt() has loaded the fields: true when one was skipped and scanning
   // goes on; else the token or error is in place and status says which.
   [[gnu::noinline]] bool skipOther(Status& status);
-  // Skips a run of those, then scans the token after it.
-  [[gnu::noinline]] Status skipOtherAndScan();
+  // Skips a run of those and blanks from pos (has_newline_before holds for
+  // pos), then scans the token after it.
+  [[gnu::noinline]] Status skipOtherAndScan(uint32_t pos);
   // The token at `end`, and has_newline_before for it (true at the start of
   // the input).
   [[gnu::noinline]] Status scanToken();

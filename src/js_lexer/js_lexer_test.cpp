@@ -139,6 +139,16 @@ TEST(JsLexer, WhitespaceLineBreaksAndComments) {
       {"a // x\xE2\x80\xA8" "b", "a | b"},
       {"x\n--> html comment\ny", "x | y"},
       {"x --> y", "x -- > y"},
+      // Runs of comments, and what may follow one: another comment, a line
+      // separator, "-->" (a comment only after a line break, which the
+      // start of the input and a break inside a comment count as), the end.
+      {"a /**/ /* b */ // c\n /* d\n */ e", "a | e"},
+      {"a /* x */\xE2\x80\xA8" "b", "a | b"},
+      {"a /* x\n */ --> c\nb", "a | b"},
+      {"a /* x */ --> b", "a -- > b"},
+      {"/* x */ --> c\nb", "b"},
+      {"a //", "a"},
+      {"a /* x */", "a"},
       {"a\xE2\x80\x8C" "b\xE2\x80\x8D", "a\xE2\x80\x8C" "b\xE2\x80\x8D"},
   };
   for (const Case& c : cases) EXPECT_EQ(tokenTexts(c.src), c.tokens) << c.src;
@@ -646,6 +656,17 @@ TEST(JsLexer, KeptComments) {
   auto kept = lx2.takeKeptComments();
   ASSERT_EQ(kept.size(), 2u);
   EXPECT_EQ(kept[1].text, "// b");
+
+  // Legal comments among plain ones in one run.
+  Harness mixed("a /* p */ /*! b */ // q\n//! d\n/* r */ x");
+  Lexer lx3 = mixed.start();
+  while (lx3.next().ok() && lx3.token != T::end_of_file) {
+  }
+  auto legal = lx3.takeKeptComments();
+  ASSERT_EQ(legal.size(), 2u);
+  EXPECT_EQ(legal[0].text, "/*! b */");
+  EXPECT_EQ(legal[1].text, "//! d");
+  EXPECT_EQ(legal[1].loc.start, 24);
 }
 
 TEST(JsLexer, JSONMode) {

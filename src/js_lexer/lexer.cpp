@@ -279,13 +279,6 @@ Status Lexer::endOfInput() {
   return finishToken(T::end_of_file, n, n);
 }
 
-Status Lexer::scanOtherAt(uint32_t pos) {
-  const std::string_view text = contents();
-  beginAt(reinterpret_cast<const unsigned char*>(text.data()), static_cast<uint32_t>(text.size()), pos,
-          has_newline_before);
-  return skipOtherAndScan();
-}
-
 // The hot cases (whitespace, identifiers, keywords, punctuators, small
 // integers) work on locals and write the token's fields once at the end; the
 // others first load the fields (beginAt) and hand over, by a tail call, to the
@@ -310,7 +303,7 @@ Status Lexer::scanToken() {
   if (pos >= n) [[unlikely]] return endOfInput();
 
   // Non-ASCII and the ASCII bytes that start no token go to `other`, where
-  // scanOtherAt decodes them.
+  // skipOtherAndScan decodes them.
   static const void* const dispatch[256] = {
       // 0x00-0x0F: tab, LF, VT, FF and CR among the controls
       LABELS_8(other), &&other, &&blank, &&line_break, &&blank, &&blank, &&line_break, &&other, &&other,
@@ -387,10 +380,7 @@ hash:
 
 slash: {
   const unsigned char c1 = byte(pos + 1);
-  if (c1 == '/' || c1 == '*') {
-    beginAtASCII(pos, '/');
-    return skipOtherAndScan();
-  }
+  if (c1 == '/' || c1 == '*') return skipOtherAndScan(pos);
   if (c1 == '=') return finishToken(T::slash_equals, pos, pos + 2);
   return finishToken(T::slash, pos, pos + 1);
 }
@@ -398,10 +388,7 @@ slash: {
 minus: {
   const unsigned char c1 = byte(pos + 1);
   if (c1 == '-') {
-    if (byte(pos + 2) == '>' && has_newline_before) {
-      beginAtASCII(pos, '-');
-      return skipOtherAndScan();
-    }
+    if (byte(pos + 2) == '>' && has_newline_before) return skipOtherAndScan(pos);
     return finishToken(T::minus_minus, pos, pos + 2);
   }
   if (c1 == '=') return finishToken(T::minus_equals, pos, pos + 2);
@@ -504,23 +491,45 @@ tilde: return finishToken(T::tilde, pos, pos + 1);
 at: return finishToken(T::at, pos, pos + 1);
 
 other:
-  return scanOtherAt(pos);
+  return skipOtherAndScan(pos);
 }
 
 #undef LABELS_16
 #undef LABELS_8
 
-Status Lexer::skipOtherAndScan() {
+Status Lexer::skipOtherAndScan(uint32_t pos) {
+  const std::string_view text = contents();
+  const auto* const s = reinterpret_cast<const unsigned char*>(text.data());
+  const uint32_t n = static_cast<uint32_t>(text.size());
+  bool newline = has_newline_before;
+  // One loop for a whole run of comments and blanks, so that it nests no
+  // calls however long it is.
   for (;;) {
-    Status status = Error::None;
-    if (!skipOther(status)) return status;
-    // Skip the blanks after it here, and loop while another comment or blank
-    // follows, so a long run of comments does not nest calls.
-    const std::string_view text = contents();
-    const auto* const s = reinterpret_cast<const unsigned char*>(text.data());
-    const uint32_t n = static_cast<uint32_t>(text.size());
-    bool newline = has_newline_before;
-    uint32_t pos = end;
+    // A comment that is neither kept nor refused (no "!" after its opening,
+    // not JSON) is skipped right here; the rest go through skipOther with the
+    // fields loaded.
+    uint32_t after = 0;
+    if (s[pos] == '/' && !keep_all_comments && !json_options.is_json && byteAt(text, pos + 2) != '!') {
+      if (s[pos + 1] == '/') {
+        after = scan::findLineEnd(s, pos + 2, n);
+      } else {
+        bool line_break = newline;  // already known: the scan need not look
+        const uint32_t star = scan::findBlockCommentEnd(s, pos + 2, n, line_break);
+        if (star < n) {
+          after = star + 2;
+          newline = line_break;
+        }
+      }
+    }
+    if (after != 0) {
+      pos = after;
+    } else {
+      beginAt(s, n, pos, newline);
+      Status status = Error::None;
+      if (!skipOther(status)) return status;
+      pos = end;
+      newline = has_newline_before;
+    }
     for (;;) {
       pos = scan::skipWhitespace(s, pos, n, newline);
       if (pos >= n || (s[pos] != 0x0B && s[pos] != 0x0C)) break;
@@ -540,7 +549,6 @@ Status Lexer::skipOtherAndScan() {
       has_newline_before = true;
       return status;
     }
-    beginAt(s, n, pos, newline);
   }
 }
 
