@@ -216,8 +216,20 @@ VISIT_TEMPLATE
 Stmt VISIT_PARSER::visitSingleStmt(Stmt stmt) {
   bool has_if_scope = stmt.tag() == STag::s_function && stmt.as<S::Function>()->func.flags.has_if_scope;
   if (has_if_scope) pushScopeForVisitPass(Scope::Kind::block, stmt.loc);
-  auto list = List<Stmt>::one(allocator, stmt);
-  visitStmts(list);
+  List<Stmt> list;
+  if (is_control_flow_dead) {
+    list = List<Stmt>::one(allocator, stmt);
+    visitStmts(list);
+  } else {
+    // What visitStmts does with a list of this one statement, without
+    // making the list: live code drops no statement, and a hoisted function
+    // or an `export =` has no other statement to go before or after.
+    const size_t base = kept_stmts.size();
+    visitAndAppendStmt(kept_stmts, stmt);
+    list = List<Stmt>::initCapacity(allocator, kept_stmts.size() - base);
+    for (const Stmt* it = kept_stmts.begin() + base; it != kept_stmts.end(); ++it) list.ptr[list.len++] = *it;
+    kept_stmts.truncate(base);
+  }
   if (has_if_scope) popScope();
 
   if (list.empty()) return Stmt::empty(stmt.loc);
