@@ -349,7 +349,10 @@ bool isDotDefineMatch(js_ast::Expr expr, std::span<const std::string_view> parts
 // `module.require` to rewrite.
 bool mayRewritePropertyAccess(js_ast::Expr target, bool is_call_target) const {
   if (target.tag() != js_ast::Expr::Tag::e_identifier) return false;
-  if (!import_items_for_namespace.empty() || (is_call_target && module_ref && env_require_ref)) return true;
+  if (!import_items_for_namespace.empty()) return true;
+  // `module.require(...)`: only a call on the module symbol itself.
+  if (is_call_target && module_ref && env_require_ref && target.as<js_ast::E::Identifier>()->ref.eql(*module_ref))
+    return true;
   if constexpr (typescript) return !known_enum_values.empty();
   return false;
 }
