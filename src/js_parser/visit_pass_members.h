@@ -150,7 +150,12 @@ void clearSymbolNameFilter(size_t source_size) {
 }
 void addToSymbolNameFilter(std::string_view name) {
   if (symbol_name_filter.empty()) return;
-  const uint64_t hash = NameBindings::hashOf(name);
+  addHashToSymbolNameFilter(NameBindings::hashOf(name));
+}
+// addToSymbolNameFilter with the name's hash known (a declaration hashes the
+// name once for the filter and its scope).
+void addHashToSymbolNameFilter(uint64_t hash) {
+  if (symbol_name_filter.empty()) return;
   for (uint32_t bit : {static_cast<uint32_t>(hash), static_cast<uint32_t>(hash >> 32)}) {
     bit &= symbol_name_filter_mask;
     symbol_name_filter[bit / 64] |= uint64_t{1} << (bit % 64);
@@ -165,8 +170,9 @@ bool mayBeSymbolName(std::string_view name) const {
   }
   return true;
 }
-void noteSymbolName(std::string_view name) {
-  addToSymbolNameFilter(name);
+void noteSymbolName(std::string_view name) { noteSymbolName(name, NameBindings::hashOf(name)); }
+void noteSymbolName(std::string_view name, uint64_t hash) {
+  addHashToSymbolNameFilter(hash);
   if (!name.empty() && static_cast<unsigned char>(name.back() - '0') <= 9) {
     std::string_view base = withoutNumberSuffix(name);
     if (base.size() != name.size()) addToSymbolNameFilter(base);
