@@ -415,6 +415,9 @@ class NewParser {
   // ---- TypeScript ----
   Status skipTypeScriptType(Level level);
   Status skipTypeScriptTypeWithOpts(Level level, bool is_return_type);
+  Status skipTypeScriptTypeFull(Level level, bool is_return_type);
+  Status skipTypeScriptTypeAfterName(Level level, bool check_type_args);
+  Status skipTypeScriptTypeSuffix(Level level);
   Status skipTypescriptReturnType();
   Status skipTypeScriptTypeParameters();
   Result<bool> skipTypeScriptTypeArguments();
