@@ -261,7 +261,7 @@ Result<std::optional<G::Property>> NewParser<TS, JSX, SCAN>::parseProperty(G::Pr
       }
       bool old_allow_in = allow_in;
       allow_in = true;
-      auto value = parseExpr(Level::comma);
+      auto value = parseOperand(Level::comma);
       allow_in = old_allow_in;
       TOLVIK_TRY(value);
       key = *value;

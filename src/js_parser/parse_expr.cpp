@@ -125,6 +125,14 @@ bool endsSuffix(tk::T t, Level level) {
   return static_cast<uint8_t>(level) >= suffix_exits<TS>[tk::num(t)];
 }
 
+// The same for the operand a name begins: an arrow makes it a function.
+template <bool TS>
+constexpr std::array<uint8_t, 256> makeNameOperandExits() {
+  std::array<uint8_t, 256> exits = suffix_exits<TS>;
+  exits[tk::num(tk::arrow)] = never;
+  return exits;
+}
+
 // With the u or v flag a regular expression reads \u{...} as a code point,
 // which may not pass U+10FFFF. Returns the offset of such an escape.
 std::optional<size_t> invalidUnicodeEscapeInRegExp(std::string_view literal) {
@@ -150,6 +158,9 @@ std::optional<size_t> invalidUnicodeEscapeInRegExp(std::string_view literal) {
 }
 
 }  // namespace
+
+constinit const std::array<uint8_t, 256> name_operand_exits_js = makeNameOperandExits<false>();
+constinit const std::array<uint8_t, 256> name_operand_exits_ts = makeNameOperandExits<true>();
 
 // Inlined into parseExprCommon, where most operands start.
 template <bool TS, bool JSX, bool SCAN>
@@ -371,7 +382,7 @@ Result<Expr> NewParser<TS, JSX, SCAN>::_parseSuffix(Expr left, Level level, Pend
         TOLVIK_TRY(lexer.next());
         bool old_allow_in = allow_in;
         allow_in = true;
-        auto index = parseExpr(Level::lowest);
+        auto index = parseOperand(Level::lowest);
         allow_in = old_allow_in;
         TOLVIK_TRY(index);
         TOLVIK_TRY(lexer.expect(tk::close_bracket));
@@ -407,11 +418,11 @@ Result<Expr> NewParser<TS, JSX, SCAN>::_parseSuffix(Expr left, Level level, Pend
         }
         bool old_allow_in = allow_in;
         allow_in = true;
-        auto yes = parseExpr(Level::comma);
+        auto yes = parseOperand(Level::comma);
         allow_in = old_allow_in;
         TOLVIK_TRY(yes);
         TOLVIK_TRY(lexer.expect(tk::colon));
-        auto no = parseExpr(Level::comma);
+        auto no = parseOperand(Level::comma);
         TOLVIK_TRY(no);
         left = e(E::If{left, *yes, *no}, loc);
         in_chain = false;
@@ -636,7 +647,7 @@ Result<Expr> NewParser<TS, JSX, SCAN>::_parsePrefix(Level level, PendingExprErro
                   : t == tk::kw_void   ? OpCode::void_
                                        : OpCode::delete_;
       TOLVIK_TRY(lexer.next());
-      auto value = parseExpr(Level::prefix);
+      auto value = parseOperand(Level::prefix);
       TOLVIK_TRY(value);
       if (lexer.token == tk::star_star) {
         lexer.unexpected();

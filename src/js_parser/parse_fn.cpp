@@ -289,7 +289,7 @@ Result<List<E::TemplatePart>> NewParser<TS, JSX, SCAN>::parseTemplateParts(bool 
   allow_in = true;
   Status st = lexer.next();
   while (st.ok()) {
-    auto value = parseExpr(Level::lowest);
+    auto value = parseOperand(Level::lowest);
     if (!value.ok()) {
       st = value.error();
       break;

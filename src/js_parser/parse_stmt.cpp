@@ -127,7 +127,7 @@ Result<Stmt> NewParser<TS, JSX, SCAN>::parseStmt(const ParseStatementOptions& op
     case tk::num(tk::kw_if): {
       TOLVIK_TRY(lexer.next());
       TOLVIK_TRY(lexer.expect(tk::open_paren));
-      auto test = parseExpr(Level::lowest);
+      auto test = parseOperand(Level::lowest);
       TOLVIK_TRY(test);
       TOLVIK_TRY(lexer.expect(tk::close_paren));
       ParseStatementOptions branch;
@@ -162,7 +162,7 @@ Result<Stmt> NewParser<TS, JSX, SCAN>::parseStmt(const ParseStatementOptions& op
     case tk::num(tk::kw_while): {
       TOLVIK_TRY(lexer.next());
       TOLVIK_TRY(lexer.expect(tk::open_paren));
-      auto test = parseExpr(Level::lowest);
+      auto test = parseOperand(Level::lowest);
       TOLVIK_TRY(test);
       TOLVIK_TRY(lexer.expect(tk::close_paren));
       auto body = parseStmt(ParseStatementOptions{});
@@ -212,7 +212,7 @@ Result<Stmt> NewParser<TS, JSX, SCAN>::parseStmt(const ParseStatementOptions& op
       S::Return rec;
       if (lexer.token != tk::semicolon && !lexer.has_newline_before && lexer.token != tk::end_of_file &&
           lexer.token != tk::close_brace) {
-        auto value = parseExpr(Level::lowest);
+        auto value = parseOperand(Level::lowest);
         TOLVIK_TRY(value);
         rec.value = *value;
       }
@@ -227,7 +227,7 @@ Result<Stmt> NewParser<TS, JSX, SCAN>::parseStmt(const ParseStatementOptions& op
         addRangeError(Range{Loc{loc.start + 5}, 0}, "Unexpected newline after \"throw\"");
         return Error::SyntaxError;
       }
-      auto value = parseExpr(Level::lowest);
+      auto value = parseOperand(Level::lowest);
       TOLVIK_TRY(value);
       TOLVIK_TRY(lexer.expectOrInsertSemicolon());
       return s(S::Throw{*value}, loc);
@@ -599,7 +599,7 @@ Result<Stmt> NewParser<TS, JSX, SCAN>::parseSwitchStmt(Loc loc) {
       TOLVIK_TRY(lexer.expect(tk::colon));
     } else {
       TOLVIK_TRY(lexer.expect(tk::kw_case));
-      auto value = parseExpr(Level::lowest);
+      auto value = parseOperand(Level::lowest);
       TOLVIK_TRY(value);
       clause.value = *value;
       TOLVIK_TRY(lexer.expect(tk::colon));

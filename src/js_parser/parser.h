@@ -2,6 +2,7 @@
 // The parser design, in eight variants over three switches: TypeScript
 // syntax, JSX syntax, and scan-only (parse pass alone, import records into
 // the caller's list). The class holds the whole state of one parse.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -178,6 +179,11 @@ struct ExprOrLetStmt {
 // of positions, one per part that cannot be a binding.
 using InvalidPatternLog = std::vector<Loc>;
 
+// For each token after a name that starts an operand, the lowest level at
+// which the operand ends there (0xff: it may go on). See parseOperand.
+extern const std::array<uint8_t, 256> name_operand_exits_js;
+extern const std::array<uint8_t, 256> name_operand_exits_ts;
+
 template <bool typescript, bool jsx, bool scan_only>
 class NewParser {
  public:
@@ -340,10 +346,8 @@ class NewParser {
     Loc loc = tokenLoc();
     ast::Ref ref = identifierTokenRef();
     TOLVIK_TRY(lexer.next());
-    tk::T t = lexer.token;
-    if (t == tk::close_paren || t == tk::semicolon || t == tk::close_bracket || t == tk::close_brace ||
-        t == tk::colon || (t == tk::comma && level >= Level::comma))
-      return e(E::Identifier{ref}, loc);
+    const std::array<uint8_t, 256>& exits = is_typescript_enabled ? name_operand_exits_ts : name_operand_exits_js;
+    if (static_cast<uint8_t>(level) >= exits[tk::num(lexer.token)]) return e(E::Identifier{ref}, loc);
     return parseExprAfterName(ref, loc, level);
   }
   // parseExpr(level) once its first token, a name (not one of five letters),

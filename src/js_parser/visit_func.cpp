@@ -106,11 +106,6 @@ void VISIT_PARSER::ignoreUsage(Ref ref) {
 }
 
 VISIT_TEMPLATE
-void VISIT_PARSER::recordDeclaredSymbol(Ref ref) {
-  declared_symbols.append(allocator, DeclaredSymbol{ref, current_scope == module_scope});
-}
-
-VISIT_TEMPLATE
 Ref VISIT_PARSER::followSymbols(Ref ref) {
   for (size_t guard = 0; guard < symbols.size() + 1; guard++) {
     if (ref.isNull() || ref.isSourceContentsSlice() || ref.innerIndex() >= symbols.size()) return ref;
@@ -273,7 +268,7 @@ void VISIT_PARSER::visitFunc(G::Fn& func, logger::Loc scope_loc) {
     Ref ref = *func.name->ref;
     recordDeclaredSymbol(ref);
     std::string_view name = symbolOf(ref).original_name;
-    if (name == "eval" || name == "arguments") {
+    if ((name.size() == 4 && name == "eval") || (name.size() == 9 && name == "arguments")) {
       markStrictModeFeature(StrictModeFeature::eval_or_arguments, rangeOfIdentifier(func.name->loc),
                             name);
     }
@@ -383,7 +378,7 @@ void VISIT_PARSER::visitBinding(Binding binding, DistinctNames* duplicate_names)
       if (ref.innerIndex() < symbols.size()) visit_prefetch::ahead(&symbols[ref.innerIndex()]);
       recordDeclaredSymbol(ref);
       std::string_view name = symbolOf(ref).original_name;
-      if (name == "eval" || name == "arguments") {
+      if ((name.size() == 4 && name == "eval") || (name.size() == 9 && name == "arguments")) {
         markStrictModeFeature(StrictModeFeature::eval_or_arguments, rangeOfIdentifier(binding.loc),
                               name);
       }

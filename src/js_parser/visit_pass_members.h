@@ -203,6 +203,11 @@ void visitLoopBody(js_ast::Stmt& body);
 void visitIfStmt(StmtBuffer& out, js_ast::Stmt stmt);
 void visitLocal(StmtBuffer& out, js_ast::Stmt stmt);
 void pushScopeForVisitPass(js_ast::Scope::Kind kind, logger::Loc loc);
+// pushScopeForVisitPass where the parse pass's scope order has no scope or
+// another one: the visit goes on in fresh scopes, and the file fails.
+[[gnu::noinline]] void pushMismatchedScope(js_ast::Scope::Kind kind, logger::Loc loc, const js_ast::Scope* found,
+                                           logger::Loc found_loc);
+[[gnu::noinline]] void pushMissingScope(js_ast::Scope::Kind kind, logger::Loc loc);
 bool stmtCaresAboutScope(js_ast::Stmt stmt) const;
 
 // ---- Side effects, use counts, declared symbols --------------------------
@@ -247,7 +252,10 @@ void dropPartUse(PartUse& use);
 // The current part's uses as its map; the list starts empty again.
 js_ast::SymbolUseMap takePartUses();
 void ignoreUsage(js_ast::Ref ref);
-void recordDeclaredSymbol(js_ast::Ref ref);
+// Inline: every declared name of the file comes here.
+void recordDeclaredSymbol(js_ast::Ref ref) {
+  declared_symbols.append(allocator, js_ast::DeclaredSymbol{ref, current_scope == module_scope});
+}
 // The symbol of a ref. A ref that names no symbol of this file (a name the
 // parse pass left unbound, as under `declare`) reads as a blank symbol
 // instead of memory outside the list.
@@ -347,7 +355,10 @@ bool isDotDefineMatch(js_ast::Expr expr, std::span<const std::string_view> parts
 // `module.require` to rewrite.
 bool mayRewritePropertyAccess(js_ast::Expr target, bool is_call_target) const {
   if (target.tag() != js_ast::Expr::Tag::e_identifier) return false;
-  if (!import_items_for_namespace.empty() || (is_call_target && module_ref && env_require_ref)) return true;
+  if (!import_items_for_namespace.empty()) return true;
+  // `module.require(...)`: only a call on the module symbol itself.
+  if (is_call_target && module_ref && env_require_ref && target.as<js_ast::E::Identifier>()->ref.eql(*module_ref))
+    return true;
   if constexpr (typescript) return !known_enum_values.empty();
   return false;
 }

@@ -16,46 +16,51 @@ using STag = Stmt::Tag;
 
 VISIT_TEMPLATE
 void VISIT_PARSER::pushScopeForVisitPass(Scope::Kind kind, logger::Loc loc) {
-  Scope* scope = nullptr;
-  if (!visit_scopes_lost && visit_scope_cursor < visit_scopes.size()) {
-    scope = visit_scopes[visit_scope_cursor];
-    // The scopes to come, in the order the visit enters them.
-    if (visit_scope_cursor + 2 < visit_scopes.size()) visit_prefetch::at(visit_scopes[visit_scope_cursor + 2]);
-    logger::Loc found_loc = visit_scope_locs[visit_scope_cursor];
-    visit_scope_cursor++;
-    if (found_loc.start != loc.start || scope->kind != kind) {
-      // The visit and the parse pass disagree on the scopes: a fault of the
-      // parser, reported at the place instead of stopping the process; the
-      // file's parse then fails.
-      (void)log.addRangeError(&source, rangeOfIdentifier(loc),
-                              fmt::format("Internal error: expected scope ({}, {}) in {}, found scope ({}, {})",
-                                          kindName(kind), loc.start, source.path.text, kindName(scope->kind),
-                                          found_loc.start));
-      scope = nullptr;
-    } else {
-      // The file's or an enclosing class's implicit strict mode reaches the
-      // scope here; its parent was entered before it.
-      scope->inheritStrictMode();
-      // Lookups from inside start with the scope's own names.
-      if (!scope->members.empty()) visit_prefetch::at(scope->members.entries());
-    }
-  }
-  if (scope == nullptr) {
-    if (!visit_scopes_lost && visit_scope_cursor >= visit_scopes.size()) {
-      (void)log.addRangeError(&source, rangeOfIdentifier(loc),
-                              fmt::format("Internal error: expected scope ({}, {}) in {}, found no scope",
-                                          kindName(kind), loc.start, source.path.text));
-    }
-    // From here on every scope is a fresh one, so the visit still ends.
-    visit_scopes_lost = true;
-    scope = allocator.template make<Scope>();
-    scope->kind = kind;
-    scope->parent = current_scope;
-    scope->strict_mode = current_scope->strict_mode;
-  }
+  if (visit_scopes_lost || visit_scope_cursor >= visit_scopes.size()) return pushMissingScope(kind, loc);
+  Scope* scope = visit_scopes[visit_scope_cursor];
+  // The scopes to come, in the order the visit enters them.
+  if (visit_scope_cursor + 2 < visit_scopes.size()) visit_prefetch::at(visit_scopes[visit_scope_cursor + 2]);
+  logger::Loc found_loc = visit_scope_locs[visit_scope_cursor];
+  visit_scope_cursor++;
+  if (found_loc.start != loc.start || scope->kind != kind) return pushMismatchedScope(kind, loc, scope, found_loc);
+  // The file's or an enclosing class's implicit strict mode reaches the
+  // scope here; its parent was entered before it.
+  scope->inheritStrictMode();
+  // Lookups from inside start with the scope's own names.
+  if (!scope->members.empty()) visit_prefetch::at(scope->members.entries());
   current_scope = scope;
-  bindScopeMembers(*scope);
   scopes_for_current_part.append(allocator, scope);
+  bindScopeMembers(*scope);
+}
+
+// The visit and the parse pass disagree on the scopes: a fault of the
+// parser, reported at the place instead of stopping the process; the file's
+// parse then fails.
+VISIT_TEMPLATE
+void VISIT_PARSER::pushMismatchedScope(Scope::Kind kind, logger::Loc loc, const Scope* found, logger::Loc found_loc) {
+  (void)log.addRangeError(&source, rangeOfIdentifier(loc),
+                          fmt::format("Internal error: expected scope ({}, {}) in {}, found scope ({}, {})",
+                                      kindName(kind), loc.start, source.path.text, kindName(found->kind),
+                                      found_loc.start));
+  pushMissingScope(kind, loc);
+}
+
+VISIT_TEMPLATE
+void VISIT_PARSER::pushMissingScope(Scope::Kind kind, logger::Loc loc) {
+  if (!visit_scopes_lost && visit_scope_cursor >= visit_scopes.size()) {
+    (void)log.addRangeError(&source, rangeOfIdentifier(loc),
+                            fmt::format("Internal error: expected scope ({}, {}) in {}, found no scope",
+                                        kindName(kind), loc.start, source.path.text));
+  }
+  // From here on every scope is a fresh one, so the visit still ends.
+  visit_scopes_lost = true;
+  Scope* scope = allocator.template make<Scope>();
+  scope->kind = kind;
+  scope->parent = current_scope;
+  scope->strict_mode = current_scope->strict_mode;
+  current_scope = scope;
+  scopes_for_current_part.append(allocator, scope);
+  bindScopeMembers(*scope);
 }
 
 VISIT_TEMPLATE
@@ -216,8 +221,20 @@ VISIT_TEMPLATE
 Stmt VISIT_PARSER::visitSingleStmt(Stmt stmt) {
   bool has_if_scope = stmt.tag() == STag::s_function && stmt.as<S::Function>()->func.flags.has_if_scope;
   if (has_if_scope) pushScopeForVisitPass(Scope::Kind::block, stmt.loc);
-  auto list = List<Stmt>::one(allocator, stmt);
-  visitStmts(list);
+  List<Stmt> list;
+  if (is_control_flow_dead) {
+    list = List<Stmt>::one(allocator, stmt);
+    visitStmts(list);
+  } else {
+    // What visitStmts does with a list of this one statement, without
+    // making the list: live code drops no statement, and a hoisted function
+    // or an `export =` has no other statement to go before or after.
+    const size_t base = kept_stmts.size();
+    visitAndAppendStmt(kept_stmts, stmt);
+    list = List<Stmt>::initCapacity(allocator, kept_stmts.size() - base);
+    for (const Stmt* it = kept_stmts.begin() + base; it != kept_stmts.end(); ++it) list.ptr[list.len++] = *it;
+    kept_stmts.truncate(base);
+  }
   if (has_if_scope) popScope();
 
   if (list.empty()) return Stmt::empty(stmt.loc);

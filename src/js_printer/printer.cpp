@@ -392,7 +392,8 @@ class Printer {
   [[gnu::always_inline]] inline void enterCall(const E::Call* e, int level, uint8_t flags, ChainLink& link);
   [[gnu::always_inline]] inline void enterTemplate(const E::Template* e, ChainLink& link);
   [[gnu::always_inline]] inline void finishBinary(const ChainLink& link);
-  // The operator between a binary expression's operands, spaced.
+  // The operator between a binary expression's operands, spaced (not the
+  // comma, which finishBinary prints).
   [[gnu::always_inline]] inline void printBinaryOp(const BinaryOp& op);
   [[gnu::always_inline]] inline void finishDot(const ChainLink& link);
   // ".name" after a member access's target (["name"] when it is no identifier).
@@ -1548,14 +1549,6 @@ void Printer::enterBinary(const E::Binary* e, int level, uint8_t flags, ChainLin
 }
 
 void Printer::printBinaryOp(const BinaryOp& op) {
-  if (op.code == Code::comma) {
-    printSpaceBeforeIdentifier();
-    print(',');
-    prev_op_ = op.code;
-    prev_op_end_ = count();
-    print(' ');
-    return;
-  }
   // " op ": after the space no name can join the operator.
   if (!w_.ensure(sizeof op.spaced)) return;
   w_.printPadded<sizeof op.spaced>(op.spaced, op.len);
@@ -1567,7 +1560,15 @@ void Printer::printBinaryOp(const BinaryOp& op) {
 
 void Printer::finishBinary(const ChainLink& link) {
   const E::Binary* e = link.expr->as<E::Binary>();
-  printBinaryOp(kBinaryOps[static_cast<size_t>(e->op)]);
+  if (e->op == Code::comma) {
+    printSpaceBeforeIdentifier();
+    print(',');
+    prev_op_ = e->op;
+    prev_op_end_ = count();
+    print(' ');
+  } else {
+    printBinaryOp(kBinaryOps[static_cast<size_t>(e->op)]);
+  }
   printOperand(e->right, link.right_level, link.flags | kForbidIn);
   if (link.wrap) print(')');
 }
