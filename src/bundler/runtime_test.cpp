@@ -20,6 +20,30 @@ TEST(Runtime, TextShapeAndVersion) {
   EXPECT_EQ(version().find_first_not_of("0123456789abcdef"), std::string_view::npos);
 }
 
+// The inline form is the text with each line's "export " dropped, and it
+// defines the same helpers when run inside a function under Node.js (as the
+// output printed to standard output does).
+TEST(Runtime, InlineTextIsTheTextWithoutExports) {
+  std::string want = "\n" + std::string(text());
+  for (size_t at; (at = want.find("\nexport ")) != std::string::npos;) want.erase(at + 1, 7);
+  want.erase(0, 1);
+  EXPECT_EQ(inlineText(), want);
+  if (std::system("node --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "no node";
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("tolvik_inline_" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "check.js") << "const rt = (() => {\n" << inlineText()
+                                  << "return {__commonJS, __require, __toModule, __name};\n})();\n"
+                                     "const load = rt.__commonJS((mod, exports) => { exports.v = 1; }, 'm');\n"
+                                     "console.log(rt.__require({default: load}).v, rt.__toModule(null).default);\n";
+  std::string cmd = "node " + (dir / "check.js").string() + " > " + (dir / "out.txt").string() + " 2>&1";
+  int rc = std::system(cmd.c_str());
+  std::ifstream in(dir / "out.txt");
+  std::string out((std::istreambuf_iterator<char>(in)), {});
+  std::filesystem::remove_all(dir);
+  EXPECT_EQ(rc, 0);
+  EXPECT_EQ(out, "1 null\n");
+}
+
 // The helpers' behaviour, checked by running the text under Node.js.
 TEST(Runtime, HelpersUnderNode) {
   if (std::system("node --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "no node";

@@ -166,8 +166,8 @@ class ArenaMap {
   }
   // put() of a key known to be absent: its probe looks for a free slot only,
   // without reading the entries it passes (a map filled from a list of
-  // distinct keys).
-  void putNew(Arena& arena, const K& key, const V& value) {
+  // distinct keys). Inline: it is called in loops over such lists.
+  [[gnu::always_inline]] void putNew(Arena& arena, const K& key, const V& value) {
     const uint64_t hash = Hash{}(key);
     if (slot_count_ == 0) {
       if (entry_count_ < kSmallMax) {

@@ -72,7 +72,7 @@ class NewBaseStore {
   // keeps room for another. Picking a block, and the record that fills one,
   // go through appendSlow.
   template <class T>
-  T* append(const T& record) {
+  [[gnu::always_inline]] T* append(const T& record) {
     static_assert(std::is_trivially_destructible_v<T>, "store records are never destroyed");
     Block* block = open_;
     if (block != nullptr && block->used + 1 < open_slots_) [[likely]] return appendTo(block, record);
@@ -234,7 +234,7 @@ class SizeClassStores {
   }
 
   template <class T>
-  T* append(const T& record) {
+  [[gnu::always_inline]] T* append(const T& record) {
     static_assert(classOf<T>() < class_count, "no store slot is large enough for this record");
     static_assert(alignof(T) <= 8);
     return std::get<classOf<T>()>(stores_).append(record);

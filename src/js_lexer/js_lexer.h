@@ -126,10 +126,7 @@ struct Lexer {
 
   // --- Scanning ---------------------------------------------------------------
 
-  Status next() {
-    has_newline_before = end == 0;
-    return scanToken();
-  }
+  Status next() { return scanToken(); }
   // Advances one code point (UTF-8 decoding; malformed bytes are U+FFFD).
   void step() { setPos(current); }
   // The body and flags of a regular expression; the token is "/" or "/=".
@@ -298,8 +295,8 @@ struct Lexer {
   [[gnu::noinline]] bool skipOther(Status& status);
   // Skips a run of those, then scans the token after it.
   [[gnu::noinline]] Status skipOtherAndScan();
-  // The token at `end`; has_newline_before says whether a line break comes
-  // before it so far.
+  // The token at `end`, and has_newline_before for it (true at the start of
+  // the input).
   [[gnu::noinline]] Status scanToken();
   Status afterComment(uint32_t comment_start);
   // Decodes string, template or identifier escapes of text (at text_offset in

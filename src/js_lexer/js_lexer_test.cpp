@@ -129,6 +129,9 @@ TEST(JsLexer, WhitespaceLineBreaksAndComments) {
   const Case cases[] = {
       {"a\tb\vc\fd\xC2\xA0" "e\xEF\xBB\xBF" "f\xE3\x80\x80g", "a b c d e f g"},
       {"a\nb\rc\r\nd\xE2\x80\xA8" "e\xE2\x80\xA9" "f", "a | b | c | d | e | f"},
+      // Runs of blanks before, between and after line breaks, short and long.
+      {"a \t\v\f  b  \n\n        \t  c \r\n\t\td\n                    e\n", "a b | c | d | e"},
+      {"a\n\v b\n\x0C\n c   \n", "a | b | c"},
       {"a // x\nb", "a | b"},
       {"a /* x */ b", "a b"},
       {"a /* x\n */ b", "a | b"},

@@ -291,11 +291,12 @@ Status Lexer::scanOtherAt(uint32_t pos) {
 // others first load the fields (beginAt) and hand over, by a tail call, to the
 // general scanners. No call returns here, so the hot paths need no saved
 // registers.
-// Sixteen case labels from b.
-#define BYTE_CASES_16(b)                                                                                 \
-  case (b): case (b) + 1: case (b) + 2: case (b) + 3: case (b) + 4: case (b) + 5: case (b) + 6: case (b) + 7: \
-  case (b) + 8: case (b) + 9: case (b) + 10: case (b) + 11: case (b) + 12: case (b) + 13: case (b) + 14:       \
-  case (b) + 15:
+//
+// The byte at the scan position picks its code through a table of label
+// addresses: one indexed jump per byte, and each blank jumps straight on to
+// the code of the byte after it.
+#define LABELS_8(l) &&l, &&l, &&l, &&l, &&l, &&l, &&l, &&l
+#define LABELS_16(l) LABELS_8(l), LABELS_8(l)
 
 Status Lexer::scanToken() {
   const std::string_view text = contents();
@@ -305,214 +306,209 @@ Status Lexer::scanToken() {
   uint32_t pos = end;
   // has_newline_before is set where a line break is seen: the flag takes no
   // register in the loop.
+  has_newline_before = pos == 0;
   if (pos >= n) [[unlikely]] return endOfInput();
-  // The byte at pos; non-ASCII is decoded by scanOtherAt.
-  unsigned char c = s[pos];
 
-  for (;;) {
-    // Every byte value has a case, so the jump table needs no range check.
-    switch (c) {
-      case '\n':
-      case '\r':
-        has_newline_before = true;
-        [[fallthrough]];
-      case ' ':
-      case '\t':
-        // One blank between two tokens is the commonest run; longer runs
-        // go eight (indentation) or sixteen bytes at a time.
-        pos++;
-        if (pos < n && s[pos] <= ' ' && scan::isBlankOrLineBreak(s[pos])) {
-          bool line_break = false;
-          pos = scan::skipWhitespace(s, pos, n, line_break);
-          if (line_break) has_newline_before = true;
-        }
-        if (pos >= n) return endOfInput();
-        c = s[pos];
-        continue;
+  // Non-ASCII and the ASCII bytes that start no token go to `other`, where
+  // scanOtherAt decodes them.
+  static const void* const dispatch[256] = {
+      // 0x00-0x0F: tab, LF, VT, FF and CR among the controls
+      LABELS_8(other), &&other, &&blank, &&line_break, &&blank, &&blank, &&line_break, &&other, &&other,
+      // 0x10-0x1F
+      LABELS_16(other),
+      // 0x20-0x2F: space ! " # $ % & ' ( ) * + , - . /
+      &&blank, &&exclamation, &&quote, &&hash, &&name, &&percent, &&ampersand, &&quote,
+      &&open_paren, &&close_paren, &&asterisk, &&plus, &&comma, &&minus, &&dot, &&slash,
+      // 0x30-0x3F: 0-9 : ; < = > ?
+      LABELS_8(digit), &&digit, &&digit, &&colon, &&semicolon, &&less_than, &&equals, &&greater_than, &&question,
+      // 0x40-0x4F: @ A-O
+      &&at, &&name, &&name, &&name, &&name, &&name, &&name, &&name, LABELS_8(name),
+      // 0x50-0x5F: P-Z [ \ ] ^ _
+      LABELS_8(name), &&name, &&name, &&name, &&open_bracket, &&backslash, &&close_bracket, &&caret, &&name,
+      // 0x60-0x6F: ` a-o
+      &&backquote, &&name, &&name, &&name, &&name, &&name, &&name, &&name, LABELS_8(name),
+      // 0x70-0x7F: p-z { | } ~ DEL
+      LABELS_8(name), &&name, &&name, &&name, &&open_brace, &&bar, &&close_brace, &&tilde, &&other,
+      // 0x80-0xFF
+      LABELS_16(other), LABELS_16(other), LABELS_16(other), LABELS_16(other),
+      LABELS_16(other), LABELS_16(other), LABELS_16(other), LABELS_16(other),
+  };
+  goto *dispatch[s[pos]];
 
-      case 0x0B:
-      case 0x0C:
-        pos++;
-        if (pos >= n) return endOfInput();
-        c = s[pos];
-        continue;
-
-      case 'a': case 'b': case 'c': case 'd': case 'e': case 'f': case 'g': case 'h': case 'i':
-      case 'j': case 'k': case 'l': case 'm': case 'n': case 'o': case 'p': case 'q': case 'r':
-      case 's': case 't': case 'u': case 'v': case 'w': case 'x': case 'y': case 'z':
-      case 'A': case 'B': case 'C': case 'D': case 'E': case 'F': case 'G': case 'H': case 'I':
-      case 'J': case 'K': case 'L': case 'M': case 'N': case 'O': case 'P': case 'Q': case 'R':
-      case 'S': case 'T': case 'U': case 'V': case 'W': case 'X': case 'Y': case 'Z':
-      case '_': case '$':
-        return scanIdentifierAt(pos, s, n);
-
-      case '0': case '1': case '2': case '3': case '4':
-      case '5': case '6': case '7': case '8': case '9':
-        return scanNumberAt(pos);
-
-      case '\\':
-        beginAtASCII(pos, c);
-        return scanIdentifierWithEscapes(false);
-
-      case '.': {
-        const unsigned char c1 = byte(pos + 1);
-        if (c1 >= '0' && c1 <= '9') {
-          beginAtASCII(pos, c);
-          return scanNumber();
-        }
-        if (c1 == '.' && byte(pos + 2) == '.') return finishToken(T::dot_dot_dot, pos, pos + 3);
-        return finishToken(T::dot, pos, pos + 1);
-      }
-
-      case '"':
-      case '\'':
-        beginAtASCII(pos, c);
-        return scanStringLiteral(static_cast<uint8_t>(c));
-
-      case '`':
-        beginAtASCII(pos, c);
-        return scanTemplate();
-
-      case '#':
-        beginAtASCII(pos, c);
-        return scanHashToken();
-
-      case '/': {
-        const unsigned char c1 = byte(pos + 1);
-        if (c1 == '/' || c1 == '*') {
-          beginAtASCII(pos, c);
-          goto other;
-        }
-        if (c1 == '=') return finishToken(T::slash_equals, pos, pos + 2);
-        return finishToken(T::slash, pos, pos + 1);
-      }
-
-      case '-': {
-        const unsigned char c1 = byte(pos + 1);
-        if (c1 == '-') {
-          if (byte(pos + 2) == '>' && has_newline_before) {
-            beginAtASCII(pos, c);
-            goto other;
-          }
-          return finishToken(T::minus_minus, pos, pos + 2);
-        }
-        if (c1 == '=') return finishToken(T::minus_equals, pos, pos + 2);
-        return finishToken(T::minus, pos, pos + 1);
-      }
-
-      case '<': {
-        const unsigned char c1 = byte(pos + 1);
-        if (c1 == '!' && byte(pos + 2) == '-' && byte(pos + 3) == '-') {
-          beginAtASCII(pos, c);
-          return legacyHTMLCommentError();
-        }
-        if (c1 == '<') {
-          if (byte(pos + 2) == '=') return finishToken(T::less_than_less_than_equals, pos, pos + 3);
-          return finishToken(T::less_than_less_than, pos, pos + 2);
-        }
-        if (c1 == '=') return finishToken(T::less_than_equals, pos, pos + 2);
-        return finishToken(T::less_than, pos, pos + 1);
-      }
-
-      case '>': {
-        const unsigned char c1 = byte(pos + 1);
-        if (c1 == '>') {
-          const unsigned char c2 = byte(pos + 2);
-          if (c2 == '>') {
-            if (byte(pos + 3) == '=') {
-              return finishToken(T::greater_than_greater_than_greater_than_equals, pos, pos + 4);
-            }
-            return finishToken(T::greater_than_greater_than_greater_than, pos, pos + 3);
-          }
-          if (c2 == '=') return finishToken(T::greater_than_greater_than_equals, pos, pos + 3);
-          return finishToken(T::greater_than_greater_than, pos, pos + 2);
-        }
-        if (c1 == '=') return finishToken(T::greater_than_equals, pos, pos + 2);
-        return finishToken(T::greater_than, pos, pos + 1);
-      }
-
-      case '=': {
-        const unsigned char c1 = byte(pos + 1);
-        if (c1 == '=') {
-          if (byte(pos + 2) == '=') return finishToken(T::equals_equals_equals, pos, pos + 3);
-          return finishToken(T::equals_equals, pos, pos + 2);
-        }
-        if (c1 == '>') return finishToken(T::equals_greater_than, pos, pos + 2);
-        return finishToken(T::equals, pos, pos + 1);
-      }
-
-      case '!':
-        if (byte(pos + 1) == '=') {
-          if (byte(pos + 2) == '=') return finishToken(T::exclamation_equals_equals, pos, pos + 3);
-          return finishToken(T::exclamation_equals, pos, pos + 2);
-        }
-        return finishToken(T::exclamation, pos, pos + 1);
-
-      // "&&" "&&=" "&=" "&", and the same shapes for "|", "*" and "?".
-      case '&':
-        return doubledOperator(s, n, pos, T::ampersand, T::ampersand_ampersand, T::ampersand_ampersand_equals,
-                               T::ampersand_equals);
-      case '|':
-        return doubledOperator(s, n, pos, T::bar, T::bar_bar, T::bar_bar_equals, T::bar_equals);
-      case '*':
-        return doubledOperator(s, n, pos, T::asterisk, T::asterisk_asterisk, T::asterisk_asterisk_equals,
-                               T::asterisk_equals);
-
-      case '?': {
-        const unsigned char c1 = byte(pos + 1);
-        if (c1 == '?') {
-          if (byte(pos + 2) == '=') return finishToken(T::question_question_equals, pos, pos + 3);
-          return finishToken(T::question_question, pos, pos + 2);
-        }
-        const unsigned char c2 = byte(pos + 2);
-        if (c1 == '.' && !(c2 >= '0' && c2 <= '9')) {
-          // "a?.5:b" is a conditional: the "." belongs to the number.
-          return finishToken(T::question_dot, pos, pos + 2);
-        }
-        return finishToken(T::question, pos, pos + 1);
-      }
-
-      case '^':
-        if (byte(pos + 1) == '=') return finishToken(T::caret_equals, pos, pos + 2);
-        return finishToken(T::caret, pos, pos + 1);
-      case '%':
-        if (byte(pos + 1) == '=') return finishToken(T::percent_equals, pos, pos + 2);
-        return finishToken(T::percent, pos, pos + 1);
-      case '+': {
-        const unsigned char c1 = byte(pos + 1);
-        if (c1 == '+') return finishToken(T::plus_plus, pos, pos + 2);
-        if (c1 == '=') return finishToken(T::plus_equals, pos, pos + 2);
-        return finishToken(T::plus, pos, pos + 1);
-      }
-
-      case '(': return finishToken(T::open_paren, pos, pos + 1);
-      case ')': return finishToken(T::close_paren, pos, pos + 1);
-      case '[': return finishToken(T::open_bracket, pos, pos + 1);
-      case ']': return finishToken(T::close_bracket, pos, pos + 1);
-      case '{': return finishToken(T::open_brace, pos, pos + 1);
-      case '}': return finishToken(T::close_brace, pos, pos + 1);
-      case ',': return finishToken(T::comma, pos, pos + 1);
-      case ':': return finishToken(T::colon, pos, pos + 1);
-      case ';': return finishToken(T::semicolon, pos, pos + 1);
-      case '~': return finishToken(T::tilde, pos, pos + 1);
-      case '@': return finishToken(T::at, pos, pos + 1);
-
-      // Non-ASCII and the ASCII bytes that start no token.
-      case 0x00: case 0x01: case 0x02: case 0x03: case 0x04: case 0x05: case 0x06: case 0x07: case 0x08:
-      case 0x0E: case 0x0F: BYTE_CASES_16(0x10) case 0x7F:
-      BYTE_CASES_16(0x80) BYTE_CASES_16(0x90) BYTE_CASES_16(0xA0) BYTE_CASES_16(0xB0)
-      BYTE_CASES_16(0xC0) BYTE_CASES_16(0xD0) BYTE_CASES_16(0xE0) BYTE_CASES_16(0xF0)
-        return scanOtherAt(pos);
-      default:
-        __builtin_unreachable();
-    }
+line_break:
+  // Mostly the indentation of the next line follows: skipped eight or
+  // sixteen bytes at a time (the flag is set already).
+  has_newline_before = true;
+  {
+    bool more_line_breaks = false;
+    pos = scan::skipWhitespace(s, pos + 1, n, more_line_breaks);
   }
+  if (pos >= n) return endOfInput();
+  goto *dispatch[s[pos]];
 
-other:
-  return skipOtherAndScan();
+blank:
+  // A space, tab, vertical tab or form feed: mostly a single one between two
+  // tokens.
+  pos++;
+  if (pos >= n) return endOfInput();
+  goto *dispatch[s[pos]];
+
+name:
+  return scanIdentifierAt(pos, s, n);
+
+digit:
+  return scanNumberAt(pos);
+
+backslash:
+  beginAtASCII(pos, '\\');
+  return scanIdentifierWithEscapes(false);
+
+dot: {
+  const unsigned char c1 = byte(pos + 1);
+  if (c1 >= '0' && c1 <= '9') {
+    beginAtASCII(pos, '.');
+    return scanNumber();
+  }
+  if (c1 == '.' && byte(pos + 2) == '.') return finishToken(T::dot_dot_dot, pos, pos + 3);
+  return finishToken(T::dot, pos, pos + 1);
 }
 
-#undef BYTE_CASES_16
+quote:
+  beginAtASCII(pos, s[pos]);
+  return scanStringLiteral(s[pos]);
+
+backquote:
+  beginAtASCII(pos, '`');
+  return scanTemplate();
+
+hash:
+  beginAtASCII(pos, '#');
+  return scanHashToken();
+
+slash: {
+  const unsigned char c1 = byte(pos + 1);
+  if (c1 == '/' || c1 == '*') {
+    beginAtASCII(pos, '/');
+    return skipOtherAndScan();
+  }
+  if (c1 == '=') return finishToken(T::slash_equals, pos, pos + 2);
+  return finishToken(T::slash, pos, pos + 1);
+}
+
+minus: {
+  const unsigned char c1 = byte(pos + 1);
+  if (c1 == '-') {
+    if (byte(pos + 2) == '>' && has_newline_before) {
+      beginAtASCII(pos, '-');
+      return skipOtherAndScan();
+    }
+    return finishToken(T::minus_minus, pos, pos + 2);
+  }
+  if (c1 == '=') return finishToken(T::minus_equals, pos, pos + 2);
+  return finishToken(T::minus, pos, pos + 1);
+}
+
+less_than: {
+  const unsigned char c1 = byte(pos + 1);
+  if (c1 == '!' && byte(pos + 2) == '-' && byte(pos + 3) == '-') {
+    beginAtASCII(pos, '<');
+    return legacyHTMLCommentError();
+  }
+  if (c1 == '<') {
+    if (byte(pos + 2) == '=') return finishToken(T::less_than_less_than_equals, pos, pos + 3);
+    return finishToken(T::less_than_less_than, pos, pos + 2);
+  }
+  if (c1 == '=') return finishToken(T::less_than_equals, pos, pos + 2);
+  return finishToken(T::less_than, pos, pos + 1);
+}
+
+greater_than: {
+  const unsigned char c1 = byte(pos + 1);
+  if (c1 == '>') {
+    const unsigned char c2 = byte(pos + 2);
+    if (c2 == '>') {
+      if (byte(pos + 3) == '=') return finishToken(T::greater_than_greater_than_greater_than_equals, pos, pos + 4);
+      return finishToken(T::greater_than_greater_than_greater_than, pos, pos + 3);
+    }
+    if (c2 == '=') return finishToken(T::greater_than_greater_than_equals, pos, pos + 3);
+    return finishToken(T::greater_than_greater_than, pos, pos + 2);
+  }
+  if (c1 == '=') return finishToken(T::greater_than_equals, pos, pos + 2);
+  return finishToken(T::greater_than, pos, pos + 1);
+}
+
+equals: {
+  const unsigned char c1 = byte(pos + 1);
+  if (c1 == '=') {
+    if (byte(pos + 2) == '=') return finishToken(T::equals_equals_equals, pos, pos + 3);
+    return finishToken(T::equals_equals, pos, pos + 2);
+  }
+  if (c1 == '>') return finishToken(T::equals_greater_than, pos, pos + 2);
+  return finishToken(T::equals, pos, pos + 1);
+}
+
+exclamation:
+  if (byte(pos + 1) == '=') {
+    if (byte(pos + 2) == '=') return finishToken(T::exclamation_equals_equals, pos, pos + 3);
+    return finishToken(T::exclamation_equals, pos, pos + 2);
+  }
+  return finishToken(T::exclamation, pos, pos + 1);
+
+// "&&" "&&=" "&=" "&", and the same shapes for "|", "*" and "?".
+ampersand:
+  return doubledOperator(s, n, pos, T::ampersand, T::ampersand_ampersand, T::ampersand_ampersand_equals,
+                         T::ampersand_equals);
+bar:
+  return doubledOperator(s, n, pos, T::bar, T::bar_bar, T::bar_bar_equals, T::bar_equals);
+asterisk:
+  return doubledOperator(s, n, pos, T::asterisk, T::asterisk_asterisk, T::asterisk_asterisk_equals,
+                         T::asterisk_equals);
+
+question: {
+  const unsigned char c1 = byte(pos + 1);
+  if (c1 == '?') {
+    if (byte(pos + 2) == '=') return finishToken(T::question_question_equals, pos, pos + 3);
+    return finishToken(T::question_question, pos, pos + 2);
+  }
+  const unsigned char c2 = byte(pos + 2);
+  if (c1 == '.' && !(c2 >= '0' && c2 <= '9')) {
+    // "a?.5:b" is a conditional: the "." belongs to the number.
+    return finishToken(T::question_dot, pos, pos + 2);
+  }
+  return finishToken(T::question, pos, pos + 1);
+}
+
+caret:
+  if (byte(pos + 1) == '=') return finishToken(T::caret_equals, pos, pos + 2);
+  return finishToken(T::caret, pos, pos + 1);
+percent:
+  if (byte(pos + 1) == '=') return finishToken(T::percent_equals, pos, pos + 2);
+  return finishToken(T::percent, pos, pos + 1);
+plus: {
+  const unsigned char c1 = byte(pos + 1);
+  if (c1 == '+') return finishToken(T::plus_plus, pos, pos + 2);
+  if (c1 == '=') return finishToken(T::plus_equals, pos, pos + 2);
+  return finishToken(T::plus, pos, pos + 1);
+}
+
+open_paren: return finishToken(T::open_paren, pos, pos + 1);
+close_paren: return finishToken(T::close_paren, pos, pos + 1);
+open_bracket: return finishToken(T::open_bracket, pos, pos + 1);
+close_bracket: return finishToken(T::close_bracket, pos, pos + 1);
+open_brace: return finishToken(T::open_brace, pos, pos + 1);
+close_brace: return finishToken(T::close_brace, pos, pos + 1);
+comma: return finishToken(T::comma, pos, pos + 1);
+colon: return finishToken(T::colon, pos, pos + 1);
+semicolon: return finishToken(T::semicolon, pos, pos + 1);
+tilde: return finishToken(T::tilde, pos, pos + 1);
+at: return finishToken(T::at, pos, pos + 1);
+
+other:
+  return scanOtherAt(pos);
+}
+
+#undef LABELS_16
+#undef LABELS_8
 
 Status Lexer::skipOtherAndScan() {
   for (;;) {
@@ -535,9 +531,14 @@ Status Lexer::skipOtherAndScan() {
     const bool other = c >= 0x80 || (c == '/' && (c1 == '/' || c1 == '*')) ||
                        (c == '-' && c1 == '-' && pos + 2 < n && s[pos + 2] == '>' && newline);
     if (!other) {
+      // No blank, comment or "-->" comes next, so the token's own scan
+      // does not read the flag: scanToken clears it (pos is past the
+      // start), and it is put back after.
       end = pos;
-      has_newline_before = newline;
-      return scanToken();
+      if (!newline) return scanToken();
+      Status status = scanToken();
+      has_newline_before = true;
+      return status;
     }
     beginAt(s, n, pos, newline);
   }

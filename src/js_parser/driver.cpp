@@ -247,14 +247,22 @@ Result<Ast> VISIT_PARSER::runDriver() {
   List<Stmt> stmts = *parsed;
 
   // Step 4: the scopes the visit re-enters, in the order the parse opened them.
-  visit_scopes.clear();
-  visit_scope_locs.clear();
-  visit_scopes.reserve(scope_order.size());
-  visit_scope_locs.reserve(scope_order.size());
-  for (const ScopeOrder& slot : scope_order) {
-    if (slot.scope == nullptr) continue;
-    visit_scopes.push_back(slot.scope);
-    visit_scope_locs.push_back(slot.loc);
+  // Sized once and filled through pointers: a push_back per slot was a call.
+  visit_scopes.resize(scope_order.size());
+  visit_scope_locs.resize(scope_order.size());
+  {
+    Scope** scope_out = visit_scopes.data();
+    logger::Loc* loc_out = visit_scope_locs.data();
+    for (const ScopeOrder& slot : scope_order) {
+      *scope_out = slot.scope;
+      *loc_out = slot.loc;
+      // A slot that lost its scope is written over by the next one.
+      const size_t present = slot.scope != nullptr;
+      scope_out += present;
+      loc_out += present;
+    }
+    visit_scopes.resize(static_cast<size_t>(scope_out - visit_scopes.data()));
+    visit_scope_locs.resize(static_cast<size_t>(loc_out - visit_scope_locs.data()));
   }
   // The parse pass's order list is not read again: its memory goes back
   // before the visit, when the file's memory use peaks.
@@ -332,6 +340,7 @@ Result<Ast> VISIT_PARSER::runDriver() {
   scopes_for_current_part = List<Scope*>::initCapacity(allocator, visit_scopes.size());
   declared_symbols = List<DeclaredSymbol>::initCapacity(allocator, symbols.size());
   part_uses.reserve(symbols.size());
+  growPartUseSlots();
   // Most names are declared in several scopes: a table for a fourth of the
   // symbols' count grows at most once or twice.
   name_bindings.reset(symbols.size() / 4);

@@ -12,7 +12,7 @@ using Code = Op::Code;
 #define VISIT_PARSER NewParser<typescript, jsx, scan_only>
 
 VISIT_TEMPLATE
-void VISIT_PARSER::generateClosureForTypeScriptNamespaceOrEnum(std::vector<Stmt>& out, logger::Loc stmt_loc,
+void VISIT_PARSER::generateClosureForTypeScriptNamespaceOrEnum(StmtBuffer& out, logger::Loc stmt_loc,
                                                                bool is_export, logger::Loc name_loc, Ref name_ref,
                                                                Ref arg_ref, List<Stmt> body) {
   Ref ref = followSymbols(name_ref);
@@ -72,7 +72,7 @@ void VISIT_PARSER::generateClosureForTypeScriptNamespaceOrEnum(std::vector<Stmt>
 }
 
 VISIT_TEMPLATE
-void VISIT_PARSER::lowerEnum(std::vector<Stmt>& out, Stmt stmt) {
+void VISIT_PARSER::lowerEnum(StmtBuffer& out, Stmt stmt) {
   auto* s = stmt.as<S::Enum>();
   if (!s->name.ref) panic("Expected data.name.ref");
   Ref name_ref = *s->name.ref;
@@ -151,7 +151,7 @@ void VISIT_PARSER::lowerEnum(std::vector<Stmt>& out, Stmt stmt) {
 }
 
 VISIT_TEMPLATE
-void VISIT_PARSER::lowerNamespace(std::vector<Stmt>& out, Stmt stmt) {
+void VISIT_PARSER::lowerNamespace(StmtBuffer& out, Stmt stmt) {
   auto* s = stmt.as<S::Namespace>();
   if (!s->name.ref) panic("Expected data.name.ref");
   recordDeclaredSymbol(*s->name.ref);

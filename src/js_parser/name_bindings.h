@@ -81,7 +81,7 @@ class NameBindings {
     const uint32_t at = slotFor(name, hash);
     Slot& slot = table_[at];
     if (slot.ref_bits == ref_bits && slot.depth >= with_floor_) return;
-    if (stack_size_ == stack_.size()) stack_.resize(stack_.empty() ? 64 : stack_.size() * 2);
+    if (stack_size_ == stack_.size()) [[unlikely]] growStack();
     stack_[stack_size_] = Binding{slot.ref_bits, at, slot.depth};
     slot.ref_bits = ref_bits;
     slot.depth = ++stack_size_;
@@ -182,14 +182,18 @@ class NameBindings {
   }
 
   // The slot of the name, taken when the name is new.
-  uint32_t slotFor(std::string_view name, uint64_t hash) {
+  [[gnu::always_inline]] uint32_t slotFor(std::string_view name, uint64_t hash) {
     uint32_t at = static_cast<uint32_t>(hash) & mask_;
     for (;;) {
       const Slot& slot = table_[at];
-      if (slot.data == nullptr) break;
+      if (slot.data == nullptr) return takeSlot(name, hash, at);
       if (slot.size == name.size() && bytesEqual(slot.data, name.data(), name.size())) return at;
       at = (at + 1) & mask_;
     }
+  }
+  // The name is new: it takes the free slot `at`, where its probe ended.
+  // Out of line, so that the probe loops keep their values in registers.
+  [[gnu::noinline]] uint32_t takeSlot(std::string_view name, uint64_t hash, uint32_t at) {
     // At most half full, so that probes stay short.
     if ((used_ + 1) * 2 > slots_.size()) {
       grow();
@@ -200,6 +204,7 @@ class NameBindings {
     table_[at].size = static_cast<uint32_t>(name.size());
     return at;
   }
+  [[gnu::noinline]] void growStack() { stack_.resize(stack_.empty() ? 64 : stack_.size() * 2); }
 
   [[gnu::noinline]] void grow() {
     allocators::BulkVector<Slot> old(std::max<size_t>(kMinSlots, slots_.size() * 2));

@@ -29,6 +29,14 @@ TEST(ParserNesting, TenThousandOpenersGiveALocatedError) {
          return s + "1";
        }()},
       {"unary", std::string(10000, '!') + "x"},
+      // Types: a plain name is skipped outside the guard, what follows it
+      // (type arguments) and parenthesized types inside it.
+      {"type arguments", [] {
+         std::string s = "let x: ";
+         for (int i = 0; i < 10000; i++) s += "A<";
+         return s + "B" + std::string(10000, '>');
+       }()},
+      {"parenthesized types", "let x: " + std::string(10000, '(') + "B" + std::string(10000, ')')},
   };
   for (const auto& c : cases) {
     auto file = testing::parseFile<true, true>(c.text);

@@ -34,7 +34,7 @@ Result<List<G::Decl>> NewParser<TS, JSX, SCAN>::parseAndDeclareDecls(SymbolKind 
     decl.binding = *binding;
     if (lexer.token == tk::eq) {
       TOLVIK_TRY(lexer.next());
-      auto value = parseExpr(Level::comma);
+      auto value = parseOperand(Level::comma);
       TOLVIK_TRY(value);
       decl.value = *value;
     }

@@ -181,6 +181,17 @@ Result<Expr> NewParser<TS, JSX, SCAN>::parseExprCommon(Level level, PendingExprE
 }
 
 template <bool TS, bool JSX, bool SCAN>
+Result<Expr> NewParser<TS, JSX, SCAN>::parseExprAfterName(ast::Ref ref, Loc loc, Level level) {
+  // The rest of parseExprCommon's way for such a name.
+  DepthGuard guard(*this);
+  TOLVIK_TRY(guard.status());
+  if (level <= Level::assign && lexer.token == tk::arrow) return parseSingleParamArrow(ref, loc);
+  Expr left = e(E::Identifier{ref}, loc);
+  if (endsSuffix<TS>(lexer.token, level)) return left;
+  return _parseSuffix(left, level, nullptr, expr_flags_none);
+}
+
+template <bool TS, bool JSX, bool SCAN>
 void NewParser<TS, JSX, SCAN>::logExprErrors(const PendingExprErrors& errors) {
   if (errors.default_value_range.loc.start >= 0 && errors.default_value_range.len > 0) {
     addRangeError(errors.default_value_range, "Unexpected \"=\"");
@@ -434,7 +445,7 @@ Result<Expr> NewParser<TS, JSX, SCAN>::_parseSuffix(Expr left, Level level, Pend
           return Error::SyntaxError;
         }
         TOLVIK_TRY(lexer.next());
-        auto right = parseExpr(Level::logical_and);
+        auto right = parseOperand(Level::logical_and);
         TOLVIK_TRY(right);
         left = e(E::Binary{left, *right, OpCode::and_}, loc);
         in_chain = false;
@@ -456,7 +467,7 @@ Result<Expr> NewParser<TS, JSX, SCAN>::_parseSuffix(Expr left, Level level, Pend
           return Error::SyntaxError;
         }
         TOLVIK_TRY(lexer.next());
-        auto right = parseExpr(Level::logical_or);
+        auto right = parseOperand(Level::logical_or);
         TOLVIK_TRY(right);
         left = e(E::Binary{left, *right, OpCode::or_}, loc);
         in_chain = false;
@@ -532,7 +543,7 @@ Result<Expr> NewParser<TS, JSX, SCAN>::_parseSuffix(Expr left, Level level, Pend
         if (level >= Level::assign) return left;
         checkAssignTarget(left, t == tk::eq);
         TOLVIK_TRY(lexer.next());
-        auto right = parseExpr(Level::yield);
+        auto right = parseOperand(Level::yield);
         TOLVIK_TRY(right);
         left = e(E::Binary{left, *right, rule.op}, loc);
         in_chain = false;
@@ -542,7 +553,7 @@ Result<Expr> NewParser<TS, JSX, SCAN>::_parseSuffix(Expr left, Level level, Pend
         const BinaryRule& rule = binary_rules[tk::num(t)];
         if (level >= rule.stop) return left;
         TOLVIK_TRY(lexer.next());
-        auto right = parseExpr(rule.right);
+        auto right = parseOperand(rule.right);
         TOLVIK_TRY(right);
         left = e(E::Binary{left, *right, rule.op}, loc);
         in_chain = false;

@@ -125,8 +125,12 @@ Result<G::Fn> NewParser<TS, JSX, SCAN>::parseFn(std::optional<LocRef> name, Func
 
   // declareSymbol's path for a new name, with one lookup instead of two
   // ("arguments" is no reserved word, so there is nothing to report).
-  if (auto entry = current_scope->members.getOrPut(allocator, "arguments"); !entry.found_existing) {
-    ast::Ref ref = newSymbol(SymbolKind::arguments, "arguments");
+  // The name's hash is the same in every function: it is made once.
+  static const uint64_t arguments_hash = js_ast::nameHash("arguments");
+  if (auto entry = current_scope->members.getOrPutHashed(allocator, "arguments", arguments_hash);
+      !entry.found_existing) {
+    noteSymbolName("arguments", arguments_hash);
+    ast::Ref ref = addSymbol(SymbolKind::arguments, "arguments");
     *entry.value = js_ast::Member{ref, fn.open_parens_loc};
     symbols[ref.innerIndex()].must_not_be_renamed = true;
     fn.arguments_ref = ref;
@@ -231,31 +235,46 @@ Result<Expr> NewParser<TS, JSX, SCAN>::parseFnExpr(Loc loc, bool is_async, Range
 
 template <bool TS, bool JSX, bool SCAN>
 Result<List<Expr>> NewParser<TS, JSX, SCAN>::parseCallArgs() {
+  auto parseArg = [&]() __attribute__((always_inline)) -> Result<Expr> {
+    Loc loc = tokenLoc();
+    if (lexer.token != tk::dot_dot_dot) return parseOperand(Level::comma);
+    TOLVIK_TRY(lexer.next());
+    auto value = parseOperand(Level::comma);
+    TOLVIK_TRY(value);
+    return e(E::Spread{*value}, loc);
+  };
   bool old_allow_in = allow_in;
   allow_in = true;
-  ScratchList<Expr> args(scratch.exprs);
+  List<Expr> list;
   Status st = lexer.expect(tk::open_paren);
-  while (st.ok() && lexer.token != tk::close_paren) {
-    Loc loc = tokenLoc();
-    bool is_spread = false;
-    if (lexer.token == tk::dot_dot_dot) {
+  // Most calls pass no argument or one: their lists skip the scratch stack.
+  if (st.ok() && lexer.token != tk::close_paren) {
+    auto first = parseArg();
+    if (!first.ok()) {
+      st = first.error();
+    } else if (lexer.token != tk::comma) {
+      list = List<Expr>::one(allocator, *first);
+    } else {
+      ScratchList<Expr> args(scratch.exprs);
+      args.push_back(*first);
       st = lexer.next();
-      if (!st.ok()) break;
-      is_spread = true;
+      while (st.ok() && lexer.token != tk::close_paren) {
+        auto arg = parseArg();
+        if (!arg.ok()) {
+          st = arg.error();
+          break;
+        }
+        args.push_back(*arg);
+        if (lexer.token != tk::comma) break;
+        st = lexer.next();
+      }
+      if (st.ok()) list = toList(args);
     }
-    auto arg = parseExpr(Level::comma);
-    if (!arg.ok()) {
-      st = arg.error();
-      break;
-    }
-    args.push_back(is_spread ? e(E::Spread{*arg}, loc) : *arg);
-    if (lexer.token != tk::comma) break;
-    st = lexer.next();
   }
   if (st.ok()) st = lexer.expect(tk::close_paren);
   allow_in = old_allow_in;
   TOLVIK_TRY(st);
-  return toList(args);
+  return list;
 }
 
 template <bool TS, bool JSX, bool SCAN>

@@ -50,7 +50,7 @@ constexpr uint64_t word(const char (&w)[N]) {
   return v;
 }
 
-TypeWord typeWord(std::string_view w) {
+[[gnu::always_inline]] inline TypeWord typeWord(std::string_view w) {
   const char* p = w.data();
   switch (w.size()) {
     case 3:
@@ -132,6 +132,21 @@ bool canFollowTypeArguments(tk::T t, bool newline_before) {
   return newline_before || !startsExpression(t);
 }
 
+// Tokens after a plain name that may carry the type on: "is", type
+// arguments and the suffix operators. Any other token ends the type there.
+constexpr uint64_t continueBits() {
+  uint64_t bits = 0;
+  for (tk::T t : {tk::amp, tk::bar, tk::dot, tk::bang, tk::open_bracket, tk::lt, tk::lt_eq, tk::lt_lt, tk::lt_lt_eq})
+    bits |= uint64_t{1} << tk::num(t);
+  return bits;
+}
+constexpr uint64_t kContinueAfterName = continueBits();
+
+[[gnu::always_inline]] inline bool mayContinueAfterName(tk::T t) {
+  const uint8_t n = tk::num(t);
+  return n < 64 ? ((kContinueAfterName >> n) & 1) != 0 : t == tk::identifier || t == tk::kw_extends;
+}
+
 }  // namespace
 
 template <bool TS, bool JSX, bool SCAN>
@@ -144,8 +159,40 @@ Status NewParser<TS, JSX, SCAN>::skipTypescriptReturnType() {
   return skipTypeScriptTypeWithOpts(Level::lowest, true);
 }
 
+// Most types are one plain name (A, string) that a comma, a bracket or an
+// "=" ends: those are skipped here, without the nesting guard and the many
+// forms of the full routine; the depth test keeps its limit exact.
 template <bool TS, bool JSX, bool SCAN>
 Status NewParser<TS, JSX, SCAN>::skipTypeScriptTypeWithOpts(Level level, bool is_return_type) {
+  if (lexer.token == tk::identifier && depth < stack_check_depth) {
+    const TypeWord kind = typeWord(plainWord(lexer));
+    if (kind == TypeWord::none || kind == TypeWord::primitive) {
+      TOLVIK_TRY(lexer.next());
+      if (!mayContinueAfterName(lexer.token)) return {};
+      return skipTypeScriptTypeAfterName(level, kind == TypeWord::none);
+    }
+  }
+  return skipTypeScriptTypeFull(level, is_return_type);
+}
+
+// The rest of a type whose first name was just passed.
+template <bool TS, bool JSX, bool SCAN>
+Status NewParser<TS, JSX, SCAN>::skipTypeScriptTypeAfterName(Level level, bool check_type_args) {
+  DepthGuard guard(*this);
+  TOLVIK_TRY(guard.status());
+  if (isWord(lexer, "is") && !lexer.has_newline_before) {
+    TOLVIK_TRY(lexer.next());
+    return skipTypeScriptType(Level::lowest);
+  }
+  if (check_type_args && !lexer.has_newline_before && tk::isLessThanFamily(lexer.token)) {
+    auto skipped = skipTypeScriptTypeArguments();
+    TOLVIK_TRY(skipped);
+  }
+  return skipTypeScriptTypeSuffix(level);
+}
+
+template <bool TS, bool JSX, bool SCAN>
+Status NewParser<TS, JSX, SCAN>::skipTypeScriptTypeFull(Level level, bool is_return_type) {
   DepthGuard guard(*this);
   TOLVIK_TRY(guard.status());
   // Prefix part.
@@ -324,8 +371,13 @@ Status NewParser<TS, JSX, SCAN>::skipTypeScriptTypeWithOpts(Level level, bool is
     lexer.unexpected();
     return Error::Backtrack;
   }
+  return skipTypeScriptTypeSuffix(level);
+}
 
-  // Suffix loop.
+// The operators after a type: "&", "|", qualified names, "!", arrays and
+// indexed access, and conditional types.
+template <bool TS, bool JSX, bool SCAN>
+Status NewParser<TS, JSX, SCAN>::skipTypeScriptTypeSuffix(Level level) {
   for (;;) {
     switch (tk::num(lexer.token)) {
       case tk::num(tk::amp):

@@ -308,7 +308,7 @@ class NewParser {
   ast::Ref storeAllocatedName(std::string_view name);
   // storeNameInRef(lexer.identifier) for the current token: a name written
   // without escapes is the token's own text, which needs no range checks.
-  ast::Ref identifierTokenRef() {
+  [[gnu::always_inline]] ast::Ref identifierTokenRef() {
     if (lexer.identifier.data() == source.contents.data() + lexer.start && lexer.end < ast::Ref::max_index)
       return sourceSliceRef(lexer.start, static_cast<uint32_t>(lexer.identifier.size()));
     return storeNameInRef(lexer.identifier);
@@ -330,6 +330,25 @@ class NewParser {
   // ---- Expressions ----
   Result<Expr> parseExpr(Level level) { return parseExprCommon(level, nullptr, expr_flags_none); }
   Result<Expr> parseExprCommon(Level level, PendingExprErrors* errors, uint8_t flags);
+  // parseExpr(level) inline for the operands that are most often a plain
+  // name: a name that a closing token ends is read here, without the call.
+  // Past the depth where the nesting guard starts to look at the stack,
+  // every operand takes the guarded call.
+  [[gnu::always_inline]] Result<Expr> parseOperand(Level level) {
+    if (lexer.token != tk::identifier || lexer.identifier.size() == 5 || depth >= stack_check_depth)
+      return parseExpr(level);
+    Loc loc = tokenLoc();
+    ast::Ref ref = identifierTokenRef();
+    TOLVIK_TRY(lexer.next());
+    tk::T t = lexer.token;
+    if (t == tk::close_paren || t == tk::semicolon || t == tk::close_bracket || t == tk::close_brace ||
+        t == tk::colon || (t == tk::comma && level >= Level::comma))
+      return e(E::Identifier{ref}, loc);
+    return parseExprAfterName(ref, loc, level);
+  }
+  // parseExpr(level) once its first token, a name (not one of five letters),
+  // has been read.
+  Result<Expr> parseExprAfterName(ast::Ref ref, Loc loc, Level level);
   Result<Expr> _parseSuffix(Expr left, Level level, PendingExprErrors* errors, uint8_t flags);
   Result<Expr> _parsePrefix(Level level, PendingExprErrors* errors, uint8_t flags);
   void logExprErrors(const PendingExprErrors& errors);
@@ -392,6 +411,9 @@ class NewParser {
   // ---- TypeScript ----
   Status skipTypeScriptType(Level level);
   Status skipTypeScriptTypeWithOpts(Level level, bool is_return_type);
+  Status skipTypeScriptTypeFull(Level level, bool is_return_type);
+  Status skipTypeScriptTypeAfterName(Level level, bool check_type_args);
+  Status skipTypeScriptTypeSuffix(Level level);
   Status skipTypescriptReturnType();
   Status skipTypeScriptTypeParameters();
   Result<bool> skipTypeScriptTypeArguments();
@@ -432,7 +454,7 @@ class NewParser {
   // the lexer's buffers.
   js_ast::String currentString();
   template <class T>
-  Expr e(const T& record, Loc loc) {
+  [[gnu::always_inline]] Expr e(const T& record, Loc loc) {
     return Expr::alloc(record, loc);
   }
   template <class T>

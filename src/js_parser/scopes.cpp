@@ -178,8 +178,11 @@ ast::Ref NewParser<TS, JSX, SCAN>::declareSymbol(SymbolKind kind, logger::Loc lo
   }
   if (kind == SymbolKind::hoisted && current_scope->kind <= ScopeKind::class_body) checkVarInBlock(loc, name);
 
-  ast::Ref ref = newSymbol(kind, name);
-  auto entry = current_scope->members.getOrPut(allocator, name);
+  // One hash of the name serves the name filter and the scope's members.
+  const uint64_t hash = js_ast::nameHash(name);
+  noteSymbolName(name, hash);
+  ast::Ref ref = addSymbol(kind, name);
+  auto entry = current_scope->members.getOrPutHashed(allocator, name, hash);
   if (!entry.found_existing) {
     *entry.value = js_ast::Member{ref, loc};
     return ref;

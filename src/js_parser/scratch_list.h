@@ -25,11 +25,13 @@ class ScratchList {
  public:
   explicit ScratchList(ScratchStack<T>& stack) : stack_(stack), start_(stack.size()) {}
   // Drops the segment on every way out, errors included.
-  ~ScratchList() { stack_.erase(stack_.begin() + static_cast<std::ptrdiff_t>(start_), stack_.end()); }
+  [[gnu::always_inline]] ~ScratchList() {
+    stack_.erase(stack_.begin() + static_cast<std::ptrdiff_t>(start_), stack_.end());
+  }
   ScratchList(const ScratchList&) = delete;
   ScratchList& operator=(const ScratchList&) = delete;
 
-  void push_back(const T& item) {
+  [[gnu::always_inline]] void push_back(const T& item) {
     if constexpr (std::is_same_v<T, js_ast::Expr> || std::is_same_v<T, js_ast::Stmt>) {
       // Built from its two words: a node returned in registers is stored as
       // two words, and a wide copy of those waits for both stores.

@@ -67,9 +67,17 @@ void VISIT_PARSER::addPartUse(Ref ref) {
   }
   part_uses.push_back(PartUse{ref, 1, false});
   if (has_slot) {
-    if (ref.innerIndex() >= part_use_slot.size()) part_use_slot.resize(symbols.size(), 0);
+    if (ref.innerIndex() >= part_use_slot.size()) growPartUseSlots();
     part_use_slot[ref.innerIndex()] = static_cast<uint32_t>(part_uses.size());
   }
+}
+
+VISIT_TEMPLATE
+void VISIT_PARSER::growPartUseSlots() {
+  // Room for the symbols the visit makes as it goes (names bound nowhere,
+  // generated ones), so that the table is rarely copied. resize() without a
+  // value clears the new slots in one sweep.
+  part_use_slot.resize(symbols.size() + symbols.size() / 4 + 64);
 }
 
 VISIT_TEMPLATE

@@ -23,6 +23,7 @@
 #include "js_parser/distinct_names.h"
 #include "js_parser/name_bindings.h"
 #include "js_parser/side_effects.h"
+#include "js_parser/stmt_buffer.h"
 
 namespace tolvik::defines {
 struct Define;

@@ -74,7 +74,7 @@ const defines::NameFilter* define_identifier_names = nullptr;
 allocators::BulkVector<js_ast::Scope*> visit_scopes;
 // The statements kept by the visitStmts calls in progress, each call's on
 // top of its caller's: one buffer for all of them instead of lists per call.
-std::vector<js_ast::Stmt> kept_stmts;
+StmtBuffer kept_stmts;
 // The members of the scopes entered, by name: what a lookup reads instead
 // of walking the scopes.
 NameBindings name_bindings;
@@ -150,7 +150,12 @@ void clearSymbolNameFilter(size_t source_size) {
 }
 void addToSymbolNameFilter(std::string_view name) {
   if (symbol_name_filter.empty()) return;
-  const uint64_t hash = NameBindings::hashOf(name);
+  addHashToSymbolNameFilter(NameBindings::hashOf(name));
+}
+// addToSymbolNameFilter with the name's hash known (a declaration hashes the
+// name once for the filter and its scope).
+void addHashToSymbolNameFilter(uint64_t hash) {
+  if (symbol_name_filter.empty()) return;
   for (uint32_t bit : {static_cast<uint32_t>(hash), static_cast<uint32_t>(hash >> 32)}) {
     bit &= symbol_name_filter_mask;
     symbol_name_filter[bit / 64] |= uint64_t{1} << (bit % 64);
@@ -165,8 +170,9 @@ bool mayBeSymbolName(std::string_view name) const {
   }
   return true;
 }
-void noteSymbolName(std::string_view name) {
-  addToSymbolNameFilter(name);
+void noteSymbolName(std::string_view name) { noteSymbolName(name, NameBindings::hashOf(name)); }
+void noteSymbolName(std::string_view name, uint64_t hash) {
+  addHashToSymbolNameFilter(hash);
   if (!name.empty() && static_cast<unsigned char>(name.back() - '0') <= 9) {
     std::string_view base = withoutNumberSuffix(name);
     if (base.size() != name.size()) addToSymbolNameFilter(base);
@@ -191,11 +197,11 @@ ThenCatchChain then_catch_chain{};
 void visitStmts(js_ast::List<js_ast::Stmt>& stmts);
 js_ast::Stmt visitSingleStmt(js_ast::Stmt stmt);
 js_ast::Stmt visitForLoopInit(js_ast::Stmt stmt, bool is_for_in_or_of);
-void appendIfBodyPreservingScope(std::vector<js_ast::Stmt>& out, js_ast::Stmt body);
-void visitAndAppendStmt(std::vector<js_ast::Stmt>& out, js_ast::Stmt stmt);
+void appendIfBodyPreservingScope(StmtBuffer& out, js_ast::Stmt body);
+void visitAndAppendStmt(StmtBuffer& out, js_ast::Stmt stmt);
 void visitLoopBody(js_ast::Packed<js_ast::Stmt>& body);
-void visitIfStmt(std::vector<js_ast::Stmt>& out, js_ast::Stmt stmt);
-void visitLocal(std::vector<js_ast::Stmt>& out, js_ast::Stmt stmt);
+void visitIfStmt(StmtBuffer& out, js_ast::Stmt stmt);
+void visitLocal(StmtBuffer& out, js_ast::Stmt stmt);
 void pushScopeForVisitPass(js_ast::Scope::Kind kind, logger::Loc loc);
 bool stmtCaresAboutScope(js_ast::Stmt stmt) const;
 
@@ -234,6 +240,8 @@ static uint32_t innerIndexOf(uint64_t ref_bits) {
 static bool isSourceSlice(uint64_t ref_bits) { return (ref_bits >> 60) & 1; }
 // The first use of the ref in the part (recordUsage found no slot for it).
 void addPartUse(js_ast::Ref ref);
+// Makes a slot for every symbol there is, and room for more.
+void growPartUseSlots();
 PartUse* findPartUse(js_ast::Ref ref);
 void dropPartUse(PartUse& use);
 // The current part's uses as its map; the list starts empty again.
@@ -401,11 +409,11 @@ js_ast::Expr transposeRequire(js_ast::Expr arg, logger::Loc call_loc);
 js_ast::Expr transposeImport(js_ast::Expr arg, logger::Loc import_loc, bool is_await_target,
                              bool is_then_catch_target);
 js_ast::Expr callRuntime(logger::Loc loc, std::string_view name, js_ast::List<js_ast::Expr> args);
-void generateClosureForTypeScriptNamespaceOrEnum(std::vector<js_ast::Stmt>& out, logger::Loc stmt_loc,
+void generateClosureForTypeScriptNamespaceOrEnum(StmtBuffer& out, logger::Loc stmt_loc,
                                                  bool is_export, logger::Loc name_loc, js_ast::Ref name_ref,
                                                  js_ast::Ref arg_ref, js_ast::List<js_ast::Stmt> body);
-void lowerEnum(std::vector<js_ast::Stmt>& out, js_ast::Stmt stmt);
-void lowerNamespace(std::vector<js_ast::Stmt>& out, js_ast::Stmt stmt);
+void lowerEnum(StmtBuffer& out, js_ast::Stmt stmt);
+void lowerNamespace(StmtBuffer& out, js_ast::Stmt stmt);
 js_ast::Expr lowerJSXElement(js_ast::Expr expr);
 js_ast::Ref followSymbols(js_ast::Ref ref);
 // A symbol of the module with a name that no declaration, reference or other

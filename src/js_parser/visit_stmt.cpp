@@ -159,8 +159,8 @@ void VISIT_PARSER::visitStmts(List<Stmt>& stmts) {
   // calls use the room above and give it back before they return. Hoisted
   // functions and `export =` are rare and get lists of their own.
   const size_t base = kept_stmts.size();
-  std::vector<Stmt> hoisted_functions;
-  std::vector<Stmt> tail;
+  StmtBuffer hoisted_functions;
+  StmtBuffer tail;
 
   // The list is read in place: it is only rewritten below, once every
   // statement has been visited.
@@ -179,7 +179,7 @@ void VISIT_PARSER::visitStmts(List<Stmt>& stmts) {
       continue;
     }
     in_prologue = false;
-    std::vector<Stmt>* target = &kept_stmts;
+    StmtBuffer* target = &kept_stmts;
     if (stmt.tag() == STag::s_export_equals) {
       target = &tail;
     } else if (stmt.tag() == STag::s_function && isBlockLike(current_scope->kind)) {
@@ -192,12 +192,11 @@ void VISIT_PARSER::visitStmts(List<Stmt>& stmts) {
     visitAndAppendStmt(*target, stmt);
   }
 
-  auto main_begin = kept_stmts.begin() + static_cast<std::ptrdiff_t>(base);
+  Stmt* main_begin = kept_stmts.begin() + base;
   if (was_dead) {
-    kept_stmts.erase(std::remove_if(main_begin, kept_stmts.end(),
-                                    [](Stmt s) { return !SideEffects::shouldKeepStmtInDeadControlFlow(s); }),
-                     kept_stmts.end());
-    main_begin = kept_stmts.begin() + static_cast<std::ptrdiff_t>(base);
+    Stmt* kept_end = std::remove_if(main_begin, kept_stmts.end(),
+                                    [](Stmt s) { return !SideEffects::shouldKeepStmtInDeadControlFlow(s); });
+    kept_stmts.truncate(static_cast<size_t>(kept_end - kept_stmts.begin()));
   }
 
   stmts.clear();
@@ -206,11 +205,10 @@ void VISIT_PARSER::visitStmts(List<Stmt>& stmts) {
   // reload the list's fields after every store.
   Stmt* out = stmts.ptr;
   for (Stmt s : hoisted_functions) *out++ = s;
-  for (auto it = main_begin; it != kept_stmts.end(); ++it) *out++ = *it;
+  for (const Stmt* it = main_begin; it != kept_stmts.end(); ++it) *out++ = *it;
   for (Stmt s : tail) *out++ = s;
   stmts.len = static_cast<uint32_t>(out - stmts.ptr);
-  // Shrinking: erase() only moves the end, where resize() is a call.
-  kept_stmts.erase(kept_stmts.begin() + static_cast<std::ptrdiff_t>(base), kept_stmts.end());
+  kept_stmts.truncate(base);
   is_control_flow_dead = was_dead;
 }
 
@@ -259,7 +257,7 @@ Stmt VISIT_PARSER::visitForLoopInit(Stmt stmt, bool is_for_in_or_of) {
 }
 
 VISIT_TEMPLATE
-void VISIT_PARSER::appendIfBodyPreservingScope(std::vector<Stmt>& out, Stmt body) {
+void VISIT_PARSER::appendIfBodyPreservingScope(StmtBuffer& out, Stmt body) {
   if (body.tag() == STag::s_block) {
     auto* block = body.as<S::Block>();
     if (block->stmts.empty()) {
@@ -291,7 +289,7 @@ void VISIT_PARSER::visitLoopBody(js_ast::Packed<Stmt>& body) {
 }
 
 VISIT_TEMPLATE
-void VISIT_PARSER::visitIfStmt(std::vector<Stmt>& out, Stmt stmt) {
+void VISIT_PARSER::visitIfStmt(StmtBuffer& out, Stmt stmt) {
   auto* s = stmt.as<S::If>();
   s->test_ = SideEffects::simplifyBoolean(visitExpr(s->test_));
   SideEffects::Result r = SideEffects::toBoolean(s->test_);
@@ -374,7 +372,7 @@ Scope* nearestFunctionOrModuleScope(Scope* scope) {
 }  // namespace
 
 VISIT_TEMPLATE
-void VISIT_PARSER::visitLocal(std::vector<Stmt>& out, Stmt stmt) {
+void VISIT_PARSER::visitLocal(StmtBuffer& out, Stmt stmt) {
   auto* s = stmt.as<S::Local>();
   for (G::Decl& decl : s->decls) {
     visitBinding(decl.binding, nullptr);
@@ -416,7 +414,7 @@ void VISIT_PARSER::visitLocal(std::vector<Stmt>& out, Stmt stmt) {
 }
 
 VISIT_TEMPLATE
-void VISIT_PARSER::visitAndAppendStmt(std::vector<Stmt>& out, Stmt stmt) {
+void VISIT_PARSER::visitAndAppendStmt(StmtBuffer& out, Stmt stmt) {
   if (stmt.tag() != STag::s_empty) visit_prefetch::ahead(stmt.data.ptr());
   switch (stmt.tag()) {
     case STag::s_block: {

@@ -118,6 +118,14 @@ class Writer {
     *at = c;
     copySmall(at + 1, text.data(), text.size());
   }
+  // The first len bytes of a padded text of Size bytes, stored whole: for a
+  // caller that checked room(Size).
+  template <size_t Size>
+  [[gnu::always_inline]] void printPadded(const char* padded, size_t len) {
+    char* at = pos_;
+    pos_ = at + len;
+    std::memcpy(at, padded, Size);
+  }
   // printUnchecked for text of any length: the copy is the last thing it
   // does, so a caller can make it a tail call.
   void printLongUnchecked(std::string_view text) {
@@ -176,6 +184,8 @@ class Writer {
         copyOverlapping<uint32_t>(to, from, n);
       } else if (n <= 16) {
         copyOverlapping<uint64_t>(to, from, n);
+      } else if (n <= 32) {
+        copyOverlapping<Bytes16>(to, from, n);
       } else {
         std::memcpy(to, from, n);
       }
@@ -185,6 +195,9 @@ class Writer {
       *to = *from;
     }
   }
+  struct Bytes16 {
+    uint64_t low, high;
+  };
   // n bytes, sizeof(Word) <= n <= 2 * sizeof(Word): the first and the last
   // word, overlapping in the middle.
   template <class Word>

@@ -14,38 +14,6 @@ namespace {
 // that reads back as the same double.
 constexpr double kExactIntegerLimit = 9007199254740992.0;
 
-// out has room for twenty bytes (the longest u64) whatever v is.
-inline size_t formatInteger(uint64_t v, char* out) {
-  if (v < 10) {
-    out[0] = static_cast<char>('0' + v);
-    return 1;
-  }
-  // Two digits at a time from the end of a scratch area, then one
-  // fixed-size copy.
-  static constexpr std::array<char, 200> kPairs = [] {
-    std::array<char, 200> pairs{};
-    for (int i = 0; i < 100; i++) {
-      pairs[2 * i] = static_cast<char>('0' + i / 10);
-      pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
-    }
-    return pairs;
-  }();
-  char digits[40];
-  char* p = digits + 20;
-  for (; v >= 100; v /= 100) {
-    p -= 2;
-    std::memcpy(p, &kPairs[2 * (v % 100)], 2);
-  }
-  if (v >= 10) {
-    p -= 2;
-    std::memcpy(p, &kPairs[2 * v], 2);
-  } else {
-    *--p = static_cast<char>('0' + v);
-  }
-  std::memcpy(out, p, 20);
-  return static_cast<size_t>(digits + 20 - p);
-}
-
 // Short fractions below a million (0.5, 1.25, 0.001): the first m / 10^k,
 // k = 1..6, that divides back to exactly the value. Below a million a double
 // is finer than 10^-10, so at most one such m fits each k, and the smallest k

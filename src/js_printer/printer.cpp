@@ -38,6 +38,48 @@ constexpr std::array<uint8_t, 256> kByteBeforeName = [] {
   return table;
 }();
 
+// What the printer needs of each binary operator in one record: the
+// operator with a space on each side, padded so that it is written with one
+// sixteen-byte store, and the levels its operands print at. The operators
+// with rules of their own (comma, "**", "??", "in") are marked and take the
+// general path.
+struct BinaryOp {
+  char spaced[16];
+  uint8_t len;
+  uint8_t level;
+  uint8_t left_level;
+  uint8_t right_level;
+  // Not a word: the end of the operator is remembered, so that "a + +b"
+  // and "a - -b" keep their space.
+  bool sets_prev_op;
+  bool special;
+  Code code;
+  // Thirty-two bytes: an entry's address is a shift of the code.
+  uint8_t unused[9];
+};
+static_assert(sizeof(BinaryOp) == 32);
+const std::array<BinaryOp, Op::code_count> kBinaryOps = [] {
+  std::array<BinaryOp, Op::code_count> ops{};
+  for (size_t i = 0; i < Op::code_count; i++) {
+    const Code code = static_cast<Code>(i);
+    if (!Op::isBinary(code) && !Op::isAssign(code)) continue;
+    const Op::Entry& entry = Op::Table[i];
+    BinaryOp& op = ops[i];
+    std::memset(op.spaced, ' ', sizeof op.spaced);
+    std::memcpy(op.spaced + 1, entry.text.data(), entry.text.size());
+    op.len = static_cast<uint8_t>(entry.text.size() + 2);
+    const int row = static_cast<int>(entry.level);
+    op.level = static_cast<uint8_t>(row);
+    op.left_level = static_cast<uint8_t>(code == Code::power || Op::isAssign(code) ? row : row - 1);
+    op.right_level =
+        static_cast<uint8_t>(code >= Code::add && code <= Code::bit_xor && code != Code::power ? row : row - 1);
+    op.sets_prev_op = !entry.is_keyword;
+    op.code = code;
+    op.special = code == Code::comma || code == Code::power || code == Code::nullish || code == Code::in;
+  }
+  return ops;
+}();
+
 std::u16string_view u16(UTF16 units) {
   return {reinterpret_cast<const char16_t*>(units.data()), units.size()};
 }
@@ -117,11 +159,20 @@ class Printer {
         source_(source.contents),
         strip_imports_(strip_imports),
         names_let_(tree.names_let) {
+    if (source.index < symbols.symbols_for_source.size()) {
+      std::span<Symbol> own = symbols.symbols_for_source[source.index];
+      own_symbols_ = own.data();
+      own_symbol_count_ = own.size();
+      own_source_ = source.index;
+    }
     if (!strip_imports && options.runtime_imports.__toModule)
       wrapped_ = WrappedImports::collect(tree.parts, tree.import_records, symbols);
   }
 
-  void printStmt(const Stmt& stmt);
+  // Dispatch only, through a table of one printer per kind as for
+  // expressions; each kind's printer stores its tag as the previous one
+  // when it is done (a statement inside it still sees the one before).
+  [[gnu::noinline]] void printStmt(const Stmt& stmt);
   void printInlineRuntime(std::span<const Part> parts);
   Writer& writer() { return w_; }
   // The statement after the one printing now: the first records of its
@@ -167,7 +218,23 @@ class Printer {
   }
   void printSpaceBeforeOperator(Code next);
   void maybePrintSpace();
-  [[gnu::always_inline]] void printSymbol(Ref ref) { print(renamer_.nameForSymbol(ref)); }
+  // The symbol a ref names, or null (see Renamer::tableSymbol). Nearly every
+  // ref names a symbol of the file itself: one compare of the source index
+  // and one of the inner index (which a slice's flag, the bit above it,
+  // puts out of range) find it, without the renamer's list of sources.
+  [[gnu::always_inline]] const Symbol* symbolOf(Ref ref) const {
+    const uint64_t word = ref.bits();
+    if ((static_cast<uint32_t>(word) & Ref::max_index) == own_source_) [[likely]] {
+      const uint64_t inner = word >> 30;
+      if (inner < own_symbol_count_) return own_symbols_ + inner;
+    }
+    return renamer_.tableSymbol(ref);
+  }
+  [[gnu::always_inline]] std::string_view nameOf(Ref ref) const {
+    const Symbol* symbol = symbolOf(ref);
+    return symbol != nullptr ? symbol->original_name : renamer_.nameForSymbol(ref);
+  }
+  [[gnu::always_inline]] void printSymbol(Ref ref) { print(nameOf(ref)); }
   // The names, keys and strings a statement prints are mostly slices of the
   // source after its location; comments between statements break the
   // stream that the other prefetches follow.
@@ -184,6 +251,28 @@ class Printer {
   void printStringContent(const String& s, char quote);
 
   // Statements.
+  using StmtPrinter = void (*)(Printer& p, const Stmt& s);
+  static const std::array<StmtPrinter, 256> kStmtPrinters;
+  // Classes and exports may take a blank line before them.
+  static constexpr uint64_t kSpacedBefore = uint64_t{1} << static_cast<unsigned>(Stmt::Tag::s_class) |
+                                            uint64_t{1} << static_cast<unsigned>(Stmt::Tag::s_export_clause) |
+                                            uint64_t{1} << static_cast<unsigned>(Stmt::Tag::s_export_default) |
+                                            uint64_t{1} << static_cast<unsigned>(Stmt::Tag::s_export_from) |
+                                            uint64_t{1} << static_cast<unsigned>(Stmt::Tag::s_export_star);
+  [[gnu::noinline]] void printSpacedStmt(const Stmt& stmt);
+  // A kind's table entry: its printer, then its tag as the previous one.
+  template <Stmt::Tag Tag, void (Printer::*Print)(const Stmt&)>
+  static void printStmtOfKind(Printer& p, const Stmt& s) {
+    (p.*Print)(s);
+    p.prev_stmt_tag_ = Tag;
+  }
+  static void printOther(Printer& p, const Stmt& s) { p.printOtherStmt(s); }
+  [[gnu::always_inline]] inline void printExprStmt(const Stmt& stmt);
+  [[gnu::always_inline]] inline void printReturn(const Stmt& stmt);
+  [[gnu::always_inline]] inline void printLocal(const Stmt& stmt);
+  [[gnu::always_inline]] inline void printFunctionStmt(const Stmt& stmt);
+  [[gnu::always_inline]] inline void printIfStmt(const Stmt& stmt);
+  [[gnu::noinline]] void printOtherStmt(const Stmt& stmt);
   void printBlock(std::span<const Stmt> stmts);
   void printBody(const Stmt& body);
   // "while (test) body" and "with (value) body".
@@ -207,7 +296,39 @@ class Printer {
   void printInitializer(const Expr& e);
 
   // Expressions.
-  void printExpr(const Expr& e, int level, uint8_t flags);
+  // Dispatch only, through a table of one printer per kind: a call site
+  // reaches the kind's printer in one indirect call. The frequent kinds have
+  // printers of their own, so they pay for none of the register saves the
+  // rarer, larger cases need.
+  [[gnu::always_inline]] inline void printExpr(const Expr& e, int level, uint8_t flags);
+  using ExprPrinter = void (*)(Printer& p, const Expr& e, int level, unsigned flags);
+  static const std::array<ExprPrinter, 256> kExprPrinters;
+  // The table's entries: each fetches ahead of the record it reads (the
+  // member printers do that themselves, so that their entries are a jump).
+  static void printIdentifierExpr(Printer& p, const Expr& e, int, unsigned) {
+    prefetch::ahead(e.data.ptr());
+    const Ref ref = e.as<E::Identifier>()->ref;
+    p.printNameOf(p.symbolOf(ref), ref);
+  }
+  template <void (Printer::*Print)(const Expr&, int, unsigned)>
+  static void printRecordExpr(Printer& p, const Expr& e, int level, unsigned flags) {
+    (p.*Print)(e, level, flags);
+  }
+  static void printUnaryExpr(Printer& p, const Expr& e, int level, unsigned) {
+    prefetch::ahead(e.data.ptr());
+    p.printUnary(e.as<E::Unary>(), level);
+  }
+  static void printNumberExpr(Printer& p, const Expr& e, int level, unsigned) {
+    prefetch::ahead(e.data.ptr());
+    p.printNumber(e.as<E::Number>()->value, level);
+  }
+  static void printThis(Printer& p, const Expr&, int, unsigned) { p.printWordValue("this"); }
+  static void printNull(Printer& p, const Expr&, int, unsigned) { p.printWordValue("null"); }
+  static void printUndefined(Printer& p, const Expr&, int, unsigned) { p.printWordValue("undefined"); }
+  static void printBoolean(Printer& p, const Expr& e, int, unsigned) {
+    p.printWordValue(e.boolean() ? std::string_view("true") : std::string_view("false"));
+  }
+  static void printOther(Printer& p, const Expr& e, int level, unsigned flags) { p.printOtherExpr(e, level, flags); }
   // printExpr where a name is frequent: a name skips the dispatch.
   [[gnu::always_inline]] void printOperand(const Expr& e, int level, uint8_t flags) {
     if (const E::Identifier* id = e.getIf<E::Identifier>()) return printIdentifier(id->ref);
@@ -215,6 +336,15 @@ class Printer {
   }
   // The kinds printExpr does not hand to a printer of their own.
   [[gnu::noinline]] void printOtherExpr(const Expr& e, int level, uint8_t flags);
+  // Printers of kinds frequent enough for a frame of their own.
+  [[gnu::noinline]] void printArray(const Expr& e, int level, unsigned flags);
+  [[gnu::noinline]] void printNew(const Expr& e, int level, unsigned flags);
+  [[gnu::noinline]] void printFunctionExpr(const Expr& e, int level, unsigned flags);
+  [[gnu::noinline]] void printArrow(const Expr& e, int level, unsigned flags);
+  [[gnu::noinline]] void printObject(const Expr& e, int level, unsigned flags);
+  [[gnu::noinline]] void printStringExpr(const Expr& e, int level, unsigned flags);
+  [[gnu::noinline]] void printConditional(const Expr& e, int level, unsigned flags);
+
   [[gnu::noinline]] void printIdentifier(Ref ref);
   // printIdentifier once the symbol is known (null for a ref outside the table).
   [[gnu::always_inline]] inline void printNameOf(const Symbol* symbol, Ref ref);
@@ -223,6 +353,7 @@ class Printer {
   [[gnu::noinline]] void printWordValue(std::string_view word);
   [[gnu::noinline]] void printUnary(const E::Unary* e, int level);
   [[gnu::noinline]] void printNumber(double value, int level);
+  [[gnu::noinline]] void printNumberInGeneral(double value, int level);
   void printImportIdentifier(const Expr& expr, const E::ImportIdentifier* e);
 
   // Property accesses, calls, tagged templates and binary operators hold
@@ -248,10 +379,11 @@ class Printer {
   [[gnu::noinline]] void printChain(const Expr& e, int level, uint8_t flags);
   // The printers printExpr hands each kind to: they recurse into the first
   // operand, until kChainRecursion links are on the stack.
-  [[gnu::noinline]] void printBinary(const Expr& e, int level, uint8_t flags);
-  [[gnu::noinline]] void printDot(const Expr& e, int level, uint8_t flags);
-  [[gnu::noinline]] void printIndex(const Expr& e, int level, uint8_t flags);
-  [[gnu::noinline]] void printCall(const Expr& e, int level, uint8_t flags);
+  [[gnu::noinline]] void printBinary(const Expr& e, int level, unsigned flags);
+  [[gnu::noinline]] void printDot(const Expr& e, int level, unsigned flags);
+  [[gnu::noinline]] void printDotInGeneral(const Expr& e, int level, unsigned flags);
+  [[gnu::noinline]] void printIndex(const Expr& e, int level, unsigned flags);
+  [[gnu::noinline]] void printCall(const Expr& e, int level, unsigned flags);
   template <class Node, class Enter, class Finish>
   [[gnu::always_inline]] inline void printLink(const Expr& e, Enter enter, Finish finish);
   [[gnu::always_inline]] inline void enterBinary(const E::Binary* e, int level, uint8_t flags, ChainLink& link);
@@ -260,6 +392,9 @@ class Printer {
   [[gnu::always_inline]] inline void enterCall(const E::Call* e, int level, uint8_t flags, ChainLink& link);
   [[gnu::always_inline]] inline void enterTemplate(const E::Template* e, ChainLink& link);
   [[gnu::always_inline]] inline void finishBinary(const ChainLink& link);
+  // The operator between a binary expression's operands, spaced (not the
+  // comma, which finishBinary prints).
+  [[gnu::always_inline]] inline void printBinaryOp(const BinaryOp& op);
   [[gnu::always_inline]] inline void finishDot(const ChainLink& link);
   // ".name" after a member access's target (["name"] when it is no identifier).
   [[gnu::always_inline]] inline void printMemberName(std::string_view name);
@@ -306,6 +441,10 @@ class Printer {
   const Symbol::Map& symbols_;
   Options options_;
   renamer::Renamer renamer_;
+  // The symbols of the file being printed (those of symbolOf's fast path).
+  const Symbol* own_symbols_ = nullptr;
+  uint64_t own_symbol_count_ = 0;
+  uint32_t own_source_ = 0;
   std::string_view source_;
   bool strip_imports_;
   bool names_let_;  // only then can a statement start with `let [`
@@ -322,6 +461,47 @@ class Printer {
   const void* call_target_ = nullptr;
   Stmt::Tag prev_stmt_tag_ = Stmt::Tag::s_empty;
 };
+
+constexpr std::array<Printer::ExprPrinter, 256> Printer::kExprPrinters = [] {
+  std::array<ExprPrinter, 256> printers{};
+  printers.fill(&Printer::printOther);
+  auto set = [&](Expr::Tag tag, ExprPrinter printer) { printers[static_cast<uint8_t>(tag)] = printer; };
+  set(Expr::Tag::e_identifier, &Printer::printIdentifierExpr);
+  set(Expr::Tag::e_dot, &Printer::printRecordExpr<&Printer::printDot>);
+  set(Expr::Tag::e_call, &Printer::printRecordExpr<&Printer::printCall>);
+  set(Expr::Tag::e_binary, &Printer::printRecordExpr<&Printer::printBinary>);
+  set(Expr::Tag::e_index, &Printer::printRecordExpr<&Printer::printIndex>);
+  set(Expr::Tag::e_number, &Printer::printNumberExpr);
+  set(Expr::Tag::e_this, &Printer::printThis);
+  set(Expr::Tag::e_null, &Printer::printNull);
+  set(Expr::Tag::e_undefined, &Printer::printUndefined);
+  set(Expr::Tag::e_boolean, &Printer::printBoolean);
+  set(Expr::Tag::e_string, &Printer::printRecordExpr<&Printer::printStringExpr>);
+  set(Expr::Tag::e_unary, &Printer::printUnaryExpr);
+  set(Expr::Tag::e_if, &Printer::printRecordExpr<&Printer::printConditional>);
+  set(Expr::Tag::e_arrow, &Printer::printRecordExpr<&Printer::printArrow>);
+  set(Expr::Tag::e_function, &Printer::printRecordExpr<&Printer::printFunctionExpr>);
+  set(Expr::Tag::e_object, &Printer::printRecordExpr<&Printer::printObject>);
+  set(Expr::Tag::e_array, &Printer::printRecordExpr<&Printer::printArray>);
+  set(Expr::Tag::e_new, &Printer::printRecordExpr<&Printer::printNew>);
+  return printers;
+}();
+
+constexpr std::array<Printer::StmtPrinter, 256> Printer::kStmtPrinters = [] {
+  std::array<StmtPrinter, 256> printers{};
+  printers.fill(&Printer::printOther);
+  using T = Stmt::Tag;
+  printers[static_cast<uint8_t>(T::s_expr)] = &Printer::printStmtOfKind<T::s_expr, &Printer::printExprStmt>;
+  printers[static_cast<uint8_t>(T::s_return)] = &Printer::printStmtOfKind<T::s_return, &Printer::printReturn>;
+  printers[static_cast<uint8_t>(T::s_local)] = &Printer::printStmtOfKind<T::s_local, &Printer::printLocal>;
+  printers[static_cast<uint8_t>(T::s_function)] = &Printer::printStmtOfKind<T::s_function, &Printer::printFunctionStmt>;
+  printers[static_cast<uint8_t>(T::s_if)] = &Printer::printStmtOfKind<T::s_if, &Printer::printIfStmt>;
+  return printers;
+}();
+
+void Printer::printExpr(const Expr& e, int level, uint8_t flags) {
+  kExprPrinters[static_cast<uint8_t>(e.tag())](*this, e, level, flags);
+}
 
 // ---------------------------------------------------------------------------
 // Token spacing, names, numbers.
@@ -368,7 +548,7 @@ bool Printer::startsWithLetIndex(Expr e) {
     switch (e.tag()) {
       case Expr::Tag::e_index: {
         Expr target = e.as<E::Index>()->target;
-        if (const E::Identifier* id = target.getIf<E::Identifier>()) return renamer_.nameForSymbol(id->ref) == "let";
+        if (const E::Identifier* id = target.getIf<E::Identifier>()) return nameOf(id->ref) == "let";
         e = target;
         break;
       }
@@ -640,7 +820,7 @@ void Printer::printImportItems(std::span<const ClauseItem> items, bool single_li
     }
     printClauseAlias(item.alias);
     if (item.name.ref) {
-      std::string_view name = renamer_.nameForSymbol(*item.name.ref);
+      std::string_view name = nameOf(*item.name.ref);
       if (name != item.alias) {
         print(" as ");
         print(name);
@@ -667,7 +847,7 @@ void Printer::printExportItems(std::span<const ClauseItem> items, bool single_li
       printIndent();
     }
     if (!item.name.ref) internalError("Invalid symbol ", item.alias, "\n");
-    std::string_view name = renamer_.nameForSymbol(*item.name.ref);
+    std::string_view name = nameOf(*item.name.ref);
     printSpaceBeforeIdentifier();
     print(name);
     if (name != item.alias) {
@@ -824,7 +1004,7 @@ void Printer::printInlineRuntime(std::span<const Part> parts) {
   for (size_t i = 0; i < items.size(); i++) {
     if (i) print(", ");
     print(items[i]->alias);
-    std::string_view local = renamer_.nameForSymbol(*items[i]->name.ref);
+    std::string_view local = nameOf(*items[i]->name.ref);
     if (local != items[i]->alias) {
       print(": ");
       print(local);
@@ -909,22 +1089,82 @@ void Printer::printExportDefault(const S::ExportDefault* s) {
 }
 
 void Printer::printStmt(const Stmt& stmt) {
-  Stmt::Tag prev = prev_stmt_tag_;
-  Stmt::Tag tag = stmt.tag();
+  const Stmt::Tag tag = stmt.tag();
   if (tag != Stmt::Tag::s_empty) prefetch::ahead(stmt.data.ptr());
-  // Classes and exports may take a blank line before them: one bit test
-  // rules out the other kinds.
-  constexpr uint64_t kSpacedBefore = uint64_t{1} << static_cast<unsigned>(Stmt::Tag::s_class) |
-                                     uint64_t{1} << static_cast<unsigned>(Stmt::Tag::s_export_clause) |
-                                     uint64_t{1} << static_cast<unsigned>(Stmt::Tag::s_export_default) |
-                                     uint64_t{1} << static_cast<unsigned>(Stmt::Tag::s_export_from) |
-                                     uint64_t{1} << static_cast<unsigned>(Stmt::Tag::s_export_star);
-  if ((kSpacedBefore >> static_cast<unsigned>(tag)) & 1) [[unlikely]] {
+  // Classes and exports may take a blank line before them, and the
+  // statement after the imports one after it: one bit test and one compare
+  // rule both out, and the kind's printer is entered by a jump.
+  if (((kSpacedBefore >> static_cast<unsigned>(tag)) & 1) || prev_stmt_tag_ == Stmt::Tag::s_import) [[unlikely]]
+    return printSpacedStmt(stmt);
+  kStmtPrinters[static_cast<uint8_t>(tag)](*this, stmt);
+}
+
+void Printer::printSpacedStmt(const Stmt& stmt) {
+  const Stmt::Tag prev = prev_stmt_tag_;
+  const Stmt::Tag tag = stmt.tag();
+  if ((kSpacedBefore >> static_cast<unsigned>(tag)) & 1) {
     if (tag == Stmt::Tag::s_class && prev != Stmt::Tag::s_empty) print('\n');
     if (isExportTag(tag) && !isExportTag(prev) && prev != Stmt::Tag::s_export_equals && prev != Stmt::Tag::s_empty)
       print('\n');
   }
+  kStmtPrinters[static_cast<uint8_t>(tag)](*this, stmt);
+  if (prev == Stmt::Tag::s_import && tag != Stmt::Tag::s_import) print('\n');
+}
 
+void Printer::printExprStmt(const Stmt& stmt) {
+  printIndent();
+  stmt_start_ = count();
+  // A statement of one string would read back as a directive ("use
+  // strict" would change the meaning of the code after it).
+  Expr value = stmt.as<S::SExpr>()->value;
+  const String* str = value.getIf<String>();
+  bool wrap = (str != nullptr && !str->prefer_template && bestQuoteCharForString(u16(str->value), true) != '`') ||
+              (names_let_ && startsWithLetIndex(value));
+  if (wrap) print('(');
+  printExpr(value, lv(Level::lowest), 0);
+  if (wrap) print(')');
+  print(";\n");
+}
+
+void Printer::printReturn(const Stmt& stmt) {
+  const S::Return* r = stmt.as<S::Return>();
+  printIndentBeforeWord();
+  print("return");
+  if (r->value) {
+    print(' ');
+    printExpr(*r->value, lv(Level::lowest), 0);
+  }
+  print(";\n");
+}
+
+void Printer::printLocal(const Stmt& stmt) {
+  const S::Local* local = stmt.as<S::Local>();
+  printDeclStmt(local->is_export && !strip_imports_, local->kind, local->decls.slice());
+}
+
+void Printer::printFunctionStmt(const Stmt& stmt) {
+  const G::Fn& fn = stmt.as<S::Function>()->func;
+  printIndentBeforeWord();
+  if (fn.flags.is_export && !strip_imports_) print("export ");
+  if (fn.flags.is_async) print("async ");
+  print("function");
+  if (fn.flags.is_generator) print("* ");
+  if (!fn.name) internalError("Internal error: expected func to have a name\n", stmtText(stmt), "\n");
+  if (!fn.name->ref) internalError("Internal error: expected func to have a name ref\n", stmtText(stmt), "\n");
+  print(' ');
+  printSymbol(*fn.name->ref);
+  printFunc(fn);
+  print('\n');
+}
+
+void Printer::printIfStmt(const Stmt& stmt) {
+  printIndent();
+  printIf(stmt.as<S::If>());
+}
+
+// The kinds without a printer of their own.
+void Printer::printOtherStmt(const Stmt& stmt) {
+  const Stmt::Tag tag = stmt.tag();
   switch (tag) {
     case Stmt::Tag::s_block:
       printIndent();
@@ -952,32 +1192,6 @@ void Printer::printStmt(const Stmt& stmt) {
       printIndent();
       print(";\n");
       break;
-    case Stmt::Tag::s_expr: {
-      printIndent();
-      stmt_start_ = count();
-      // A statement of one string would read back as a directive ("use
-      // strict" would change the meaning of the code after it).
-      Expr value = stmt.as<S::SExpr>()->value;
-      const String* str = value.getIf<String>();
-      bool wrap = (str != nullptr && !str->prefer_template && bestQuoteCharForString(u16(str->value), true) != '`') ||
-                  (names_let_ && startsWithLetIndex(value));
-      if (wrap) print('(');
-      printExpr(value, lv(Level::lowest), 0);
-      if (wrap) print(')');
-      print(";\n");
-      break;
-    }
-    case Stmt::Tag::s_return: {
-      const S::Return* r = stmt.as<S::Return>();
-      printIndentBeforeWord();
-      print("return");
-      if (r->value) {
-        print(' ');
-        printExpr(*r->value, lv(Level::lowest), 0);
-      }
-      print(";\n");
-      break;
-    }
     case Stmt::Tag::s_throw:
       printIndentBeforeWord();
       print("throw ");
@@ -1019,26 +1233,6 @@ void Printer::printStmt(const Stmt& stmt) {
     case Stmt::Tag::s_comment:
       printIndentedComment(stmt.as<S::Comment>()->text);
       break;
-    case Stmt::Tag::s_local: {
-      const S::Local* local = stmt.as<S::Local>();
-      printDeclStmt(local->is_export && !strip_imports_, local->kind, local->decls.slice());
-      break;
-    }
-    case Stmt::Tag::s_function: {
-      const G::Fn& fn = stmt.as<S::Function>()->func;
-      printIndentBeforeWord();
-      if (fn.flags.is_export && !strip_imports_) print("export ");
-      if (fn.flags.is_async) print("async ");
-      print("function");
-      if (fn.flags.is_generator) print("* ");
-      if (!fn.name) internalError("Internal error: expected func to have a name\n", stmtText(stmt), "\n");
-      if (!fn.name->ref) internalError("Internal error: expected func to have a name ref\n", stmtText(stmt), "\n");
-      print(' ');
-      printSymbol(*fn.name->ref);
-      printFunc(fn);
-      print('\n');
-      break;
-    }
     case Stmt::Tag::s_class: {
       const S::Class* cls = stmt.as<S::Class>();
       printIndentBeforeWord();
@@ -1049,10 +1243,6 @@ void Printer::printStmt(const Stmt& stmt) {
       print('\n');
       break;
     }
-    case Stmt::Tag::s_if:
-      printIndent();
-      printIf(stmt.as<S::If>());
-      break;
     case Stmt::Tag::s_for: {
       const S::For* f = stmt.as<S::For>();
       printIndentBeforeWord();
@@ -1234,7 +1424,6 @@ void Printer::printStmt(const Stmt& stmt) {
       internalError("Unexpected ", stmtText(stmt), "\n");
   }
 
-  if (prev == Stmt::Tag::s_import && tag != Stmt::Tag::s_import) print('\n');
   prev_stmt_tag_ = tag;
 }
 
@@ -1323,18 +1512,15 @@ void Printer::printUnary(const E::Unary* e, int level) {
 }
 
 void Printer::enterBinary(const E::Binary* e, int level, uint8_t flags, ChainLink& link) {
-  const Op::Entry& entry = Op::entry(e->op);
-  int row = lv(entry.level);
-  bool wrap = level >= row || (e->op == Code::in && (flags & kForbidIn));
+  const BinaryOp& op = kBinaryOps[static_cast<size_t>(e->op)];
+  bool wrap = level >= op.level || (e->op == Code::in && (flags & kForbidIn));
   if (!wrap && e->left.is<E::Object>() && (count() == stmt_start_ || count() == arrow_expr_start_)) wrap = true;
   if (wrap) {
     print('(');
     flags |= kForbidIn;
   }
-  int left_level = row - 1;
-  int right_level = row - 1;
-  if (e->op == Code::power || Op::isAssign(e->op)) left_level = row;
-  if (e->op >= Code::add && e->op <= Code::bit_xor && e->op != Code::power) right_level = row;
+  int left_level = op.left_level;
+  int right_level = op.right_level;
   if (e->op == Code::power) {
     if (const E::Unary* u = e->left.getIf<E::Unary>()) {
       if (u->op != Code::pre_decrement && u->op != Code::pre_increment && u->op != Code::post_decrement &&
@@ -1362,30 +1548,53 @@ void Printer::enterBinary(const E::Binary* e, int level, uint8_t flags, ChainLin
   }
 }
 
+void Printer::printBinaryOp(const BinaryOp& op) {
+  // " op ": after the space no name can join the operator.
+  if (!w_.ensure(sizeof op.spaced)) return;
+  w_.printPadded<sizeof op.spaced>(op.spaced, op.len);
+  if (op.sets_prev_op) {
+    prev_op_ = op.code;
+    prev_op_end_ = count() - 1;
+  }
+}
+
 void Printer::finishBinary(const ChainLink& link) {
   const E::Binary* e = link.expr.as<E::Binary>();
-  const Op::Entry& entry = Op::entry(e->op);
   if (e->op == Code::comma) {
     printSpaceBeforeIdentifier();
-    print(entry.text);
+    print(',');
     prev_op_ = e->op;
     prev_op_end_ = count();
     print(' ');
-  } else if (w_.ensure(entry.text.size() + 2)) {
-    // " op ": after the space no name can join the operator.
-    w_.putUnchecked(' ');
-    w_.printUnchecked(entry.text);
-    if (!entry.is_keyword) {
-      prev_op_ = e->op;
-      prev_op_end_ = count();
-    }
-    w_.putUnchecked(' ');
+  } else {
+    printBinaryOp(kBinaryOps[static_cast<size_t>(e->op)]);
   }
   printOperand(e->right, link.right_level, link.flags | kForbidIn);
   if (link.wrap) print(')');
 }
 
 void Printer::printNumber(double value, int level) {
+  // Most numbers are whole and small. Below 2^32 the bit patterns of the
+  // doubles that are not negative (nor -0) are below that of 2^32, and those
+  // of NaN and the infinities are above it: one compare admits them all.
+  constexpr uint64_t kBitsOf2To32 = 0x41F0000000000000;
+  uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  // Like printIdentifier, the common case makes no call, so it needs no
+  // saved registers.
+  if (bits < kBitsOf2To32 && w_.room(kMaxIntegerText + 1)) {
+    const auto whole = static_cast<uint32_t>(static_cast<int64_t>(value));
+    if (static_cast<double>(whole) == value) {
+      if (needsSpaceBeforeIdentifier()) w_.putUnchecked(' ');
+      w_.advance(formatInteger(whole, w_.tail()));
+      prev_num_end_ = count();
+      return;
+    }
+  }
+  printNumberInGeneral(value, level);
+}
+
+void Printer::printNumberInGeneral(double value, int level) {
   if (std::isnan(value)) {
     printSpaceBeforeIdentifier();
     print("NaN");
@@ -1514,7 +1723,7 @@ void Printer::enterCall(const E::Call* e, int level, uint8_t flags, ChainLink& l
 // A name as the target prints at once: its symbol is looked up once, for
 // the eval test and for the name. Whether it went in "(0, ".
 bool Printer::printCallTargetName(const E::Call* e, Ref ref) {
-  const Symbol* symbol = renamer_.tableSymbol(ref);
+  const Symbol* symbol = symbolOf(ref);
   bool eval_wrap = symbol != nullptr && !e->is_direct_eval && isUnboundEval(*symbol);
   if (eval_wrap) print("(0, ");
   printNameOf(symbol, ref);
@@ -1690,14 +1899,63 @@ void Printer::printLink(const Expr& e, Enter enter, Finish finish) {
   finish(link);
 }
 
-void Printer::printBinary(const Expr& e, int level, uint8_t flags) {
+void Printer::printBinary(const Expr& e, int level, unsigned flags) {
+  prefetch::ahead(e.data.ptr());
   if (chain_recursion_ >= kChainRecursion) return printChain(e, level, flags);
+  // An operator without rules of its own needs no link record: its levels
+  // come from the table and both operands print with "in" forbidden.
+  const E::Binary* b = e.as<E::Binary>();
+  const BinaryOp& op = kBinaryOps[static_cast<size_t>(b->op)];
+  if (!op.special) [[likely]] {
+    bool wrap = level >= op.level;
+    if (!wrap && b->left.is<E::Object>() && (count() == stmt_start_ || count() == arrow_expr_start_)) wrap = true;
+    if (wrap) print('(');
+    flags |= kForbidIn;
+    if (const E::Identifier* id = b->left.getIf<E::Identifier>()) {
+      printIdentifier(id->ref);
+    } else {
+      chain_recursion_++;
+      printExpr(b->left, op.left_level, flags);
+      chain_recursion_--;
+    }
+    printBinaryOp(op);
+    printOperand(b->right, op.right_level, flags);
+    if (wrap) print(')');
+    return;
+  }
   printLink<E::Binary>(
       e, [&](const E::Binary* b, ChainLink& link) { enterBinary(b, level, flags, link); },
       [&](const ChainLink& link) { finishBinary(link); });
 }
 
-void Printer::printDot(const Expr& e, int level, uint8_t flags) {
+// A member of a name or of this outside optional chains (a.b, this.b), the
+// most frequent accesses, prints here without a call and so without a
+// frame: both texts short enough to copy inline, the member a plain ASCII
+// identifier, room for them. After a word no number's digits can take the
+// "." as a fraction.
+void Printer::printDot(const Expr& e, int level, unsigned flags) {
+  const E::Dot* dot = e.as<E::Dot>();
+  prefetch::ahead(dot);
+  if (!dot->optional_chain) [[likely]] {
+    std::string_view target;
+    if (const E::Identifier* id = dot->target.getIf<E::Identifier>()) {
+      if (const Symbol* symbol = symbolOf(id->ref)) target = symbol->original_name;
+    } else if (dot->target.tag() == Expr::Tag::e_this) {
+      target = "this";
+    }
+    const std::string_view member = dot->name;
+    prefetch::ahead(member.data());
+    if (!target.empty() && target.size() <= 32 && w_.room(target.size() + member.size() + 2) &&
+        isShortASCIIIdentifier(member)) {
+      if (needsSpaceBeforeIdentifier()) w_.putUnchecked(' ');
+      w_.printUnchecked(target);
+      return w_.printUnchecked('.', member);
+    }
+  }
+  printDotInGeneral(e, level, flags);
+}
+
+void Printer::printDotInGeneral(const Expr& e, int level, unsigned flags) {
   if (chain_recursion_ >= kChainRecursion) return printChain(e, level, flags);
   // Outside optional chains (the common case) there are no parentheses to
   // decide and the target is known to have a parent outside any chain.
@@ -1717,14 +1975,16 @@ void Printer::printDot(const Expr& e, int level, uint8_t flags) {
       [&](const ChainLink& link) { finishDot(link); });
 }
 
-void Printer::printIndex(const Expr& e, int level, uint8_t flags) {
+void Printer::printIndex(const Expr& e, int level, unsigned flags) {
+  prefetch::ahead(e.data.ptr());
   if (chain_recursion_ >= kChainRecursion) return printChain(e, level, flags);
   printLink<E::Index>(
       e, [&](const E::Index* x, ChainLink& link) { enterIndex(x, flags, link); },
       [&](const ChainLink& link) { finishIndex(link); });
 }
 
-void Printer::printCall(const Expr& e, int level, uint8_t flags) {
+void Printer::printCall(const Expr& e, int level, unsigned flags) {
+  prefetch::ahead(e.data.ptr());
   if (chain_recursion_ >= kChainRecursion) return printChain(e, level, flags);
   // Outside optional chains and without a purity comment (the common case)
   // the target is known to have a parent outside any chain.
@@ -1750,43 +2010,10 @@ void Printer::printCall(const Expr& e, int level, uint8_t flags) {
       [&](const ChainLink& link) { finishCall(link); });
 }
 
-// Dispatch only: the frequent kinds jump straight to printers of their own,
-// so they pay for none of the register saves the rarer, larger cases need.
-void Printer::printExpr(const Expr& e, int level, uint8_t flags) {
-  level &= 0x3F;
-  switch (e.tag()) {
-    case Expr::Tag::e_identifier:
-      prefetch::ahead(e.data.ptr());
-      return printIdentifier(e.as<E::Identifier>()->ref);
-    case Expr::Tag::e_dot:
-      prefetch::ahead(e.data.ptr());
-      return printDot(e, level, flags);
-    case Expr::Tag::e_call:
-      prefetch::ahead(e.data.ptr());
-      return printCall(e, level, flags);
-    case Expr::Tag::e_binary:
-      prefetch::ahead(e.data.ptr());
-      return printBinary(e, level, flags);
-    case Expr::Tag::e_index:
-      prefetch::ahead(e.data.ptr());
-      return printIndex(e, level, flags);
-    case Expr::Tag::e_number:
-      prefetch::ahead(e.data.ptr());
-      return printNumber(e.as<E::Number>()->value, level);
-    case Expr::Tag::e_this: return printWordValue("this");
-    case Expr::Tag::e_null: return printWordValue("null");
-    case Expr::Tag::e_undefined: return printWordValue("undefined");
-    case Expr::Tag::e_boolean:
-      if (e.boolean()) return printWordValue("true");
-      return printWordValue("false");
-    default: return printOtherExpr(e, level, flags);
-  }
-}
-
 // The common case makes no call but a tail call, so it needs no saved
 // registers: a symbol of the table, room for a space and the name (which
 // the head of a for-of does not leave, see slowNextAppend).
-void Printer::printIdentifier(Ref ref) { printNameOf(renamer_.tableSymbol(ref), ref); }
+void Printer::printIdentifier(Ref ref) { printNameOf(symbolOf(ref), ref); }
 
 void Printer::printNameOf(const Symbol* symbol, Ref ref) {
   if (symbol == nullptr) return printIdentifierInGeneral(ref);
@@ -1808,7 +2035,7 @@ void Printer::printWordValue(std::string_view word) {
 }
 
 void Printer::printIdentifierInGeneral(Ref ref) {
-  std::string_view name = renamer_.nameForSymbol(ref);
+  std::string_view name = nameOf(ref);
   if (count() == for_of_init_start_ && name == "let") {
     print('(');
     printSpaceBeforeIdentifier();
@@ -1820,80 +2047,167 @@ void Printer::printIdentifierInGeneral(Ref ref) {
   }
 }
 
+void Printer::printArray(const Expr& e, int, unsigned) {
+  prefetch::ahead(e.data.ptr());
+  const E::Array* a = e.as<E::Array>();
+  print('[');
+  if (!a->items.empty()) {
+    prefetch::ahead(a->items.ptr);
+    bool single = a->is_single_line;
+    if (!single) indentMore();
+    for (size_t i = 0; i < a->items.size(); i++) {
+      if (i) print(single ? ", " : ",");
+      if (!single) {
+        print('\n');
+        printIndent();
+      }
+      printExpr(a->items[i], lv(Level::comma), 0);
+    }
+    if (a->items.last().isMissing()) print(',');
+    if (!single) {
+      indentLess();
+      print('\n');
+      printIndent();
+    }
+  }
+  print(']');
+}
+
+void Printer::printNew(const Expr& e, int level, unsigned) {
+  prefetch::ahead(e.data.ptr());
+  const E::New* n = e.as<E::New>();
+  bool pure = n->call_unwrappable_if_unused;
+  bool wrap = level >= lv(Level::call) || (pure && level >= lv(Level::postfix));
+  if (wrap) print('(');
+  if (pure) print("/* @__PURE__ */ ");
+  printSpaceBeforeIdentifier();
+  print("new ");
+  // An optional chain cannot be the target of new without parentheses.
+  printExpr(n->target, lv(Level::new_), kForbidCall | kHasNonOptionalChainParent);
+  if (!n->args.empty() || level >= lv(Level::postfix)) {
+    prefetch::ahead(n->args.ptr);
+    print('(');
+    for (size_t i = 0; i < n->args.size(); i++) {
+      if (i) print(", ");
+      printExpr(n->args[i], lv(Level::comma), 0);
+    }
+    print(')');
+  }
+  if (wrap) print(')');
+}
+
+void Printer::printFunctionExpr(const Expr& e, int, unsigned) {
+  prefetch::ahead(e.data.ptr());
+  const G::Fn& fn = e.as<E::Function>()->func;
+  bool wrap = count() == stmt_start_ || count() == export_default_start_;
+  if (wrap) print('(');
+  printSpaceBeforeIdentifier();
+  if (fn.flags.is_async) print("async ");
+  print("function");
+  if (fn.flags.is_generator) print("* ");
+  if (fn.name) {
+    if (!fn.name->ref) internalError("internal error: expected E.Function's name symbol to have a ref\n", "e_function", "\n");
+    maybePrintSpace();
+    printSymbol(*fn.name->ref);
+  }
+  printFnArgs(fn.args.slice(), fn.flags.has_rest_arg);
+  print(' ');
+  printFnBody(fn);
+  if (wrap) print(')');
+}
+
+void Printer::printArrow(const Expr& e, int level, unsigned) {
+  prefetch::ahead(e.data.ptr());
+  const E::Arrow* a = e.as<E::Arrow>();
+  bool wrap = level >= lv(Level::assign);
+  if (wrap) print('(');
+  if (a->is_async) {
+    printSpaceBeforeIdentifier();
+    print("async ");
+  }
+  printFnArgs(a->args.slice(), a->has_rest_arg);
+  print(" => ");
+  bool printed = false;
+  if (a->prefer_expr && a->body.stmts.size() == 1) {
+    if (const S::Return* r = a->body.stmts[0].getIf<S::Return>()) {
+      if (r->value) {
+        arrow_expr_start_ = count();
+        printExpr(*r->value, lv(Level::comma), 0);
+        printed = true;
+      }
+    }
+  }
+  if (!printed) printBlock(a->body.stmts.slice());
+  if (wrap) print(')');
+}
+
+void Printer::printObject(const Expr& e, int, unsigned) {
+  prefetch::ahead(e.data.ptr());
+  const E::Object* o = e.as<E::Object>();
+  bool wrap = count() == stmt_start_ || count() == arrow_expr_start_;
+  if (wrap) print('(');
+  print('{');
+  if (!o->properties.empty()) {
+    prefetch::ahead(o->properties.ptr);
+    bool single = o->is_single_line;
+    if (!single) indentMore();
+    for (size_t i = 0; i < o->properties.size(); i++) {
+      if (i) print(single ? ", " : ",");
+      if (!single) {
+        print('\n');
+        printIndent();
+      }
+      printProperty(o->properties[i]);
+    }
+    if (single) {
+      print(' ');
+    } else {
+      indentLess();
+      print('\n');
+      printIndent();
+    }
+  }
+  print('}');
+  if (wrap) print(')');
+}
+
+void Printer::printStringExpr(const Expr& e, int, unsigned) {
+  prefetch::ahead(e.data.ptr());
+  const String* s = e.as<String>();
+  if (s->prefer_template) {
+    print('`');
+    printStringContent(*s, '`');
+    print('`');
+  } else {
+    // A literal kept as its UTF-8 source text has no UTF-16 value, and an
+    // empty text takes double quotes.
+    char q = s->value.empty() ? '"' : bestQuoteCharForString(u16(s->value), true);
+    print(q);
+    printStringContent(*s, q);
+    print(q);
+  }
+}
+
+void Printer::printConditional(const Expr& e, int level, unsigned flags) {
+  prefetch::ahead(e.data.ptr());
+  const E::If* i = e.as<E::If>();
+  bool wrap = level >= lv(Level::conditional);
+  if (wrap) print('(');
+  printExpr(i->test_, lv(Level::conditional), flags | kForbidIn);
+  print(" ? ");
+  printExpr(i->yes, lv(Level::yield), 0);
+  print(" : ");
+  printExpr(i->no, lv(Level::yield), flags | kForbidIn);
+  if (wrap) print(')');
+}
+
 void Printer::printOtherExpr(const Expr& e, int level, uint8_t flags) {
   if ((kExprKindsWithRecord >> static_cast<unsigned>(e.tag())) & 1) prefetch::ahead(e.data.ptr());
   switch (e.tag()) {
-    case Expr::Tag::e_array: {
-      const E::Array* a = e.as<E::Array>();
-      print('[');
-      if (!a->items.empty()) {
-        prefetch::ahead(a->items.ptr);
-        bool single = a->is_single_line;
-        if (!single) indentMore();
-        for (size_t i = 0; i < a->items.size(); i++) {
-          if (i) print(single ? ", " : ",");
-          if (!single) {
-            print('\n');
-            printIndent();
-          }
-          printExpr(a->items[i], lv(Level::comma), 0);
-        }
-        if (a->items.last().isMissing()) print(',');
-        if (!single) {
-          indentLess();
-          print('\n');
-          printIndent();
-        }
-      }
-      print(']');
-      break;
-    }
-    case Expr::Tag::e_unary: printUnary(e.as<E::Unary>(), level); break;
     case Expr::Tag::e_super:
       printSpaceBeforeIdentifier();
       print("super");
       break;
-    case Expr::Tag::e_new: {
-      const E::New* n = e.as<E::New>();
-      bool pure = n->call_unwrappable_if_unused;
-      bool wrap = level >= lv(Level::call) || (pure && level >= lv(Level::postfix));
-      if (wrap) print('(');
-      if (pure) print("/* @__PURE__ */ ");
-      printSpaceBeforeIdentifier();
-      print("new ");
-      // An optional chain cannot be the target of new without parentheses.
-      printExpr(n->target, lv(Level::new_), kForbidCall | kHasNonOptionalChainParent);
-      if (!n->args.empty() || level >= lv(Level::postfix)) {
-        prefetch::ahead(n->args.ptr);
-        print('(');
-        for (size_t i = 0; i < n->args.size(); i++) {
-          if (i) print(", ");
-          printExpr(n->args[i], lv(Level::comma), 0);
-        }
-        print(')');
-      }
-      if (wrap) print(')');
-      break;
-    }
-    case Expr::Tag::e_function: {
-      const G::Fn& fn = e.as<E::Function>()->func;
-      bool wrap = count() == stmt_start_ || count() == export_default_start_;
-      if (wrap) print('(');
-      printSpaceBeforeIdentifier();
-      if (fn.flags.is_async) print("async ");
-      print("function");
-      if (fn.flags.is_generator) print("* ");
-      if (fn.name) {
-        if (!fn.name->ref) internalError("internal error: expected E.Function's name symbol to have a ref\n", "e_function", "\n");
-        maybePrintSpace();
-        printSymbol(*fn.name->ref);
-      }
-      printFnArgs(fn.args.slice(), fn.flags.has_rest_arg);
-      print(' ');
-      printFnBody(fn);
-      if (wrap) print(')');
-      break;
-    }
     case Expr::Tag::e_new_target:
       printSpaceBeforeIdentifier();
       print("new.target");
@@ -1902,83 +2216,16 @@ void Printer::printOtherExpr(const Expr& e, int level, uint8_t flags) {
       printSpaceBeforeIdentifier();
       print("import.meta");
       break;
-    case Expr::Tag::e_arrow: {
-      const E::Arrow* a = e.as<E::Arrow>();
-      bool wrap = level >= lv(Level::assign);
-      if (wrap) print('(');
-      if (a->is_async) {
-        printSpaceBeforeIdentifier();
-        print("async ");
-      }
-      printFnArgs(a->args.slice(), a->has_rest_arg);
-      print(" => ");
-      bool printed = false;
-      if (a->prefer_expr && a->body.stmts.size() == 1) {
-        if (const S::Return* r = a->body.stmts[0].getIf<S::Return>()) {
-          if (r->value) {
-            arrow_expr_start_ = count();
-            printExpr(*r->value, lv(Level::comma), 0);
-            printed = true;
-          }
-        }
-      }
-      if (!printed) printBlock(a->body.stmts.slice());
-      if (wrap) print(')');
-      break;
-    }
     case Expr::Tag::e_import_identifier: printImportIdentifier(e, e.as<E::ImportIdentifier>()); break;
     case Expr::Tag::e_big_int:
       printSpaceBeforeIdentifier();
       print(e.as<E::BigInt>()->value);
       print('n');
       break;
-    case Expr::Tag::e_object: {
-      const E::Object* o = e.as<E::Object>();
-      bool wrap = count() == stmt_start_ || count() == arrow_expr_start_;
-      if (wrap) print('(');
-      print('{');
-      if (!o->properties.empty()) {
-        prefetch::ahead(o->properties.ptr);
-        bool single = o->is_single_line;
-        if (!single) indentMore();
-        for (size_t i = 0; i < o->properties.size(); i++) {
-          if (i) print(single ? ", " : ",");
-          if (!single) {
-            print('\n');
-            printIndent();
-          }
-          printProperty(o->properties[i]);
-        }
-        if (single) {
-          print(' ');
-        } else {
-          indentLess();
-          print('\n');
-          printIndent();
-        }
-      }
-      print('}');
-      if (wrap) print(')');
-      break;
-    }
     case Expr::Tag::e_spread:
       print("...");
       printExpr(e.as<E::Spread>()->value, lv(Level::comma), 0);
       break;
-    case Expr::Tag::e_string: {
-      const String* s = e.as<String>();
-      if (s->prefer_template) {
-        print('`');
-        printStringContent(*s, '`');
-        print('`');
-      } else {
-        char q = bestQuoteCharForString(u16(s->value), true);
-        print(q);
-        printStringContent(*s, q);
-        print(q);
-      }
-      break;
-    }
     case Expr::Tag::e_template: printChain(e, level, flags); break;
     case Expr::Tag::e_reg_exp:
       if (count() > 0 && w_.lastByte() == '/') print(' ');
@@ -2005,18 +2252,6 @@ void Printer::printOtherExpr(const Expr& e, int level, uint8_t flags) {
         print(' ');
         printExpr(*y->value, lv(Level::yield), 0);
       }
-      if (wrap) print(')');
-      break;
-    }
-    case Expr::Tag::e_if: {
-      const E::If* i = e.as<E::If>();
-      bool wrap = level >= lv(Level::conditional);
-      if (wrap) print('(');
-      printExpr(i->test_, lv(Level::conditional), flags | kForbidIn);
-      print(" ? ");
-      printExpr(i->yes, lv(Level::yield), 0);
-      print(" : ");
-      printExpr(i->no, lv(Level::yield), flags | kForbidIn);
       if (wrap) print(')');
       break;
     }
@@ -2093,7 +2328,7 @@ void Printer::printBinding(const Binding& b) {
   if (b.tag() != Binding::Tag::b_identifier) return printBindingPattern(b);
   prefetch::ahead(b.data.ptr());
   Ref ref = b.as<B::Identifier>()->ref;
-  const Symbol* symbol = renamer_.tableSymbol(ref);
+  const Symbol* symbol = symbolOf(ref);
   if (symbol == nullptr) return printSymbolInGeneral(ref);
   // Symbols are made as they are declared, and a declaration prints its
   // name where the source has it: both come in print order.
@@ -2178,7 +2413,7 @@ void Printer::printBindingPattern(const Binding& b) {
                 printIdentifierUTF16(w_, u16(key->value));
               bool shorthand = false;
               if (const B::Identifier* id = p.value.getIf<B::Identifier>()) {
-                std::string_view name = renamer_.nameForSymbol(id->ref);
+                std::string_view name = nameOf(id->ref);
                 shorthand = !key_utf8.empty() ? name == key_utf8 : key->eql(name);
               }
               if (!shorthand) {
@@ -2306,7 +2541,7 @@ void Printer::printProperty(const G::Property& p) {
       }
     }
     if (plain) {
-      std::string_view name = renamer_.nameForSymbol(ref);
+      std::string_view name = nameOf(ref);
       bool same = key_utf16 != nullptr ? key_utf16->eql(name) : name == key_utf8;
       if (same) {
         if (p.initializer) printInitializer(*p.initializer);

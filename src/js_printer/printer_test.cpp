@@ -167,6 +167,18 @@ TEST(Printer, PrecedenceAndParentheses) {
       {"double minus spaced", [](Builder& b) { return b.print({b.expr(b.un(C::minus, b.un(C::minus, b.id("x"))))}); }, "- -x;\n"},
       {"minus minus literal", [](Builder& b) { return b.print({b.expr(b.bin(C::subtract, b.id("x"), b.num(-1)))}); }, "x - -1;\n"},
       {"plus plus prefix", [](Builder& b) { return b.print({b.expr(b.un(C::plus, b.un(C::pre_increment, b.id("x"))))}); }, "+ ++x;\n"},
+      {"operators of every length", [](Builder& b) {
+         Expr shift = b.bin(C::unsigned_shift_right_assign, b.id("a"), b.bin(C::instanceof, b.id("b"), b.id("c")));
+         return b.print({b.expr(b.bin(C::comma, shift, b.bin(C::strict_not_equal, b.id("d"), b.id("e"))))});
+       }, "a >>>= b instanceof c , d !== e;\n"},
+      {"assignment groups to the right", [](Builder& b) {
+         return b.print({b.expr(b.bin(C::assign, b.id("a"), b.bin(C::assign, b.id("b"), b.id("c")))),
+                         b.expr(b.bin(C::assign, b.bin(C::assign, b.id("a"), b.id("b")), b.id("c")))});
+       }, "a = b = c;\n(a = b) = c;\n"},
+      {"operator then unary of the same sign", [](Builder& b) {
+         return b.print({b.expr(b.bin(C::add, b.id("a"), b.un(C::plus, b.id("b")))),
+                         b.expr(b.bin(C::instanceof, b.id("a"), b.un(C::plus, b.id("b"))))});
+       }, "a + +b;\na instanceof +b;\n"},
       {"typeof keyword", [](Builder& b) { return b.print({b.expr(b.un(C::typeof_, b.id("x")))}); }, "typeof x;\n"},
       {"postfix then greater", [](Builder& b) {
          return b.print({b.expr(b.bin(C::greater, b.un(C::post_decrement, b.id("x")), b.id("y")))});
@@ -211,6 +223,18 @@ TEST(Printer, CallsNewAndOptionalChains) {
       {"optional index", [](Builder& b) { return b.print({b.expr(b.index(b.id("a"), b.num(0), OptionalChain::start))}); }, "a?.[0];\n"},
       {"optional call", [](Builder& b) { return b.print({b.expr(b.call(b.id("f"), {b.id("x")}, OptionalChain::start))}); }, "f?.(x);\n"},
       {"number member", [](Builder& b) { return b.print({b.expr(b.call(b.dot(b.num(1), "toString")))}); }, "1 .toString();\n"},
+      {"members at the lengths of the inline copies", [](Builder& b) {
+         auto member = [&](size_t n) { return b.dot(b.id("a"), std::string(n, 'm')); };
+         return b.print({b.expr(b.arr({member(1), member(15), member(16), member(17), member(31), member(32), member(33),
+                                       b.dot(b.id(std::string(32, 't')), "x"), b.dot(b.id(std::string(33, 'u')), "x"),
+                                       b.dot(Expr::init(Expr::Tag::e_this, L), "x"), b.dot(b.id("a"), "$_9z"),
+                                       b.dot(b.id("a"), "caf\xc3\xa9"), b.dot(b.id("a"), "9a")}))});
+       }, "[a.m, a." + std::string(15, 'm') + ", a." + std::string(16, 'm') + ", a." + std::string(17, 'm') + ", a." +
+              std::string(31, 'm') + ", a." + std::string(32, 'm') + ", a." + std::string(33, 'm') + ", " +
+              std::string(32, 't') + ".x, " + std::string(33, 'u') + ".x, this.x, a.$_9z, a[\"caf\xc3\xa9\"], a[\"9a\"]];\n"},
+      {"member of a name after a word", [](Builder& b) {
+         return b.print({b.expr(b.un(C::typeof_, b.dot(b.id("a"), "b"))), b.expr(b.un(C::typeof_, b.dot(Expr::init(Expr::Tag::e_this, L), "b")))});
+       }, "typeof a.b;\ntypeof this.b;\n"},
       {"non-identifier member", [](Builder& b) { return b.print({b.expr(b.dot(b.id("a"), "b-c", OptionalChain::start))}); }, "a?.[\"b-c\"];\n"},
       {"indirect eval", [](Builder& b) { return b.print({b.expr(b.call(b.unbound("eval"), {b.id("x")}))}); }, "(0, eval)(x);\n"},
       {"direct eval", [](Builder& b) {
@@ -244,6 +268,11 @@ TEST(Printer, Numbers) {
       {"specials", [](Builder& b) {
          return b.print({b.expr(b.arr({b.num(NAN), b.num(INFINITY), b.num(-INFINITY), b.num(-0.0)}))});
        }, "[NaN, Infinity, (-Infinity), -0];\n"},
+      {"whole numbers at digit and word boundaries", [](Builder& b) {
+         return b.print({b.expr(b.arr({b.num(0), b.num(9), b.num(10), b.num(99), b.num(100), b.num(4294967295.0),
+                                       b.num(4294967296.0), b.num(4294967295.5), b.num(9007199254740991.0)}))});
+       }, "[0, 9, 10, 99, 100, 4294967295, 4294967296, 4294967295.5, 9007199254740991];\n"},
+      {"whole number after a word", [](Builder& b) { return b.print({b.expr(b.un(C::typeof_, b.num(7)))}); }, "typeof 7;\n"},
       {"negative as member target", [](Builder& b) { return b.print({b.expr(b.dot(b.num(-1), "x"))}); }, "(-1).x;\n"},
       {"negative under not", [](Builder& b) { return b.print({b.expr(b.un(C::not_, b.num(-1)))}); }, "!-1;\n"},
       {"largest double", [](Builder& b) { return b.print({b.expr(b.num(1.7976931348623157e308))}); },
@@ -292,6 +321,10 @@ TEST(Printer, StatementsAndBlankLines) {
          Stmt imp = Stmt::alloc(S::Import{.namespace_ref = b.ref("ns"), .default_name = LocRef{L, b.ref("a")}, .import_record_index = r}, L);
          return b.print({imp, b.local(K::k_const, b.bid("b"), b.num(1)), b.local(K::k_const, b.bid("c"), b.num(2))});
        }, "import a from \"./a.js\";\nconst b = 1;\n\nconst c = 2;\n"},
+      {"a class first in a block looks at the statement before the block", [](Builder& b) {
+         auto cls = [&](const char* name) { return Stmt::alloc(S::Class{.class_ = G::Class{.class_name = LocRef{L, b.ref(name)}}}, L); };
+         return b.print({b.block({cls("A")}), b.expr(b.id("x")), b.ifStmt(b.id("a"), b.block({cls("C")}))});
+       }, "{\n  class A {\n  }\n}\nx;\nif (a) {\n\n  class C {\n  }\n}\n"},
       {"exports grouped", [](Builder& b) {
          Stmt e1 = Stmt::alloc(S::ExportClause{.items = b.list({b.item("a", "a")}), .is_single_line = true}, L);
          Stmt e2 = Stmt::alloc(S::ExportClause{.items = b.list({b.item("b", "b")}), .is_single_line = true}, L);

@@ -135,7 +135,7 @@ namespace {
 // rest after the last full sixteen is one more test: of the last sixteen
 // bytes of the text, or (not under the address checker, which would see
 // the read past the text) of sixteen from i that stay on i's page.
-size_t nextBackslashOrQuote(const char* p, size_t i, size_t n, char q) {
+[[gnu::always_inline]] inline size_t nextBackslashOrQuote(const char* p, size_t i, size_t n, char q) {
 #if defined(__SSE2__)
   const __m128i backslash = _mm_set1_epi8('\\'), quote = _mm_set1_epi8(q);
   auto hits = [&](const char* at) {
@@ -156,13 +156,24 @@ size_t nextBackslashOrQuote(const char* p, size_t i, size_t n, char q) {
     if (p[i] == '\\' || p[i] == q) return i;
   return n;
 }
+// printUTF8StringEscapedQuotes from the first backslash or quote, at i.
+[[gnu::noinline]] void printEscapedQuotesFrom(Writer& w, std::string_view text, char q, size_t i);
 }  // namespace
 
 void printUTF8StringEscapedQuotes(Writer& w, std::string_view text, char quote) {
   char q = quote == '"' || quote == '\'' ? quote : '`';
+  size_t i = nextBackslashOrQuote(text.data(), 0, text.size(), q);
+  // Most literal text holds neither a backslash nor the quote: one print,
+  // with no registers to save.
+  if (i == text.size()) return w.print(text);
+  printEscapedQuotesFrom(w, text, q, i);
+}
+
+namespace {
+void printEscapedQuotesFrom(Writer& w, std::string_view text, char q, size_t i) {
   size_t run = 0;
   size_t n = text.size();
-  for (size_t i = nextBackslashOrQuote(text.data(), 0, n, q); i < n; i = nextBackslashOrQuote(text.data(), i, n, q)) {
+  for (; i < n; i = nextBackslashOrQuote(text.data(), i, n, q)) {
     if (text[i] == '\\') {
       i += 2;
       continue;
@@ -174,6 +185,7 @@ void printUTF8StringEscapedQuotes(Writer& w, std::string_view text, char quote) 
   }
   if (run < n) w.print(text.substr(run));
 }
+}  // namespace
 
 void printQuotedUTF8(Writer& w, std::string_view text, bool allow_backtick) {
   char quote = bestQuoteCharForUTF8(text, allow_backtick);

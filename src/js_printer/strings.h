@@ -92,6 +92,26 @@ bool isIdentifierUTF8Tail(std::string_view text, size_t from);
     if (identBits(p[i]) == 0) return isIdentifierUTF8Tail(text, i);
   return true;
 }
+// True when the text is 1 to 32 ASCII identifier bytes with a valid first
+// byte, told without a call (one or two vector tests; below sixteen bytes
+// only where the sixteen read stay on the text's page); false also where
+// this test cannot tell, and then isIdentifierUTF8 must.
+[[gnu::always_inline]] inline bool isShortASCIIIdentifier(std::string_view text) {
+  const size_t n = text.size();
+  const char* p = text.data();
+  if (n - 1 >= 32 || identBits(p[0]) != 3) return false;
+#if defined(__SSE2__)
+  if (n >= 16) return (identByteMask16(p) & identByteMask16(p + n - 16)) == 0xFFFF;
+#endif
+#if defined(__SSE2__) && !TOLVIK_ADDRESS_SANITIZER
+  if ((reinterpret_cast<uintptr_t>(p) & 4095) > 4096 - 16) return false;
+  return (identByteMask16(p) | (~0u << n)) == ~0u;
+#else
+  for (size_t i = 1; i < n; i++)
+    if (!isIdentByte(p[i])) return false;
+  return true;
+#endif
+}
 // The same rule for UTF-16 text.
 bool isIdentifierUTF16(std::u16string_view text);
 
