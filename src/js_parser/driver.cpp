@@ -246,31 +246,23 @@ Result<Ast> VISIT_PARSER::runDriver() {
   if (!parsed) return parsed.error();
   List<Stmt> stmts = *parsed;
 
-  // Step 4: the scopes the visit re-enters, in the order the parse opened them.
-  // Sized once and filled through pointers: a push_back per slot was a call.
-  visit_scopes.resize(scope_order.size());
-  visit_scope_locs.resize(scope_order.size());
+  // Step 4: the scopes the visit re-enters, in the order the parse opened
+  // them. The parse's order list is compacted in place and read by the
+  // visit as it is: a copy of it would be held beside it, at the point where
+  // the file's memory use peaks.
   {
-    Scope** scope_out = visit_scopes.data();
-    logger::Loc* loc_out = visit_scope_locs.data();
+    ScopeOrder* out = scope_order.data();
     for (const ScopeOrder& slot : scope_order) {
-      *scope_out = slot.scope;
-      *loc_out = slot.loc;
+      *out = slot;
       // A slot that lost its scope is written over by the next one.
-      const size_t present = slot.scope != nullptr;
-      scope_out += present;
-      loc_out += present;
+      out += slot.scope != nullptr;
     }
-    visit_scopes.resize(static_cast<size_t>(scope_out - visit_scopes.data()));
-    visit_scope_locs.resize(static_cast<size_t>(loc_out - visit_scope_locs.data()));
+    scope_order.resize(static_cast<size_t>(out - scope_order.data()));
   }
-  // The parse pass's order list is not read again: its memory goes back
-  // before the visit, when the file's memory use peaks.
-  decltype(scope_order)().swap(scope_order);
-  if (visit_scopes.empty() || visit_scopes[0] != module_scope || visit_scope_locs[0].start != -100) {
+  if (scope_order.empty() || scope_order[0].scope != module_scope || scope_order[0].loc.start != -100) {
     panic(fmt::format("Expected scope ({}, {}) in {}, found scope ({}, {})", kindName(Scope::Kind::entry), -100, source.path.text,
-          visit_scopes.empty() ? std::string_view("none") : kindName(visit_scopes[0]->kind),
-          visit_scope_locs.empty() ? 0 : visit_scope_locs[0].start));
+          scope_order.empty() ? std::string_view("none") : kindName(scope_order[0].scope->kind),
+          scope_order.empty() ? 0 : scope_order[0].loc.start));
   }
   visit_scope_cursor = 1;
   current_scope = module_scope;
@@ -337,7 +329,7 @@ Result<Ast> VISIT_PARSER::runDriver() {
   import_records_for_current_part.clear();
   // The main part visits every scope and declares and uses most symbols:
   // room for all of them, so that the lists never copy themselves.
-  scopes_for_current_part = List<Scope*>::initCapacity(allocator, visit_scopes.size());
+  scopes_for_current_part = List<Scope*>::initCapacity(allocator, scope_order.size());
   declared_symbols = List<DeclaredSymbol>::initCapacity(allocator, symbols.size());
   part_uses.reserve(symbols.size());
   growPartUseSlots();
@@ -349,10 +341,9 @@ Result<Ast> VISIT_PARSER::runDriver() {
   });
   visitStmts(stmts);
   if (visit_scopes_lost) return Error::ParserError;
-  // The visit's order lists are read by no later step: their memory goes
+  // The scope order is read by no later step: its memory goes
   // back before the parts are made, which is when the file's memory peaks.
-  releaseVector(visit_scopes);
-  releaseVector(visit_scope_locs);
+  releaseVector(scope_order);
   nameGeneratedSymbols();
 
   // Step 12: the `var`s that the visit moved to the top level.

@@ -70,15 +70,13 @@ bool should_fold_numeric_constants = false;
 const defines::NameFilter* define_dot_names = nullptr;
 const defines::NameFilter* define_identifier_names = nullptr;
 
-// The present slots of the parse pass's scope order, consumed from the front.
-allocators::BulkVector<js_ast::Scope*> visit_scopes;
 // The statements kept by the visitStmts calls in progress, each call's on
 // top of its caller's: one buffer for all of them instead of lists per call.
 StmtBuffer kept_stmts;
 // The members of the scopes entered, by name: what a lookup reads instead
 // of walking the scopes.
 NameBindings name_bindings;
-allocators::BulkVector<logger::Loc> visit_scope_locs;
+// The next of the parse pass's scopes (scope_order, compacted) to re-enter.
 size_t visit_scope_cursor = 0;
 bool visit_scopes_lost = false;
 

@@ -16,11 +16,12 @@ using STag = Stmt::Tag;
 
 VISIT_TEMPLATE
 void VISIT_PARSER::pushScopeForVisitPass(Scope::Kind kind, logger::Loc loc) {
-  if (visit_scopes_lost || visit_scope_cursor >= visit_scopes.size()) return pushMissingScope(kind, loc);
-  Scope* scope = visit_scopes[visit_scope_cursor];
+  if (visit_scopes_lost || visit_scope_cursor >= scope_order.size()) return pushMissingScope(kind, loc);
+  const ScopeOrder& slot = scope_order[visit_scope_cursor];
+  Scope* scope = slot.scope;
   // The scopes to come, in the order the visit enters them.
-  if (visit_scope_cursor + 2 < visit_scopes.size()) visit_prefetch::at(visit_scopes[visit_scope_cursor + 2]);
-  logger::Loc found_loc = visit_scope_locs[visit_scope_cursor];
+  if (visit_scope_cursor + 2 < scope_order.size()) visit_prefetch::at(scope_order[visit_scope_cursor + 2].scope);
+  logger::Loc found_loc = slot.loc;
   visit_scope_cursor++;
   if (found_loc.start != loc.start || scope->kind != kind) return pushMismatchedScope(kind, loc, scope, found_loc);
   // The file's or an enclosing class's implicit strict mode reaches the
@@ -47,7 +48,7 @@ void VISIT_PARSER::pushMismatchedScope(Scope::Kind kind, logger::Loc loc, const 
 
 VISIT_TEMPLATE
 void VISIT_PARSER::pushMissingScope(Scope::Kind kind, logger::Loc loc) {
-  if (!visit_scopes_lost && visit_scope_cursor >= visit_scopes.size()) {
+  if (!visit_scopes_lost && visit_scope_cursor >= scope_order.size()) {
     (void)log.addRangeError(&source, rangeOfIdentifier(loc),
                             fmt::format("Internal error: expected scope ({}, {}) in {}, found no scope",
                                         kindName(kind), loc.start, source.path.text));
