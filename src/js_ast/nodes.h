@@ -57,6 +57,11 @@ class TaggedData {
   }
   constexpr bool operator==(const TaggedData&) const = default;
   constexpr uint64_t bits() const { return bits_; }
+  static constexpr TaggedData fromBits(uint64_t bits) {
+    TaggedData d{};
+    d.bits_ = bits;
+    return d;
+  }
 
  private:
   uint64_t bits_ = 0;
@@ -238,6 +243,113 @@ static_assert(sizeof(Binding) == 16);
 
 std::string_view tagName(Binding::Tag tag);
 
+// The form of a node inside records: the same word and location in 12 bytes
+// instead of 16, the word four-byte aligned, so that nothing pads it. Nodes
+// pass and return as Expr, Stmt or Binding (16 bytes, two registers: a 12-byte
+// value would go through memory at every call); a field converts to and from
+// them, and has their accessors.
+template <class Tag>
+class __attribute__((packed, aligned(4))) PackedData {
+ public:
+  constexpr PackedData() = default;
+  constexpr PackedData(TaggedData<Tag> data) : bits_(data.bits()) {}
+  constexpr operator TaggedData<Tag>() const { return TaggedData<Tag>::fromBits(bits_); }
+
+  constexpr Tag tag() const { return static_cast<Tag>(static_cast<uint8_t>(bits_)); }
+  void* ptr() const { return TaggedData<Tag>::fromBits(bits_).ptr(); }
+  constexpr uint64_t value() const { return bits_ >> TaggedData<Tag>::ptr_shift; }
+  template <class T>
+  T* as() const {
+    return static_cast<T*>(ptr());
+  }
+  constexpr bool operator==(const PackedData& other) const { return bits_ == other.bits_; }
+  constexpr bool operator==(const TaggedData<Tag>& other) const { return bits_ == other.bits(); }
+  constexpr uint64_t bits() const { return bits_; }
+
+ private:
+  uint64_t bits_ = 0;
+};
+
+template <class Node>
+struct Packed {
+  using Tag = typename Node::Tag;
+  using Data = PackedData<Tag>;
+
+  Loc loc{};
+  Data data = Node{}.data;
+
+  constexpr Packed() = default;
+  constexpr Packed(const Node& node) : loc(node.loc), data(node.data) {}
+  constexpr operator Node() const { return Node{loc, data}; }
+  constexpr Node node() const { return Node{loc, data}; }
+
+  TOLVIK_NODE_ACCESSORS
+  bool isMissing() const
+    requires std::is_same_v<Node, Expr>
+  {
+    return data.tag() == Tag::e_missing;
+  }
+  bool boolean() const
+    requires std::is_same_v<Node, Expr>
+  {
+    return data.value() != 0;
+  }
+};
+static_assert(sizeof(Packed<Expr>) == 12 && alignof(Packed<Expr>) == 4);
+
+// std::optional of a node in a record's 12 bytes of Packed: absence is a kind
+// byte that no node has (nor a Result's error), where std::optional would add
+// a flag and pad the field to 16 or 24 bytes. Reads like std::optional.
+template <class Node>
+class PackedOptional {
+ public:
+  static constexpr auto none_tag = static_cast<typename Node::Tag>(0xfe);
+  static_assert(Node::tag_count < 0xfe);
+
+  constexpr PackedOptional() = default;
+  constexpr PackedOptional(std::nullopt_t) {}
+  constexpr PackedOptional(const Node& node) : node_(node) {}
+  constexpr PackedOptional(const Packed<Node>& node) : node_(node) {}
+  constexpr PackedOptional(const std::optional<Node>& node) {
+    if (node) node_ = *node;
+  }
+  constexpr PackedOptional& operator=(std::nullopt_t) {
+    reset();
+    return *this;
+  }
+  constexpr PackedOptional& operator=(const Node& node) {
+    node_ = node;
+    return *this;
+  }
+  constexpr PackedOptional& operator=(const std::optional<Node>& node) {
+    if (node) {
+      node_ = *node;
+    } else {
+      reset();
+    }
+    return *this;
+  }
+  constexpr operator std::optional<Node>() const {
+    if (!has_value()) return std::nullopt;
+    return node_.node();
+  }
+
+  constexpr bool has_value() const { return node_.data.tag() != none_tag; }
+  constexpr explicit operator bool() const { return has_value(); }
+  constexpr void reset() { node_ = Node{Loc{}, typename Node::Data(none_tag, nullptr)}; }
+
+  constexpr Packed<Node>& operator*() { return node_; }
+  constexpr const Packed<Node>& operator*() const { return node_; }
+  constexpr Packed<Node>* operator->() { return &node_; }
+  constexpr const Packed<Node>* operator->() const { return &node_; }
+  constexpr Node value() const { return node_.node(); }
+  constexpr Node value_or(const Node& fallback) const { return has_value() ? node_.node() : fallback; }
+
+ private:
+  Packed<Node> node_ = Node{Loc{}, typename Node::Data(none_tag, nullptr)};
+};
+static_assert(sizeof(PackedOptional<Expr>) == 12);
+
 // A Result of a node keeps its error in a kind byte that no node has, so it
 // is no bigger than the node and returns in registers.
 template <class Node>
@@ -316,14 +428,14 @@ struct Comment {
 };
 
 struct Decl {
-  Binding binding{};
-  std::optional<Expr> value{};
+  Packed<Binding> binding{};
+  PackedOptional<Expr> value{};
 };
 
 struct Arg {
   List<Expr> ts_decorators{};
-  Binding binding{};
-  std::optional<Expr> default_{};
+  Packed<Binding> binding{};
+  PackedOptional<Expr> default_{};
   bool is_typescript_ctor_field = false;
 };
 
@@ -355,10 +467,10 @@ struct Property {
   enum class Kind : uint8_t { normal, get, set, spread };
 
   List<Expr> ts_decorators{};
-  std::optional<Expr> key{};
-  std::optional<Expr> value{};
+  PackedOptional<Expr> key{};
+  PackedOptional<Expr> value{};
   // A default written with "=" after a shorthand key, or a class field's value.
-  std::optional<Expr> initializer{};
+  PackedOptional<Expr> initializer{};
   Kind kind = Kind::normal;
   PropertyFlags flags{};
 };
@@ -369,19 +481,19 @@ struct Class {
   logger::Range class_keyword{};
   List<Expr> ts_decorators{};
   std::optional<LocRef> class_name{};
-  std::optional<Expr> extends{};
+  PackedOptional<Expr> extends{};
   Loc body_loc{};
   List<Property> properties{};
 };
 
 struct Case {
-  std::optional<Expr> value{};  // absent for `default`
+  PackedOptional<Expr> value{};  // absent for `default`
   List<Stmt> body{};
 };
 
 struct Catch {
   Loc loc{};
-  std::optional<Binding> binding{};
+  PackedOptional<Binding> binding{};
   List<Stmt> body{};
 };
 
@@ -405,13 +517,13 @@ struct Array {
 struct Unary {
   static constexpr Expr::Tag node_tag = Expr::Tag::e_unary;
   Op::Code op{};
-  Expr value{};
+  Packed<Expr> value{};
 };
 
 struct Binary {
   static constexpr Expr::Tag node_tag = Expr::Tag::e_binary;
-  Expr left{};
-  Expr right{};
+  Packed<Expr> left{};
+  Packed<Expr> right{};
   Op::Code op{};
   // Written in parentheses: `[(a = 1)] = b` is not a pattern with a default.
   bool is_parenthesized = false;
@@ -430,7 +542,7 @@ struct Super {
 
 struct New {
   static constexpr Expr::Tag node_tag = Expr::Tag::e_new;
-  Expr target{};
+  Packed<Expr> target{};
   List<Expr> args{};
   // An unused new-expression may be reduced to its arguments.
   bool call_unwrappable_if_unused = false;
@@ -443,7 +555,7 @@ struct Function {
 
 struct Call {
   static constexpr Expr::Tag node_tag = Expr::Tag::e_call;
-  Expr target{};
+  Packed<Expr> target{};
   List<Expr> args{};
   std::optional<OptionalChain> optional_chain{};
   bool is_direct_eval = false;
@@ -452,7 +564,7 @@ struct Call {
 
 struct Dot {
   static constexpr Expr::Tag node_tag = Expr::Tag::e_dot;
-  Expr target{};
+  Packed<Expr> target{};
   std::string_view name{};
   Loc name_loc{};
   std::optional<OptionalChain> optional_chain{};
@@ -462,8 +574,8 @@ struct Dot {
 
 struct Index {
   static constexpr Expr::Tag node_tag = Expr::Tag::e_index;
-  Expr target{};
-  Expr index{};  // an e_private_identifier for a private member access
+  Packed<Expr> target{};
+  Packed<Expr> index{};  // an e_private_identifier for a private member access
   std::optional<OptionalChain> optional_chain{};
 };
 
@@ -504,10 +616,10 @@ struct JSXElement {
   // Bit 0: an attribute named "key" with a value comes before a spread.
   static constexpr uint8_t flag_key_before_spread = 1;
 
-  std::optional<Expr> tag{};  // absent for a fragment
+  PackedOptional<Expr> tag{};  // absent for a fragment
   List<G::Property> properties{};
   List<Expr> children{};
-  std::optional<Expr> key{};
+  PackedOptional<Expr> key{};
   uint8_t flags = 0;
 };
 
@@ -531,21 +643,21 @@ struct Object {
 
 struct Spread {
   static constexpr Expr::Tag node_tag = Expr::Tag::e_spread;
-  Expr value{};
+  Packed<Expr> value{};
 };
 
 using String = js_ast::String;
 
 struct TemplatePart {
   static constexpr Expr::Tag node_tag = Expr::Tag::e_template_part;
-  Expr value{};
+  Packed<Expr> value{};
   Loc tail_loc{};
   js_ast::String tail{};
 };
 
 struct Template {
   static constexpr Expr::Tag node_tag = Expr::Tag::e_template;
-  std::optional<Expr> tag{};
+  PackedOptional<Expr> tag{};
   js_ast::String head{};
   List<TemplatePart> parts{};
 };
@@ -557,20 +669,20 @@ struct RegExp {
 
 struct Await {
   static constexpr Expr::Tag node_tag = Expr::Tag::e_await;
-  Expr value{};
+  Packed<Expr> value{};
 };
 
 struct Yield {
   static constexpr Expr::Tag node_tag = Expr::Tag::e_yield;
-  std::optional<Expr> value{};
+  PackedOptional<Expr> value{};
   bool is_star = false;
 };
 
 struct If {
   static constexpr Expr::Tag node_tag = Expr::Tag::e_if;
-  Expr test_{};
-  Expr yes{};
-  Expr no{};
+  Packed<Expr> test_{};
+  Packed<Expr> yes{};
+  Packed<Expr> no{};
 };
 
 struct RequireOrRequireResolve {
@@ -581,7 +693,7 @@ struct RequireOrRequireResolve {
 struct Import {
   static constexpr Expr::Tag node_tag = Expr::Tag::e_import;
   static constexpr uint32_t no_import_record = 0x3fffffff;
-  Expr expr{};
+  Packed<Expr> expr{};
   uint32_t import_record_index = no_import_record;
   List<G::Comment> leading_interior_comments{};
 };
@@ -596,8 +708,8 @@ struct Require {
 }  // namespace E
 
 struct ArrayBinding {
-  Binding binding{};
-  std::optional<Expr> default_value{};
+  Packed<Binding> binding{};
+  PackedOptional<Expr> default_value{};
 };
 
 namespace B {
@@ -617,9 +729,9 @@ struct Array {
 struct Property {
   static constexpr Binding::Tag node_tag = Binding::Tag::b_property;
   PropertyFlags flags{};
-  Expr key{};
-  Binding value{};
-  std::optional<Expr> default_value{};
+  Packed<Expr> key{};
+  Packed<Binding> value{};
+  PackedOptional<Expr> default_value{};
 };
 
 struct Object {
@@ -634,7 +746,7 @@ struct EnumValue {
   Loc loc{};
   Ref ref{};
   String name{};
-  std::optional<Expr> value{};
+  PackedOptional<Expr> value{};
 };
 
 struct ExportStarAlias {
@@ -689,8 +801,8 @@ struct Directive {
 
 struct DoWhile {
   static constexpr Stmt::Tag node_tag = Stmt::Tag::s_do_while;
-  Stmt body{};
-  Expr test_{};
+  Packed<Stmt> body{};
+  Packed<Expr> test_{};
 };
 
 struct Empty {
@@ -719,7 +831,7 @@ struct ExportDefault {
 
 struct ExportEquals {
   static constexpr Stmt::Tag node_tag = Stmt::Tag::s_export_equals;
-  Expr value{};
+  Packed<Expr> value{};
 };
 
 struct ExportFrom {
@@ -739,31 +851,31 @@ struct ExportStar {
 
 struct SExpr {
   static constexpr Stmt::Tag node_tag = Stmt::Tag::s_expr;
-  Expr value{};
+  Packed<Expr> value{};
   bool does_not_affect_tree_shaking = false;
 };
 
 struct ForIn {
   static constexpr Stmt::Tag node_tag = Stmt::Tag::s_for_in;
-  Stmt init{};
-  Expr value{};
-  Stmt body{};
+  Packed<Stmt> init{};
+  Packed<Expr> value{};
+  Packed<Stmt> body{};
 };
 
 struct ForOf {
   static constexpr Stmt::Tag node_tag = Stmt::Tag::s_for_of;
   bool is_await = false;
-  Stmt init{};
-  Expr value{};
-  Stmt body{};
+  Packed<Stmt> init{};
+  Packed<Expr> value{};
+  Packed<Stmt> body{};
 };
 
 struct For {
   static constexpr Stmt::Tag node_tag = Stmt::Tag::s_for;
-  std::optional<Stmt> init{};
-  std::optional<Expr> test_{};
-  std::optional<Expr> update{};
-  Stmt body{};
+  PackedOptional<Stmt> init{};
+  PackedOptional<Expr> test_{};
+  PackedOptional<Expr> update{};
+  Packed<Stmt> body{};
 };
 
 struct Function {
@@ -773,9 +885,9 @@ struct Function {
 
 struct If {
   static constexpr Stmt::Tag node_tag = Stmt::Tag::s_if;
-  Expr test_{};
-  Stmt yes{};
-  std::optional<Stmt> no{};
+  Packed<Expr> test_{};
+  Packed<Stmt> yes{};
+  PackedOptional<Stmt> no{};
 };
 
 struct Import {
@@ -791,12 +903,12 @@ struct Import {
 struct Label {
   static constexpr Stmt::Tag node_tag = Stmt::Tag::s_label;
   LocRef name{};
-  Stmt stmt{};
+  Packed<Stmt> stmt{};
 };
 
 struct LazyExport {
   static constexpr Stmt::Tag node_tag = Stmt::Tag::s_lazy_export;
-  Expr value{};
+  Packed<Expr> value{};
 };
 
 struct Local {
@@ -819,19 +931,19 @@ struct Namespace {
 
 struct Return {
   static constexpr Stmt::Tag node_tag = Stmt::Tag::s_return;
-  std::optional<Expr> value{};
+  PackedOptional<Expr> value{};
 };
 
 struct Switch {
   static constexpr Stmt::Tag node_tag = Stmt::Tag::s_switch;
-  Expr test_{};
+  Packed<Expr> test_{};
   Loc body_loc{};
   List<G::Case> cases{};
 };
 
 struct Throw {
   static constexpr Stmt::Tag node_tag = Stmt::Tag::s_throw;
-  Expr value{};
+  Packed<Expr> value{};
 };
 
 struct Try {
@@ -849,14 +961,14 @@ struct TypeScript {
 
 struct While {
   static constexpr Stmt::Tag node_tag = Stmt::Tag::s_while;
-  Expr test_{};
-  Stmt body{};
+  Packed<Expr> test_{};
+  Packed<Stmt> body{};
 };
 
 struct With {
   static constexpr Stmt::Tag node_tag = Stmt::Tag::s_with;
-  Expr value{};
-  Stmt body{};
+  Packed<Expr> value{};
+  Packed<Stmt> body{};
   Loc body_loc{};
 };
 

@@ -221,11 +221,15 @@ class SizeClassStores {
   static constexpr size_t class_count = sizeof...(SlotSizes);
   static constexpr size_t slot_sizes[class_count] = {SlotSizes...};
 
-  // The smallest class whose slot holds a T.
+  // A slot size that is a multiple of 8 keeps 8-byte alignment; others
+  // (records of four-byte fields and nodes) are aligned to 4.
+  static constexpr size_t slotAlign(size_t slot_size) { return slot_size % 8 == 0 ? 8 : 4; }
+
+  // The smallest class whose slot holds a T at its alignment.
   template <class T>
   static constexpr size_t classOf() {
     for (size_t i = 0; i < class_count; i++)
-      if (sizeof(T) <= slot_sizes[i]) return i;
+      if (sizeof(T) <= slot_sizes[i] && alignof(T) <= slotAlign(slot_sizes[i])) return i;
     return class_count;
   }
 
@@ -251,21 +255,22 @@ class SizeClassStores {
   }
 
  private:
-  std::tuple<FirstPageStore<SlotSizes, 8, kBlockBytes / SlotSizes>...> stores_;
+  std::tuple<FirstPageStore<SlotSizes, slotAlign(SlotSizes), kBlockBytes / SlotSizes>...> stores_;
 };
 
-// Expression records: Number 8; ImportIdentifier 12, BigInt, Spread, RegExp,
-// Await 16; Unary 24; Array, Object 28, Yield 32; Binary, Call, Dot, Index,
-// New, Import, String, Arrow 40; If 48; TemplatePart 64; Template 80,
-// Function 84, JSXElement 88; Class 96.
-using ExprStore = SizeClassStores<8, 16, 24, 32, 40, 48, 64, 88, 96>;
+// Expression records: Number 8; Spread, Await 12, BigInt, RegExp, Unary,
+// Yield 16; Array, Object, Binary, Index 28; Call, New, Import 32; If 36,
+// Dot, String, Arrow 40; TemplatePart 56, JSXElement 60, Template 72; Class
+// 76, Function 84.
+using ExprStore = SizeClassStores<8, 16, 28, 32, 40, 56, 72, 88>;
 
 using IdentifierStore = FirstPageStore<sizeof(E::Identifier), alignof(E::Identifier), 512>;
 
-// Statement records: Block, Throw 16; Break 20, Local, Return, SExpr 24;
-// Label, While, DoWhile 32; Switch, ExportDefault, With 40; Enum 44, ForIn
-// 48; If, ForOf 56; Import 60; Function 84, For 88; Class, Try 104.
-using StmtStore = SizeClassStores<16, 24, 32, 40, 48, 56, 64, 88, 96, 112>;
+// Statement records: Throw, Return 12, Block, SExpr 16; Break, ExportClause
+// 20, Local, While, DoWhile 24; Label, With 28; Switch, ExportFrom,
+// Directive 32; ForIn, If 36, ForOf, ExportDefault 40; Enum, Namespace 44,
+// For, ExportStar 48; Import 60; Class, Try 80, Function 84.
+using StmtStore = SizeClassStores<16, 24, 32, 40, 48, 64, 88>;
 
 // The calling thread's stores. They are zero-initialized thread-locals, so
 // they exist before set-up and need no guard on the hot path.

@@ -105,9 +105,15 @@ TEST(NodeStore, RecordsGoToTheSmallestSlotThatHoldsThem) {
   static_assert(Stores::classOf<E::Number>() == 0);
   static_assert(Stores::classOf<E::Require>() == 0);
   static_assert(Stores::classOf<E::Spread>() == 1);
-  static_assert(Stores::classOf<E::Unary>() == 2);
+  static_assert(Stores::classOf<E::Unary>() == 1);
   static_assert(Stores::classOf<E::Dot>() == 2);
   static_assert(Stores::classOf<E::Function>() == 3);
+  // A slot size that is no multiple of 8 is four-byte aligned: records with
+  // an 8-byte field pass it by.
+  using Mixed = SizeClassStores<8, 28, 40>;
+  static_assert(Mixed::classOf<E::Binary>() == 1);
+  static_assert(Mixed::classOf<E::BigInt>() == 2);
+  static_assert(Mixed::classOf<E::Dot>() == 2);
   OwnStore<Stores> stores;
   std::vector<E::Number*> numbers;
   std::vector<E::Dot*> dots;

@@ -132,6 +132,11 @@ TEST(JsLexer, WhitespaceLineBreaksAndComments) {
       // Runs of blanks before, between and after line breaks, short and long.
       {"a \t\v\f  b  \n\n        \t  c \r\n\t\td\n                    e\n", "a b | c | d | e"},
       {"a\n\v b\n\x0C\n c   \n", "a | b | c"},
+      // Indentation of 15, 16 and 17 blanks, blank lines and CRLF, with
+      // enough text after each break for the sixteen-byte test.
+      {"a\n               b = 1 + 2 + 3 + 4;\n                c = 5 + 6 + 7;\n\t \t \t \t \t \t \t \t \td = 8 + 9;"
+       "\n\n\r\n\n  \n\te = 10 + 11 + 12;",
+       "a | b = 1 + 2 + 3 + 4 ; | c = 5 + 6 + 7 ; | d = 8 + 9 ; | e = 10 + 11 + 12 ;"},
       {"a // x\nb", "a | b"},
       {"a /* x */ b", "a b"},
       {"a /* x\n */ b", "a | b"},

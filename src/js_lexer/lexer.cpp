@@ -329,12 +329,22 @@ Status Lexer::scanToken() {
   goto *dispatch[s[pos]];
 
 line_break:
-  // Mostly the indentation of the next line follows: skipped eight or
-  // sixteen bytes at a time (the flag is set already).
+  // Mostly the indentation of the next line follows: up to sixteen spaces
+  // and tabs in one vector test, longer runs eight or sixteen bytes at a
+  // time (the flag is set already).
   has_newline_before = true;
+  pos++;
+#if defined(__SSE2__)
+  if (pos + 16 <= n) [[likely]] {
+    // Whatever ends a shorter run (another line break too) has its own code.
+    const uint32_t blanks = scan::leadingBlanks(s + pos);
+    pos += blanks;
+    if (blanks < 16) goto *dispatch[s[pos]];
+  }
+#endif
   {
     bool more_line_breaks = false;
-    pos = scan::skipWhitespace(s, pos + 1, n, more_line_breaks);
+    pos = scan::skipWhitespace(s, pos, n, more_line_breaks);
   }
   if (pos >= n) return endOfInput();
   goto *dispatch[s[pos]];

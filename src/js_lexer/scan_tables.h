@@ -92,6 +92,13 @@ constexpr int hexValue(int c) {
   const __m128i marks = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('_')), _mm_cmpeq_epi8(v, _mm_set1_epi8('$')));
   return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(letters, digits), marks)));
 }
+
+// The number of spaces and tabs (0 to 16) that the sixteen bytes at p start with.
+[[gnu::always_inline]] inline uint32_t leadingBlanks(const unsigned char* p) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i blanks = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\t')));
+  return static_cast<uint32_t>(__builtin_ctz(~static_cast<unsigned>(_mm_movemask_epi8(blanks))));
+}
 #endif
 
 // Past the run of ASCII identifier bytes (letters, digits, "_", "$") that

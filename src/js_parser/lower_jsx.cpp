@@ -66,7 +66,7 @@ Expr VISIT_PARSER::lowerJSXElement(Expr expr) {
       props.append(allocator, G::Property{.key = Expr::alloc(E::String::init("children"), loc), .value = array});
     }
     args.push_back(Expr::alloc(E::Object{.properties = props}, loc));
-    args.push_back(e->key ? *e->key : Expr::init(ETag::e_undefined, loc));
+    args.push_back(e->key.value_or(Expr::init(ETag::e_undefined, loc)));
     if (pragma.development) {
       args.push_back(Expr::initBoolean(is_static, loc));
       List<G::Property> source_props;

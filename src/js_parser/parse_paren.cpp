@@ -250,16 +250,16 @@ std::optional<Binding> NewParser<TS, JSX, SCAN>::convertExprToBinding(Expr expr,
           continue;
         }
         bool is_spread = property.kind == G::Property::Kind::spread;
-        Expr value_expr = property.value ? *property.value : Expr::init(ExprTag::e_missing, expr.loc);
+        Expr value_expr = property.value.value_or(Expr::init(ExprTag::e_missing, expr.loc));
         auto converted = convertExprToBindingAndInitializer(value_expr, invalid_log, false);
         B::Property out;
         out.flags = property.flags;
         out.flags.is_spread = is_spread;
-        out.key = property.key ? *property.key : Expr::init(ExprTag::e_missing, expr.loc);
+        out.key = property.key.value_or(Expr::init(ExprTag::e_missing, expr.loc));
         // A value that gives no binding has been logged as an invalid
         // pattern above; it stays a hole so that nothing stops here.
         out.value = converted.binding ? *converted.binding : Binding::missing(value_expr.loc);
-        out.default_value = converted.default_value ? converted.default_value : property.initializer;
+        out.default_value = converted.default_value ? converted.default_value : std::optional<Expr>(property.initializer);
         rec.properties.append(allocator, out);
       }
       return b(rec, expr.loc);

@@ -199,7 +199,7 @@ js_ast::Stmt visitSingleStmt(js_ast::Stmt stmt);
 js_ast::Stmt visitForLoopInit(js_ast::Stmt stmt, bool is_for_in_or_of);
 void appendIfBodyPreservingScope(StmtBuffer& out, js_ast::Stmt body);
 void visitAndAppendStmt(StmtBuffer& out, js_ast::Stmt stmt);
-void visitLoopBody(js_ast::Stmt& body);
+void visitLoopBody(js_ast::Packed<js_ast::Stmt>& body);
 void visitIfStmt(StmtBuffer& out, js_ast::Stmt stmt);
 void visitLocal(StmtBuffer& out, js_ast::Stmt stmt);
 void pushScopeForVisitPass(js_ast::Scope::Kind kind, logger::Loc loc);

@@ -298,7 +298,7 @@ void VISIT_PARSER::appendIfBodyPreservingScope(StmtBuffer& out, Stmt body) {
 }
 
 VISIT_TEMPLATE
-void VISIT_PARSER::visitLoopBody(Stmt& body) {
+void VISIT_PARSER::visitLoopBody(js_ast::Packed<Stmt>& body) {
   bool was_inside_loop = fn_or_arrow_data_visit.is_inside_loop;
   fn_or_arrow_data_visit.is_inside_loop = true;
   body = visitSingleStmt(body);

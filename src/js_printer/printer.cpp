@@ -363,8 +363,8 @@ class Printer {
   // and names that operand; the finish steps print the rest on the way back,
   // so a chain of any length takes no stack (the first links recurse).
   struct ChainLink {
-    const Expr* expr = nullptr;
-    const Expr* operand = nullptr;
+    Expr::Data expr{};
+    const js_ast::Packed<Expr>* operand = nullptr;
     int operand_level = 0;
     uint8_t operand_flags = 0;
     uint8_t flags = 0;
@@ -1559,7 +1559,7 @@ void Printer::printBinaryOp(const BinaryOp& op) {
 }
 
 void Printer::finishBinary(const ChainLink& link) {
-  const E::Binary* e = link.expr->as<E::Binary>();
+  const E::Binary* e = link.expr.as<E::Binary>();
   if (e->op == Code::comma) {
     printSpaceBeforeIdentifier();
     print(',');
@@ -1639,7 +1639,7 @@ void Printer::enterDot(const E::Dot* e, uint8_t flags, ChainLink& link) {
 }
 
 void Printer::finishDot(const ChainLink& link) {
-  const E::Dot* e = link.expr->as<E::Dot>();
+  const E::Dot* e = link.expr.as<E::Dot>();
   if (e->optional_chain == OptionalChain::start) {
     print('?');
     print('.');
@@ -1681,7 +1681,7 @@ void Printer::enterIndex(const E::Index* e, uint8_t flags, ChainLink& link) {
 }
 
 void Printer::finishIndex(const ChainLink& link) {
-  const E::Index* e = link.expr->as<E::Index>();
+  const E::Index* e = link.expr.as<E::Index>();
   bool starts = e->optional_chain == OptionalChain::start;
   if (starts) print("?.");
   if (const E::PrivateIdentifier* priv = e->index.getIf<E::PrivateIdentifier>()) {
@@ -1741,7 +1741,7 @@ void Printer::printCallArgs(const E::Call* e) {
 }
 
 void Printer::finishCall(const ChainLink& link) {
-  const E::Call* e = link.expr->as<E::Call>();
+  const E::Call* e = link.expr.as<E::Call>();
   if (link.eval_wrap) print(')');
   if (e->optional_chain == OptionalChain::start) print("?.");
   printCallArgs(e);
@@ -1813,8 +1813,8 @@ void Printer::finishTemplate(const E::Template* e) {
 }
 
 void Printer::printChain(const Expr& e, int level, uint8_t flags) {
-  auto enter = [this](const Expr& at, int at_level, uint8_t at_flags, ChainLink& link) {
-    link.expr = &at;
+  auto enter = [this](const js_ast::Packed<Expr>& at, int at_level, uint8_t at_flags, ChainLink& link) {
+    link.expr = at.data;
     switch (at.tag()) {
       case Expr::Tag::e_binary:
         return enterBinary(at.as<E::Binary>(), at_level, at_flags, link);
@@ -1829,7 +1829,7 @@ void Printer::printChain(const Expr& e, int level, uint8_t flags) {
     }
   };
   auto finish = [this](const ChainLink& link) {
-    switch (link.expr->tag()) {
+    switch (link.expr.tag()) {
       case Expr::Tag::e_binary:
         return finishBinary(link);
       case Expr::Tag::e_dot:
@@ -1839,7 +1839,7 @@ void Printer::printChain(const Expr& e, int level, uint8_t flags) {
       case Expr::Tag::e_call:
         return finishCall(link);
       default:
-        return finishTemplate(link.expr->as<E::Template>());
+        return finishTemplate(link.expr.as<E::Template>());
     }
   };
 
@@ -1857,7 +1857,9 @@ void Printer::printChain(const Expr& e, int level, uint8_t flags) {
   }
 
   const size_t base = chain_links_.size();
-  const Expr* at = &e;
+  // Past the first link, the operands are fields of records.
+  const js_ast::Packed<Expr> first = e;
+  const js_ast::Packed<Expr>* at = &first;
   for (;;) {
     ChainLink link;
     enter(*at, level, flags, link);
@@ -1882,7 +1884,7 @@ void Printer::printChain(const Expr& e, int level, uint8_t flags) {
 template <class Node, class Enter, class Finish>
 void Printer::printLink(const Expr& e, Enter enter, Finish finish) {
   ChainLink link;
-  link.expr = &e;
+  link.expr = e.data;
   enter(e.as<Node>(), link);
   if (link.operand != nullptr) {
     // The first operand is most often a name: it skips the dispatch.

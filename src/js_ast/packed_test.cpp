@@ -1,0 +1,88 @@
+// Nodes kept in records in their 12-byte form, and optional nodes in the same
+// 12 bytes: every kind must come back as it went in, and an optional node of
+// any kind must never read as absent.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+
+#include "js_ast/nodes.h"
+
+namespace tolvik::js_ast {
+namespace {
+
+// The largest address a record can have, so that no bit of the word is lost.
+const void* const kHighRecord = reinterpret_cast<const void*>((uintptr_t{1} << 56) - 8);
+
+template <class Node>
+void expectEveryKindRoundTrips() {
+  for (size_t i = 0; i < Node::tag_count; i++) {
+    const auto tag = static_cast<typename Node::Tag>(i);
+    for (const void* record : {static_cast<const void*>(nullptr), kHighRecord}) {
+      const Node node{Loc{static_cast<int32_t>(1000 + i)}, typename Node::Data(tag, record)};
+      SCOPED_TRACE(testing::Message() << "kind " << i << " record " << record);
+
+      const Packed<Node> packed = node;
+      EXPECT_EQ(packed.tag(), tag);
+      EXPECT_EQ(packed.loc, node.loc);
+      EXPECT_EQ(packed.data.ptr(), record);
+      const Node back = packed;
+      EXPECT_EQ(back.data, node.data);
+      EXPECT_EQ(back.loc, node.loc);
+
+      const PackedOptional<Node> optional = node;
+      ASSERT_TRUE(optional.has_value());
+      EXPECT_EQ(optional->tag(), tag);
+      EXPECT_EQ(optional.value().data, node.data);
+      const std::optional<Node> widened = optional;
+      ASSERT_TRUE(widened.has_value());
+      EXPECT_EQ(widened->data, node.data);
+      EXPECT_EQ(widened->loc, node.loc);
+    }
+  }
+}
+
+TEST(PackedNode, EveryKindRoundTrips) {
+  expectEveryKindRoundTrips<Expr>();
+  expectEveryKindRoundTrips<Stmt>();
+  expectEveryKindRoundTrips<Binding>();
+}
+
+TEST(PackedNode, ValuesInTheWordSurvive) {
+  for (bool value : {false, true}) {
+    const Packed<Expr> packed = Expr::initBoolean(value, Loc{3});
+    EXPECT_EQ(packed.boolean(), value);
+    EXPECT_EQ(Expr(packed).boolean(), value);
+  }
+  // A field starts as the node's own default.
+  EXPECT_TRUE(Packed<Expr>{}.isMissing());
+  EXPECT_EQ(Packed<Stmt>{}.tag(), Stmt::Tag::s_empty);
+  EXPECT_EQ(Packed<Binding>{}.tag(), Binding::Tag::b_missing);
+}
+
+TEST(PackedOptional, AbsenceIsDistinctFromEveryNode) {
+  PackedOptional<Expr> absent;
+  EXPECT_FALSE(absent.has_value());
+  EXPECT_FALSE(static_cast<std::optional<Expr>>(absent).has_value());
+  EXPECT_EQ(absent.value_or(Expr::init(Expr::Tag::e_null, Loc{7})).tag(), Expr::Tag::e_null);
+
+  // The missing expression is a node like any other, not absence.
+  absent = Expr::init(Expr::Tag::e_missing, Loc{0});
+  EXPECT_TRUE(absent.has_value());
+  absent = std::nullopt;
+  EXPECT_FALSE(absent.has_value());
+
+  const std::optional<Stmt> none;
+  PackedOptional<Stmt> from_none = none;
+  EXPECT_FALSE(from_none.has_value());
+  from_none = std::optional<Stmt>(Stmt::empty(Loc{5}));
+  ASSERT_TRUE(from_none.has_value());
+  EXPECT_EQ(from_none->loc, Loc{5});
+  from_none.reset();
+  EXPECT_FALSE(from_none.has_value());
+  from_none = none;
+  EXPECT_FALSE(from_none.has_value());
+}
+
+}  // namespace
+}  // namespace tolvik::js_ast
