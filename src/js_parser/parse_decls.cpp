@@ -38,8 +38,13 @@ Result<List<G::Decl>> NewParser<TS, JSX, SCAN>::parseAndDeclareDecls(SymbolKind 
       TOLVIK_TRY(value);
       decl.value = *value;
     }
+    if (lexer.token != tk::comma) {
+      // Most statements declare one name: that list is made directly.
+      if (decls.empty()) return List<G::Decl>::one(allocator, decl);
+      decls.push_back(decl);
+      break;
+    }
     decls.push_back(decl);
-    if (lexer.token != tk::comma) break;
     TOLVIK_TRY(lexer.next());
   }
   return toList(decls);

@@ -321,20 +321,28 @@ void NewParser<TS, JSX, SCAN>::maybeCommaSpreadError(std::optional<Loc> loc) {
 
 template <bool TS, bool JSX, bool SCAN>
 Result<Binding> NewParser<TS, JSX, SCAN>::parseBinding() {
+  // A plain name, most bindings, is read here; patterns are a call of their
+  // own, so that this path keeps a small frame.
+  if (lexer.token != tk::identifier) return parseBindingPattern();
+  DepthGuard guard(*this);
+  TOLVIK_TRY(guard.status());
+  Loc loc = tokenLoc();
+  std::string_view name = lexer.identifier;
+  if ((fn_ctx.await_mode != KeywordMode::as_identifier && name == "await") ||
+      (fn_ctx.yield_mode != KeywordMode::as_identifier && name == "yield")) {
+    addRangeError(tokenRange(), "Cannot use \"yield\" or \"await\" here.");
+  }
+  ast::Ref ref = identifierTokenRef();
+  TOLVIK_TRY(lexer.next());
+  return b(B::Identifier{ref}, loc);
+}
+
+template <bool TS, bool JSX, bool SCAN>
+Result<Binding> NewParser<TS, JSX, SCAN>::parseBindingPattern() {
   DepthGuard guard(*this);
   TOLVIK_TRY(guard.status());
   Loc loc = tokenLoc();
   switch (tk::num(lexer.token)) {
-    case tk::num(tk::identifier): {
-      std::string_view name = lexer.identifier;
-      if ((fn_ctx.await_mode != KeywordMode::as_identifier && name == "await") ||
-          (fn_ctx.yield_mode != KeywordMode::as_identifier && name == "yield")) {
-        addRangeError(tokenRange(), "Cannot use \"yield\" or \"await\" here.");
-      }
-      ast::Ref ref = identifierTokenRef();
-      TOLVIK_TRY(lexer.next());
-      return b(B::Identifier{ref}, loc);
-    }
     case tk::num(tk::open_bracket): {
       TOLVIK_TRY(lexer.next());
       bool is_single_line = !lexer.has_newline_before;

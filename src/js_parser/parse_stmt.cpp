@@ -283,8 +283,12 @@ Result<Stmt> NewParser<TS, JSX, SCAN>::parseLocalStmt(Loc loc, const ParseStatem
   auto decls = parseAndDeclareDecls(kind, opts);
   TOLVIK_TRY(decls);
   TOLVIK_TRY(lexer.expectOrInsertSemicolon());
-  if (local_kind == S::Local::Kind::k_const && !opts.is_typescript_declare) requireInitializers(*decls);
-  if (local_kind == S::Local::Kind::k_var && !opts.is_typescript_declare) requirePatternInitializers(*decls);
+  // One declaration with a value, the common case, meets both rules.
+  const bool one_with_value = decls->size() == 1 && (*decls)[0].value;
+  if (!one_with_value && !opts.is_typescript_declare) {
+    if (local_kind == S::Local::Kind::k_const) requireInitializers(*decls);
+    if (local_kind == S::Local::Kind::k_var) requirePatternInitializers(*decls);
+  }
   S::Local rec;
   rec.kind = local_kind;
   rec.decls = *decls;

@@ -395,6 +395,7 @@ class NewParser {
   void logArrowArgErrors(const ArrowArgErrors& errors);
   void maybeCommaSpreadError(std::optional<Loc> loc);
   Result<Binding> parseBinding();
+  [[gnu::noinline]] Result<Binding> parseBindingPattern();
 
   // ---- Functions, calls, templates, import() ----
   Result<G::Fn> parseFn(std::optional<LocRef> name, FunctionParseContext context);
