@@ -180,15 +180,28 @@ template <bool TS, bool JSX, bool SCAN>
 Status NewParser<TS, JSX, SCAN>::skipTypeScriptTypeAfterName(Level level, bool check_type_args) {
   DepthGuard guard(*this);
   TOLVIK_TRY(guard.status());
+  bool was_predicate = false;
+  TOLVIK_TRY(skipTypeScriptTypeNameEnd(check_type_args, &was_predicate));
+  if (was_predicate) return {};
+  return skipTypeScriptTypeSuffix(level);
+}
+
+// What may follow a type's name: "is" and the rest of a type predicate
+// (which then ends the type), or the name's type arguments.
+template <bool TS, bool JSX, bool SCAN>
+[[gnu::always_inline]] inline Status NewParser<TS, JSX, SCAN>::skipTypeScriptTypeNameEnd(bool check_type_args,
+                                                                                       bool* was_predicate) {
   if (isWord(lexer, "is") && !lexer.has_newline_before) {
+    *was_predicate = true;
     TOLVIK_TRY(lexer.next());
     return skipTypeScriptType(Level::lowest);
   }
+  // Most names have no arguments: the test is made here, not in a call.
   if (check_type_args && !lexer.has_newline_before && tk::isLessThanFamily(lexer.token)) {
     auto skipped = skipTypeScriptTypeArguments();
     TOLVIK_TRY(skipped);
   }
-  return skipTypeScriptTypeSuffix(level);
+  return {};
 }
 
 template <bool TS, bool JSX, bool SCAN>
@@ -250,15 +263,9 @@ Status NewParser<TS, JSX, SCAN>::skipTypeScriptTypeFull(Level level, bool is_ret
           }
         }
       }
-      if (isWord(lexer, "is") && !lexer.has_newline_before) {
-        TOLVIK_TRY(lexer.next());
-        return skipTypeScriptType(Level::lowest);
-      }
-      // Most names have no arguments: the test is made here, not in a call.
-      if (check_type_args && !lexer.has_newline_before && tk::isLessThanFamily(lexer.token)) {
-        auto skipped = skipTypeScriptTypeArguments();
-        TOLVIK_TRY(skipped);
-      }
+      bool was_predicate = false;
+      TOLVIK_TRY(skipTypeScriptTypeNameEnd(check_type_args, &was_predicate));
+      if (was_predicate) return {};
       break;
     }
     if (t == tk::numeric_literal || t == tk::string_literal || t == tk::big_integer_literal ||

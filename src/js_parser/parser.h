@@ -418,6 +418,7 @@ class NewParser {
   Status skipTypeScriptTypeWithOpts(Level level, bool is_return_type);
   Status skipTypeScriptTypeFull(Level level, bool is_return_type);
   Status skipTypeScriptTypeAfterName(Level level, bool check_type_args);
+  Status skipTypeScriptTypeNameEnd(bool check_type_args, bool* was_predicate);
   Status skipTypeScriptTypeSuffix(Level level);
   Status skipTypescriptReturnType();
   Status skipTypeScriptTypeParameters();
