@@ -342,6 +342,19 @@ class Printer {
   [[gnu::noinline]] void printFunctionExpr(const Expr& e, int level, unsigned flags);
   [[gnu::noinline]] void printArrow(const Expr& e, int level, unsigned flags);
   [[gnu::noinline]] void printObject(const Expr& e, int level, unsigned flags);
+  // The items of an array or object literal: ", " between them on one line,
+  // else each on a line of its own after its comma.
+  template <class Items, class PrintItem>
+  [[gnu::always_inline]] void printCommaSeparated(const Items& items, bool single, PrintItem print_item) {
+    for (size_t i = 0; i < items.size(); i++) {
+      if (i) print(single ? ", " : ",");
+      if (!single) {
+        print('\n');
+        printIndent();
+      }
+      print_item(items[i]);
+    }
+  }
   [[gnu::noinline]] void printStringExpr(const Expr& e, int level, unsigned flags);
   [[gnu::noinline]] void printConditional(const Expr& e, int level, unsigned flags);
 
@@ -2055,14 +2068,7 @@ void Printer::printArray(const Expr& e, int, unsigned) {
     prefetch::ahead(a->items.ptr);
     bool single = a->is_single_line;
     if (!single) indentMore();
-    for (size_t i = 0; i < a->items.size(); i++) {
-      if (i) print(single ? ", " : ",");
-      if (!single) {
-        print('\n');
-        printIndent();
-      }
-      printExpr(a->items[i], lv(Level::comma), 0);
-    }
+    printCommaSeparated(a->items, single, [this](const auto& item) { printExpr(item, lv(Level::comma), 0); });
     if (a->items.last().isMissing()) print(',');
     if (!single) {
       indentLess();
@@ -2151,14 +2157,7 @@ void Printer::printObject(const Expr& e, int, unsigned) {
     prefetch::ahead(o->properties.ptr);
     bool single = o->is_single_line;
     if (!single) indentMore();
-    for (size_t i = 0; i < o->properties.size(); i++) {
-      if (i) print(single ? ", " : ",");
-      if (!single) {
-        print('\n');
-        printIndent();
-      }
-      printProperty(o->properties[i]);
-    }
+    printCommaSeparated(o->properties, single, [this](const G::Property& p) { printProperty(p); });
     if (single) {
       print(' ');
     } else {
