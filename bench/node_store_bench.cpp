@@ -17,7 +17,7 @@ void BM_ExprStoreBinaryNodes(benchmark::State& state) {
   for (auto _ : state) {
     Expr left = Expr::alloc(E::Number{1}, Loc{0});
     for (int i = 0; i < nodes_per_file; i++) {
-      Expr right = Expr::alloc(E::Identifier{.ref = Ref::init(i, 0, false)}, Loc{i});
+      Expr right = Expr::alloc(E::Identifier{Ref::init(i, 0, false)}, Loc{i});
       left = Expr::alloc(E::Binary{.left = left, .right = right, .op = Op::Code::add}, Loc{i});
     }
     benchmark::DoNotOptimize(left);

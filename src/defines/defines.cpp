@@ -133,9 +133,8 @@ Result<DefineData> parseValue(std::string_view text, logger::Log& log, js_ast::A
   dropped = false;
   DefineData data;
   if (isDefineIdentifier(text) && !isReservedWord(text)) {
-    js_ast::E::Identifier ident;
-    ident.ref = ast::Ref::None;
-    ident.removable_if_unused = true;
+    js_ast::E::Identifier ident{ast::Ref::None};
+    ident.setRemovableIfUnused(true);
     std::string_view name = arena.dupString(text);
     data.value = Expr::Data(Expr::Tag::e_identifier, arena.make<js_ast::E::Identifier>(ident));
     data.identifier_text = name;

@@ -101,8 +101,9 @@ TEST(Defines, ValueKinds) {
     EXPECT_FALSE(data->call_unwrappable_if_unused);
     if (c.identifier) {
       EXPECT_EQ(*data->identifier_text, c.value);
-      EXPECT_TRUE(data->value.as<js_ast::E::Identifier>()->removable_if_unused);
-      EXPECT_EQ(data->value.as<js_ast::E::Identifier>()->ref, ast::Ref::None);
+      js_ast::E::Identifier id = js_ast::Expr{logger::Loc{}, data->value}.identifier();
+      EXPECT_TRUE(id.removableIfUnused());
+      EXPECT_EQ(id.ref(), ast::Ref::None);
     }
   }
 

@@ -19,7 +19,7 @@ class HelpersTest : public ::testing::Test {
 
   Expr num(double v, int32_t at = 0) { return Expr::alloc(E::Number{v}, Loc{at}); }
   Expr id(uint32_t inner, int32_t at = 0) {
-    return Expr::alloc(E::Identifier{.ref = Ref::init(inner, 0, false)}, Loc{at});
+    return Expr::alloc(E::Identifier{Ref::init(inner, 0, false)}, Loc{at});
   }
   Expr bin(Op::Code op, Expr l, Expr r) { return Expr::alloc(E::Binary{.left = l, .right = r, .op = op}, l.loc); }
   Expr unary(Op::Code op, Expr v) { return Expr::alloc(E::Unary{.op = op, .value = v}, v.loc); }
@@ -34,7 +34,7 @@ struct CountingWrapper {
   Arena& arena() { return a; }
   Expr wrapIdentifier(Loc loc, Ref ref) {
     calls++;
-    return Expr::alloc(E::Identifier{.ref = ref}, loc);
+    return Expr::alloc(E::Identifier{ref}, loc);
   }
 };
 
@@ -106,13 +106,13 @@ TEST_F(HelpersTest, ArrayPatternWithDefaultHoleAndRest) {
   auto* assign = arr->items[0].getIf<E::Binary>();
   ASSERT_NE(assign, nullptr);
   EXPECT_EQ(assign->op, Op::Code::assign);
-  EXPECT_EQ(assign->left.as<E::Identifier>()->ref, Ref::init(1, 0, false));
+  EXPECT_EQ(assign->left.identifier().ref(), Ref::init(1, 0, false));
   EXPECT_EQ(assign->right.as<E::Number>()->value, 1);
   EXPECT_EQ(arr->items[0].loc.start, 1);
   EXPECT_TRUE(arr->items[1].isMissing());
   auto* spread = arr->items[2].getIf<E::Spread>();
   ASSERT_NE(spread, nullptr);
-  EXPECT_EQ(spread->value.as<E::Identifier>()->ref, Ref::init(2, 0, false));
+  EXPECT_EQ(spread->value.identifier().ref(), Ref::init(2, 0, false));
   EXPECT_EQ(w.calls, 2);
 }
 
@@ -135,14 +135,14 @@ TEST_F(HelpersTest, ObjectPatternWithDefaultAndSpread) {
   const G::Property& p0 = obj->properties[0];
   EXPECT_EQ(p0.kind, G::Property::Kind::normal);
   EXPECT_TRUE(p0.key->as<E::String>()->eql("a"));
-  EXPECT_EQ(p0.value->as<E::Identifier>()->ref, Ref::init(1, 0, false));
+  EXPECT_EQ(p0.value->identifier().ref(), Ref::init(1, 0, false));
   ASSERT_TRUE(p0.initializer.has_value());
   EXPECT_EQ(p0.initializer->as<E::Number>()->value, 1);
   const G::Property& p1 = obj->properties[1];
   EXPECT_EQ(p1.kind, G::Property::Kind::spread);
   EXPECT_TRUE(p1.flags.is_spread);
   EXPECT_FALSE(p1.initializer.has_value());
-  EXPECT_EQ(p1.value->as<E::Identifier>()->ref, Ref::init(2, 0, false));
+  EXPECT_EQ(p1.value->identifier().ref(), Ref::init(2, 0, false));
 }
 
 TEST_F(HelpersTest, CommaJoinsSkipMissingOperands) {

@@ -88,6 +88,9 @@ class TaggedData {
 struct Expr;
 struct Stmt;
 struct Binding;
+namespace E {
+class Identifier;
+}
 
 struct Expr {
   enum class Tag : uint8_t {
@@ -142,6 +145,9 @@ struct Expr {
   // e_this, e_new_target, e_import_meta).
   static Expr init(Tag tag, Loc loc) { return Expr{loc, Data(tag, nullptr)}; }
   static Expr initBoolean(bool value, Loc loc) { return Expr{loc, Data::withValue(Tag::e_boolean, value ? 1 : 0)}; }
+  // An e_identifier's ref and flags, read and written as a value.
+  E::Identifier identifier() const;
+  void setIdentifier(E::Identifier id);
   // Copies the record into the calling thread's expression store (identifier
   // store for E::Identifier) and returns the node. Defined in store.h.
   template <class T>
@@ -293,6 +299,12 @@ struct Packed {
     requires std::is_same_v<Node, Expr>
   {
     return data.value() != 0;
+  }
+  // E::Identifier, complete only where this is used.
+  auto identifier() const
+    requires std::is_same_v<Node, Expr>
+  {
+    return node().identifier();
   }
 };
 static_assert(sizeof(Packed<Expr>) == 12 && alignof(Packed<Expr>) == 4);
@@ -590,15 +602,42 @@ struct Arrow {
   bool prefer_expr = false;
 };
 
-struct Identifier {
+// The most frequent record, in a store of its own: the ref and the three
+// flags in one word (a ref leaves bits 61 to 63 zero), eight bytes a slot.
+// Read and written as a value: expr.identifier(), expr.setIdentifier().
+class Identifier {
+ public:
   static constexpr Expr::Tag node_tag = Expr::Tag::e_identifier;
-  Ref ref{};
-  bool keep_if_unused = false;
-  bool removable_if_unused = false;
-  bool call_unwrappable_if_unused = false;
+
+  constexpr Identifier() = default;
+  constexpr Identifier(Ref ref) : word_(ref.bits()) {}
+
+  constexpr Ref ref() const { return Ref::fromBits(word_); }
+  constexpr void setRef(Ref ref) { word_ = (word_ & flag_bits) | ref.bits(); }
+  // Through `with` the name may read a property, whose getter must run even
+  // when the value is unused.
+  constexpr bool keepIfUnused() const { return word_ & keep_bit; }
+  constexpr void setKeepIfUnused(bool on) { setFlag(keep_bit, on); }
+  constexpr bool removableIfUnused() const { return word_ & removable_bit; }
+  constexpr void setRemovableIfUnused(bool on) { setFlag(removable_bit, on); }
+  constexpr bool callUnwrappableIfUnused() const { return word_ & unwrappable_bit; }
+  constexpr void setCallUnwrappableIfUnused(bool on) { setFlag(unwrappable_bit, on); }
+
+  constexpr uint64_t bits() const { return word_; }
+  constexpr bool operator==(const Identifier&) const = default;
+
+ private:
+  static constexpr uint64_t keep_bit = uint64_t{1} << 61;
+  static constexpr uint64_t removable_bit = uint64_t{1} << 62;
+  static constexpr uint64_t unwrappable_bit = uint64_t{1} << 63;
+  static constexpr uint64_t flag_bits = keep_bit | removable_bit | unwrappable_bit;
+  static_assert((Ref::fromBits(~uint64_t{0}).bits() & flag_bits) == 0, "the flags sit above every ref bit");
+
+  constexpr void setFlag(uint64_t bit, bool on) { word_ = on ? word_ | bit : word_ & ~bit; }
+
+  uint64_t word_ = Ref::none_bits;
 };
-// Twelve bytes: the most frequent record, in a store of its own.
-static_assert(sizeof(Identifier) == 12);
+static_assert(sizeof(Identifier) == 8);
 
 struct ImportIdentifier {
   static constexpr Expr::Tag node_tag = Expr::Tag::e_import_identifier;
@@ -706,6 +745,9 @@ struct Require {
 };
 
 }  // namespace E
+
+inline E::Identifier Expr::identifier() const { return *data.as<E::Identifier>(); }
+inline void Expr::setIdentifier(E::Identifier id) { *data.as<E::Identifier>() = id; }
 
 struct ArrayBinding {
   Packed<Binding> binding{};

@@ -29,21 +29,9 @@ namespace store_detail {
 extern constinit thread_local bool records_since_reset;
 }  // namespace store_detail
 
-// A record is built field by field just before it is stored, so a copy in
-// words wider than its fields waits for those stores to reach the cache.
-// The most frequent records copy field by field.
 template <class T>
 [[gnu::always_inline]] inline T* copyRecord(void* slot, const T& record) {
   return new (slot) T(record);
-}
-template <>
-[[gnu::always_inline]] inline E::Identifier* copyRecord(void* slot, const E::Identifier& record) {
-  auto* copy = static_cast<E::Identifier*>(slot);
-  copy->ref = record.ref;
-  copy->keep_if_unused = record.keep_if_unused;
-  copy->removable_if_unused = record.removable_if_unused;
-  copy->call_unwrappable_if_unused = record.call_unwrappable_if_unused;
-  return std::launder(copy);
 }
 
 // One store of fixed-size slots; SlotSize and SlotAlign fit its largest

@@ -157,13 +157,13 @@ TEST_F(ThreadStoresTest, RecordsKeepTheirAddressesAndValuesWhileTheStoresGrow) {
   std::vector<Stmt> stmts;
   for (int i = 0; i < 5000; i++) {
     nodes.push_back(Expr::alloc(E::Number{double(i)}, Loc{i}));
-    nodes.push_back(Expr::alloc(E::Identifier{.ref = ast::Ref::init(i, 0, false)}, Loc{i}));
+    nodes.push_back(Expr::alloc(E::Identifier{ast::Ref::init(i, 0, false)}, Loc{i}));
     stmts.push_back(Stmt::alloc(S::SExpr{.value = nodes.back()}, Loc{i}));
   }
   for (int i = 0; i < 5000; i++) {
     ASSERT_EQ(nodes[2 * i].as<E::Number>()->value, i);
     ASSERT_EQ(nodes[2 * i].loc.start, i);
-    ASSERT_EQ(nodes[2 * i + 1].as<E::Identifier>()->ref.innerIndex(), uint32_t(i));
+    ASSERT_EQ(nodes[2 * i + 1].identifier().ref().innerIndex(), uint32_t(i));
     ASSERT_EQ(stmts[i].as<S::SExpr>()->value.data, nodes[2 * i + 1].data);
   }
   EXPECT_GE(exprStore().recordCount(), 5000u);

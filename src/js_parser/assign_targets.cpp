@@ -32,10 +32,10 @@ template <bool TS, bool JSX, bool SCAN>
 
 template <bool TS, bool JSX, bool SCAN>
 std::optional<Loc> NewParser<TS, JSX, SCAN>::invalidAssignTarget(Expr target, bool allow_pattern) {
-  if (auto* id = target.getIf<E::Identifier>()) {
+  if (target.is<E::Identifier>()) {
     // Strict code may not assign to eval or arguments.
     if (isStrictHere()) {
-      std::string_view name = loadNameFromRef(id->ref);
+      std::string_view name = loadNameFromRef(target.identifier().ref());
       if (name == "eval" || name == "arguments")
         markStrictModeFeature(StrictModeFeature::eval_or_arguments_assign, rangeOfIdentifier(target.loc), name);
     }

@@ -38,7 +38,7 @@ Expr VISIT_PARSER::lowerJSXElement(Expr expr) {
     tag = visitExpr(*e->tag);
   } else {
     recordUsage(*jsx_fragment_ref);
-    tag = Expr::alloc(E::Identifier{.ref = *jsx_fragment_ref}, loc);
+    tag = Expr::alloc(E::Identifier{*jsx_fragment_ref}, loc);
   }
   for (G::Property& property : e->properties) {
     if (property.kind != G::Property::Kind::spread && property.key) property.key = visitExpr(*property.key);
@@ -72,7 +72,7 @@ Expr VISIT_PARSER::lowerJSXElement(Expr expr) {
       List<G::Property> source_props;
       recordUsage(*jsx_filename_ref);
       source_props.append(allocator, G::Property{.key = Expr::alloc(E::String::init("fileName"), loc),
-                                                 .value = Expr::alloc(E::Identifier{.ref = *jsx_filename_ref}, loc)});
+                                                 .value = Expr::alloc(E::Identifier{*jsx_filename_ref}, loc)});
       source_props.append(allocator,
                           G::Property{.key = Expr::alloc(E::String::init("lineNumber"), loc),
                                       .value = Expr::alloc(E::Number{static_cast<double>(line)}, loc)});
@@ -95,7 +95,7 @@ Expr VISIT_PARSER::lowerJSXElement(Expr expr) {
   }
 
   recordUsage(target_ref);
-  return Expr::alloc(E::Call{.target = Expr::alloc(E::Identifier{.ref = target_ref}, loc),
+  return Expr::alloc(E::Call{.target = Expr::alloc(E::Identifier{target_ref}, loc),
                              .args = List<Expr>::fromVector(allocator, args),
                              .call_unwrappable_if_unused = !options.ignore_pure_annotations},
                      loc);

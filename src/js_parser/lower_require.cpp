@@ -22,7 +22,7 @@ Expr VISIT_PARSER::callRuntime(logger::Loc loc, std::string_view name, List<Expr
   }
   Ref ref = **slot;
   recordUsage(ref);
-  return Expr::alloc(E::Call{.target = Expr::alloc(E::Identifier{.ref = ref}, loc), .args = args}, loc);
+  return Expr::alloc(E::Call{.target = Expr::alloc(E::Identifier{ref}, loc), .args = args}, loc);
 }
 
 VISIT_TEMPLATE
@@ -44,7 +44,7 @@ Expr VISIT_PARSER::transposeRequire(Expr arg, logger::Loc call_loc) {
     log.addRangeWarningFmt(&source, rangeOfIdentifier(call_loc),
                            "This call to \"require\" will not be bundled because the argument is not a string literal");
     recordUsage(*env_require_ref);
-    return Expr::alloc(E::Call{.target = Expr::alloc(E::Identifier{.ref = *env_require_ref}, call_loc),
+    return Expr::alloc(E::Call{.target = Expr::alloc(E::Identifier{*env_require_ref}, call_loc),
                                .args = List<Expr>::one(allocator, arg)},
                        call_loc);
   }
@@ -83,8 +83,9 @@ Expr VISIT_PARSER::transposeRequire(Expr arg, logger::Loc call_loc) {
   }
 
   recordUsage(ns);
-  return callRuntime(arg.loc, "__require",
-                     List<Expr>::one(allocator, Expr::alloc(E::Identifier{.ref = ns, .removable_if_unused = true}, arg.loc)));
+  E::Identifier ns_id{ns};
+  ns_id.setRemovableIfUnused(true);
+  return callRuntime(arg.loc, "__require", List<Expr>::one(allocator, Expr::alloc(ns_id, arg.loc)));
 }
 
 VISIT_TEMPLATE

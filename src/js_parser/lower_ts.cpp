@@ -38,7 +38,7 @@ void VISIT_PARSER::generateClosureForTypeScriptNamespaceOrEnum(StmtBuffer& out, 
                               stmt_loc));
   }
 
-  auto ident = [&](Ref r) { return Expr::alloc(E::Identifier{.ref = r}, name_loc); };
+  auto ident = [&](Ref r) { return Expr::alloc(E::Identifier{r}, name_loc); };
   Expr arg;
   if (!is_export || !inside_namespace) {
     // R || (R = {})
@@ -126,7 +126,7 @@ void VISIT_PARSER::lowerEnum(StmtBuffer& out, Stmt stmt) {
     }
 
     auto name_string = [&] { return Expr::alloc(E::String::init(key), value.loc); };
-    auto arg_ident = [&] { return Expr::alloc(E::Identifier{.ref = s->arg}, value.loc); };
+    auto arg_ident = [&] { return Expr::alloc(E::Identifier{s->arg}, value.loc); };
     recordUsage(s->arg);
     Expr target = Expr::alloc(
         E::Binary{.left = Expr::alloc(E::Index{.target = arg_ident(), .index = name_string()}, value.loc),

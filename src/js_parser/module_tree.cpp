@@ -338,7 +338,7 @@ Result<Ast> VISIT_PARSER::toAST(std::vector<Part>& parts, uint8_t module_kind, s
               Binding binding = s->decls[0].binding;
               if (binding.tag() == Binding::Tag::b_identifier &&
                   symbolOf(binding.as<B::Identifier>()->ref).use_count_estimate == 0) {
-                ignoreUsage(value.as<E::Identifier>()->ref);
+                ignoreUsage(value.identifier().ref());
                 dropped_import_equals = true;
                 drop();
                 continue;

@@ -222,8 +222,7 @@ Result<Expr> NewParser<TS, JSX, SCAN>::makeCall(Expr target, List<Expr> args,
   if constexpr (SCAN) {
     // Without a visit pass, require("x") is recorded here.
     if (!chain && args.size() == 1 && target.tag() == ExprTag::e_identifier && args[0].tag() == ExprTag::e_string) {
-      auto* id = target.as<E::Identifier>();
-      if (loadNameFromRef(id->ref) == "require") {
+      if (loadNameFromRef(target.identifier().ref()) == "require") {
         std::string_view path = args[0].as<E::String>()->string(allocator);
         addImportRecord(import_record::ImportKind::require, loc, path);
       }

@@ -213,7 +213,7 @@ std::optional<Binding> NewParser<TS, JSX, SCAN>::convertExprToBinding(Expr expr,
     case ExprTag::e_missing:
       return std::nullopt;
     case ExprTag::e_identifier:
-      return b(B::Identifier{expr.as<E::Identifier>()->ref}, expr.loc);
+      return b(B::Identifier{expr.identifier().ref()}, expr.loc);
     case ExprTag::e_array: {
       auto* array = expr.as<E::Array>();
       if (array->comma_after_spread) invalid_log.push_back(*array->comma_after_spread);

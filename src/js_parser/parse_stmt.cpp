@@ -366,7 +366,7 @@ Result<Stmt> NewParser<TS, JSX, SCAN>::parseExpressionStmt(Loc loc, const ParseS
 
   if (starts_with_identifier && expr.tag() == ExprTag::e_identifier && lexer.token == tk::colon &&
       !(opts.decorators && !opts.decorators->values.empty())) {
-    std::string_view label = loadNameFromRef(expr.template as<E::Identifier>()->ref);
+    std::string_view label = loadNameFromRef(expr.identifier().ref());
     if (isStrictHere() && js_lexer_tables::isStrictModeReservedWord(label))
       markStrictModeFeature(StrictModeFeature::reserved_word, rangeOfIdentifier(loc), label);
     auto scope = pushScopeForParsePass(ScopeKind::label, loc);
@@ -380,7 +380,7 @@ Result<Stmt> NewParser<TS, JSX, SCAN>::parseExpressionStmt(Loc loc, const ParseS
     auto stmt = parseStmt(inner);
     TOLVIK_TRY(stmt);
     popScope();
-    ast::Ref ref = expr.as<E::Identifier>()->ref;
+    ast::Ref ref = expr.identifier().ref();
     (void)isLoopStmt;
     return s(S::Label{LocRef{expr.loc, ref}, *stmt}, loc);
   }

@@ -15,7 +15,7 @@ Result<std::optional<Stmt>> NewParser<TS, JSX, SCAN>::parseTypeScriptWordStmt(Lo
   {
     Range r = rangeOfIdentifier(expr.loc);
     word = source.contents.substr(r.loc.start, r.len);
-    if (word != loadNameFromRef(expr.as<E::Identifier>()->ref)) return Out{};
+    if (word != loadNameFromRef(expr.identifier().ref())) return Out{};
   }
   auto kw = js_lexer_tables::typescriptStmtKeyword(word);
   if (!kw) return Out{};

@@ -276,7 +276,7 @@ class NewParser {
         break;
       case Expr::Tag::e_identifier: {
         // Names in the source are kept as slices: eval has 4 bytes, arguments 9.
-        ast::Ref ref = target.as<E::Identifier>()->ref;
+        ast::Ref ref = target.identifier().ref();
         if (ref.isSourceContentsSlice() && ref.innerIndex() != 4 && ref.innerIndex() != 9) return;
         if (!isStrictHere()) return;
         break;

@@ -203,7 +203,7 @@ class TreeDump {
   std::string expr(Expr e) {
     switch (e.tag()) {
       case ExprTag::e_identifier:
-        return ref(e.as<E::Identifier>()->ref);
+        return ref(e.identifier().ref());
       case ExprTag::e_private_identifier:
         return ref(e.as<E::PrivateIdentifier>()->ref);
       case ExprTag::e_string:

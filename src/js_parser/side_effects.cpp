@@ -369,9 +369,9 @@ std::optional<Expr> SideEffects::simplifyUnusedExpr(Symbols symbols, Expr expr) 
       if (expr.as<E::Dot>()->removable_if_unused) return std::nullopt;
       return expr;
     case ETag::e_identifier: {
-      auto* id = expr.as<E::Identifier>();
-      if (id->keep_if_unused) return expr;
-      if (id->removable_if_unused || !identifierIsUnbound(symbols, id->ref)) return std::nullopt;
+      E::Identifier id = expr.identifier();
+      if (id.keepIfUnused()) return expr;
+      if (id.removableIfUnused() || !identifierIsUnbound(symbols, id.ref())) return std::nullopt;
       return expr;
     }
     case ETag::e_call:
@@ -540,9 +540,9 @@ bool SideEffects::exprCanBeRemovedIfUnused(Symbols symbols, Expr expr) {
     case ETag::e_dot:
       return expr.as<E::Dot>()->removable_if_unused;
     case ETag::e_identifier: {
-      auto* id = expr.as<E::Identifier>();
-      if (id->keep_if_unused) return false;
-      return id->removable_if_unused || !identifierIsUnbound(symbols, id->ref);
+      E::Identifier id = expr.identifier();
+      if (id.keepIfUnused()) return false;
+      return id.removableIfUnused() || !identifierIsUnbound(symbols, id.ref());
     }
     case ETag::e_object:
       for (const js_ast::G::Property& p : expr.as<E::Object>()->properties) {

@@ -23,8 +23,8 @@ struct SideEffectsTest : ::testing::Test {
   Expr big(std::string_view digits) { return Expr::alloc(E::BigInt{digits}, Loc{0}); }
   Expr lit(Tag tag) { return Expr::init(tag, Loc{0}); }
   Expr boolean(bool v) { return Expr::initBoolean(v, Loc{0}); }
-  Expr global() { return Expr::alloc(E::Identifier{.ref = Ref::init(0, 0, false)}, Loc{0}); }
-  Expr local() { return Expr::alloc(E::Identifier{.ref = Ref::init(1, 0, false)}, Loc{0}); }
+  Expr global() { return Expr::alloc(E::Identifier{Ref::init(0, 0, false)}, Loc{0}); }
+  Expr local() { return Expr::alloc(E::Identifier{Ref::init(1, 0, false)}, Loc{0}); }
   Expr call() { return Expr::alloc(E::Call{.target = global()}, Loc{0}); }
   Expr unary(Code op, Expr v) { return Expr::alloc(E::Unary{op, v}, Loc{0}); }
   Expr binary(Code op, Expr l, Expr r) { return Expr::alloc(E::Binary{l, r, op}, Loc{0}); }

@@ -95,7 +95,7 @@ void VISIT_PARSER::lowerParameterProperties(G::Fn& ctor, bool has_base_class) {
     recordUsage(ref);
     Expr target = Expr::alloc(E::Dot{.target = Expr::init(Expr::Tag::e_this, loc), .name = name, .name_loc = loc}, loc);
     Expr assign =
-        Expr::alloc(E::Binary{.left = target, .right = Expr::alloc(E::Identifier{.ref = ref}, loc), .op = Code::assign},
+        Expr::alloc(E::Binary{.left = target, .right = Expr::alloc(E::Identifier{ref}, loc), .op = Code::assign},
                     loc);
     assignments.push_back(Stmt::alloc(S::SExpr{.value = assign}, loc));
   }

@@ -371,7 +371,7 @@ Expr VISIT_PARSER::visitImportMeta(Expr expr, ExprIn in) {
   }
   if (import_meta_ref) {
     recordUsage(*import_meta_ref);
-    return Expr::alloc(E::Identifier{.ref = *import_meta_ref}, expr.loc);
+    return Expr::alloc(E::Identifier{*import_meta_ref}, expr.loc);
   }
   return expr;
 }
@@ -397,7 +397,7 @@ Expr VISIT_PARSER::visitThis(Expr expr) {
   if (is_this_nested) return expr;
   if (esm) return Expr::init(ETag::e_undefined, expr.loc);
   recordUsage(*exports_ref);
-  return Expr::alloc(E::Identifier{.ref = *exports_ref}, expr.loc);
+  return Expr::alloc(E::Identifier{*exports_ref}, expr.loc);
 }
 
 VISIT_TEMPLATE
@@ -597,7 +597,7 @@ VISIT_TEMPLATE
   // `eval(...)` as written is a direct eval: it sees the local scope, so it
   // must print as written, and the names it may reach stay as they are.
   if (!e->optional_chain && e->target.tag() == ETag::e_identifier) {
-    Ref ref = e->target.as<E::Identifier>()->ref;
+    Ref ref = e->target.identifier().ref();
     if (!ref.isSourceContentsSlice() && ref.sourceIndex() != Ref::max_index && symbolOf(ref).original_name == "eval") {
       e->is_direct_eval = true;
       for (Scope* scope = current_scope; scope != nullptr; scope = scope->parent) scope->contains_direct_eval = true;
@@ -605,7 +605,7 @@ VISIT_TEMPLATE
   }
 
   if (!e->optional_chain && e->target.tag() == ETag::e_identifier &&
-      env_require_ref && e->target.as<E::Identifier>()->ref.eql(*env_require_ref)) {
+      env_require_ref && e->target.identifier().ref().eql(*env_require_ref)) {
     if (e->args.size() == 1) return transposeRequire(e->args[0], expr.loc);
     (void)log.addRangeDebug(&source, rangeOfIdentifier(expr.loc),
                             "This call to \"require\" will not be bundled because it has multiple arguments");
@@ -706,7 +706,7 @@ VISIT_TEMPLATE
     }
   }
   if ((in.assign_target != AssignTarget::none || is_delete_target) && e->target.tag() == ETag::e_identifier) {
-    const Symbol& symbol = symbolOf(e->target.as<E::Identifier>()->ref);
+    const Symbol& symbol = symbolOf(e->target.identifier().ref());
     if (symbol.kind == Symbol::Kind::import_) {
       log.addRangeErrorFmt(&source, rangeOfIdentifier(e->target.loc),
                            "Cannot assign to property on import \"{}\"", symbol.original_name);
@@ -720,15 +720,16 @@ VISIT_TEMPLATE
 // finishIdentifier.
 VISIT_TEMPLATE
 Expr VISIT_PARSER::visitIdentifier(Expr expr, ExprIn in) {
-  auto* e = expr.as<E::Identifier>();
-  std::string_view name = loadNameFromRef(e->ref);
+  E::Identifier id = expr.identifier();
+  std::string_view name = loadNameFromRef(id.ref());
 
   if (js_lexer_tables::mayBeStrictModeReservedWord(name) && current_scope->isStrictMode() &&
       js_lexer_tables::isStrictModeReservedWord(name)) {
     markStrictModeFeature(StrictModeFeature::reserved_word, rangeOfIdentifier(expr.loc), name);
   }
   NameBindings::Found found = lookupName(expr.loc, name);
-  e->ref = found.ref();
+  id.setRef(found.ref());
+  expr.setIdentifier(id);
   // The symbol is found once, for the count and for the kind.
   const uint32_t inner = innerIndexOf(found.ref_bits);
   Symbol* symbol = !isSourceSlice(found.ref_bits) && inner < symbols.size() ? &symbols[inner] : nullptr;
@@ -744,12 +745,15 @@ Expr VISIT_PARSER::visitIdentifier(Expr expr, ExprIn in) {
 
 VISIT_TEMPLATE
 Expr VISIT_PARSER::finishIdentifier(Expr expr, ExprIn in, bool inside_with, std::string_view name) {
-  auto* e = expr.as<E::Identifier>();
   bool is_delete_target = delete_target == expr.data.ptr();
   // Through `with` the name may read a property of the object, whose getter
   // must still run when the value is unused.
-  if (inside_with) e->keep_if_unused = true;
-  const Symbol& symbol = symbolOf(e->ref);
+  if (inside_with) {
+    E::Identifier id = expr.identifier();
+    id.setKeepIfUnused(true);
+    expr.setIdentifier(id);
+  }
+  const Symbol& symbol = symbolOf(expr.identifier().ref());
 
   if (in.assign_target != AssignTarget::none && symbol.kind == Symbol::Kind::constant) {
     log.addRangeErrorFmt(&source, rangeOfIdentifier(expr.loc),
@@ -764,13 +768,15 @@ Expr VISIT_PARSER::finishIdentifier(Expr expr, ExprIn in, bool inside_with, std:
         bool value_is_identifier = data->value.tag() == ETag::e_identifier;
         if (in.assign_target == AssignTarget::none || value_is_identifier) {
           // The replaced identifier's use goes with it.
-          ignoreUsage(e->ref);
+          ignoreUsage(expr.identifier().ref());
           return valueForDefine(expr.loc, in.assign_target, is_delete_target, *data);
         }
         binding_name = data->identifier_text;
       }
-      if (data->removable_if_unused) e->removable_if_unused = true;
-      if (data->call_unwrappable_if_unused && !options.ignore_pure_annotations) e->call_unwrappable_if_unused = true;
+      E::Identifier id = expr.identifier();
+      if (data->removable_if_unused) id.setRemovableIfUnused(true);
+      if (data->call_unwrappable_if_unused && !options.ignore_pure_annotations) id.setCallUnwrappableIfUnused(true);
+      expr.setIdentifier(id);
     }
   }
   // A plain read of a name that no import or namespace export rewrites is
@@ -778,7 +784,7 @@ Expr VISIT_PARSER::finishIdentifier(Expr expr, ExprIn in, bool inside_with, std:
   bool rewrites_none = is_import_item.empty();
   if constexpr (typescript) rewrites_none = rewrites_none && is_exported_inside_namespace.empty();
   if (rewrites_none && !binding_name && in.assign_target == AssignTarget::none && !is_delete_target) return expr;
-  return handleIdentifier(expr.loc, e, binding_name,
+  return handleIdentifier(expr.loc, expr.identifier(), binding_name,
                           IdentifierOpts{.assign_target = in.assign_target,
                                          .is_delete_target = is_delete_target,
                                          .was_originally_identifier = true,
@@ -786,9 +792,9 @@ Expr VISIT_PARSER::finishIdentifier(Expr expr, ExprIn in, bool inside_with, std:
 }
 
 VISIT_TEMPLATE
-Expr VISIT_PARSER::handleIdentifier(logger::Loc loc, E::Identifier* ident, std::optional<std::string_view> binding_name,
+Expr VISIT_PARSER::handleIdentifier(logger::Loc loc, E::Identifier ident, std::optional<std::string_view> binding_name,
                                     IdentifierOpts opts) {
-  Ref ref = ident->ref;
+  Ref ref = ident.ref();
   if ((opts.assign_target != AssignTarget::none || opts.is_delete_target) && !ref.isNull() &&
       symbolOf(ref).kind == Symbol::Kind::import_) {
     log.addRangeErrorFmt(&source, rangeOfIdentifier(loc), "Cannot assign to import \"{}\"",
@@ -812,16 +818,16 @@ Expr VISIT_PARSER::handleIdentifier(logger::Loc loc, E::Identifier* ident, std::
       }
       ignoreUsage(ref);
       recordUsage(ns);
-      return Expr::alloc(E::Dot{.target = Expr::alloc(E::Identifier{.ref = ns}, loc), .name = name, .name_loc = loc},
+      return Expr::alloc(E::Dot{.target = Expr::alloc(E::Identifier{ns}, loc), .name = name, .name_loc = loc},
                          loc);
     }
   }
-  if (binding_name) {
-    ident->ref = findSymbol(loc, *binding_name).ref;
-  }
+  if (binding_name) ident.setRef(findSymbol(loc, *binding_name).ref);
   // The identifier's own node, now bound, stays with the define's flags.
-  if (opts.node != nullptr) return *opts.node;
-  return Expr::alloc(E::Identifier{.ref = ident->ref}, loc);
+  if (opts.node == nullptr) return Expr::alloc(E::Identifier{ident.ref()}, loc);
+  Expr node = *opts.node;
+  if (binding_name) node.setIdentifier(ident);
+  return node;
 }
 
 VISIT_TEMPLATE
@@ -829,15 +835,17 @@ Expr VISIT_PARSER::valueForDefine(logger::Loc loc, AssignTarget assign_target, b
                                   const defines::DefineData& data) {
   if (data.value.tag() == ETag::e_identifier) {
     // The identifier of a define refers to no symbol: bind it by name here.
-    E::Identifier fresh{};
     std::string_view name = data.identifier_text ? *data.identifier_text : std::string_view{};
     FindSymbolResult found = findSymbol(loc, name);
-    fresh.ref = found.ref;
-    Expr result = handleIdentifier(loc, &fresh, std::nullopt,
+    Expr result = handleIdentifier(loc, E::Identifier{found.ref}, std::nullopt,
                                    IdentifierOpts{.assign_target = assign_target,
                                                   .is_delete_target = is_delete_target,
                                                   .was_originally_identifier = true});
-    if (auto* id = result.getIf<E::Identifier>()) id->removable_if_unused = data.removable_if_unused;
+    if (result.is<E::Identifier>()) {
+      E::Identifier id = result.identifier();
+      id.setRemovableIfUnused(data.removable_if_unused);
+      result.setIdentifier(id);
+    }
     return result;
   }
   return Expr{loc, data.value};
@@ -857,7 +865,7 @@ bool VISIT_PARSER::isDotDefineMatch(Expr expr, std::span<const std::string_view>
       }
       case ETag::e_identifier: {
         if (left != 1) return false;
-        std::string_view name = loadNameFromRef(expr.as<E::Identifier>()->ref);
+        std::string_view name = loadNameFromRef(expr.identifier().ref());
         if (name != parts[0]) return false;
         // Only a global of that name matches: a local `process` is the
         // user's own. The lookup counts no use: the target is visited (and
@@ -878,7 +886,7 @@ std::optional<Expr> VISIT_PARSER::maybeRewritePropertyAccess(logger::Loc loc, As
                                                              bool is_delete_target, Expr target, std::string_view name,
                                                              logger::Loc, bool is_call_target) {
   if (target.tag() != ETag::e_identifier) return std::nullopt;
-  Ref ref = target.as<E::Identifier>()->ref;
+  Ref ref = target.identifier().ref();
 
   if (ImportItemsMap* items = import_items_for_namespace.get(ref)) {
     LocRef item;
@@ -894,15 +902,14 @@ std::optional<Expr> VISIT_PARSER::maybeRewritePropertyAccess(logger::Loc loc, As
     }
     ignoreUsage(ref);
     recordUsage(*item.ref);
-    E::Identifier ident{.ref = *item.ref};
-    return handleIdentifier(loc, &ident, std::nullopt,
+    return handleIdentifier(loc, E::Identifier{*item.ref}, std::nullopt,
                             IdentifierOpts{.assign_target = assign_target, .is_delete_target = is_delete_target});
   }
 
   if (is_call_target && module_ref && env_require_ref && ref.eql(*module_ref) && name == "require") {
     ignoreUsage(*module_ref);
     recordUsage(*env_require_ref);
-    return Expr::alloc(E::Identifier{.ref = *env_require_ref}, loc);
+    return Expr::alloc(E::Identifier{*env_require_ref}, loc);
   }
 
   if constexpr (typescript) {

@@ -343,7 +343,7 @@ js_ast::Expr visitIdentifier(js_ast::Expr expr, ExprIn in);
 js_ast::Expr visitIf(js_ast::Expr expr, ExprIn in);
 js_ast::Expr visitObject(js_ast::Expr expr, ExprIn in);
 js_ast::Expr visitArrow(js_ast::Expr expr);
-js_ast::Expr handleIdentifier(logger::Loc loc, js_ast::E::Identifier* ident, std::optional<std::string_view> binding_name,
+js_ast::Expr handleIdentifier(logger::Loc loc, js_ast::E::Identifier ident, std::optional<std::string_view> binding_name,
                               IdentifierOpts opts);
 js_ast::Expr valueForDefine(logger::Loc loc, AssignTarget assign_target, bool is_delete_target,
                             const defines::DefineData& data);
@@ -355,7 +355,7 @@ bool mayRewritePropertyAccess(js_ast::Expr target, bool is_call_target) const {
   if (target.tag() != js_ast::Expr::Tag::e_identifier) return false;
   if (!import_items_for_namespace.empty()) return true;
   // `module.require(...)`: only a call on the module symbol itself.
-  if (is_call_target && module_ref && env_require_ref && target.as<js_ast::E::Identifier>()->ref.eql(*module_ref))
+  if (is_call_target && module_ref && env_require_ref && target.identifier().ref().eql(*module_ref))
     return true;
   if constexpr (typescript) return !known_enum_values.empty();
   return false;

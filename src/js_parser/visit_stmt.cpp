@@ -361,7 +361,7 @@ struct NamespaceWrapper {
   Arena& arena() { return p.allocator; }
   Expr wrapIdentifier(logger::Loc loc, Ref ref) {
     p.recordUsage(namespace_ref);
-    return Expr::alloc(E::Dot{.target = Expr::alloc(E::Identifier{.ref = namespace_ref}, loc),
+    return Expr::alloc(E::Dot{.target = Expr::alloc(E::Identifier{namespace_ref}, loc),
                               .name = p.symbolOf(ref).original_name,
                               .name_loc = loc},
                        loc);
@@ -375,7 +375,7 @@ struct HoistingWrapper {
   Expr wrapIdentifier(logger::Loc loc, Ref ref) {
     p.relocated_top_level_vars.push_back(LocRef{loc, ref});
     p.recordUsage(ref);
-    return Expr::alloc(E::Identifier{.ref = ref}, loc);
+    return Expr::alloc(E::Identifier{ref}, loc);
   }
 };
 
@@ -477,11 +477,11 @@ void VISIT_PARSER::visitAndAppendStmt(StmtBuffer& out, Stmt stmt) {
         logger::Loc name_loc = s->class_.class_name->loc;
         recordUsage(*enclosing_namespace_arg_ref);
         recordUsage(name_ref);
-        Expr dot = Expr::alloc(E::Dot{.target = Expr::alloc(E::Identifier{.ref = *enclosing_namespace_arg_ref}, stmt.loc),
+        Expr dot = Expr::alloc(E::Dot{.target = Expr::alloc(E::Identifier{*enclosing_namespace_arg_ref}, stmt.loc),
                                       .name = symbolOf(name_ref).original_name,
                                       .name_loc = name_loc},
                                stmt.loc);
-        Expr value = Expr::alloc(E::Identifier{.ref = name_ref}, name_loc);
+        Expr value = Expr::alloc(E::Identifier{name_ref}, name_loc);
         out.push_back(Stmt::alloc(
             S::SExpr{.value = Expr::alloc(E::Binary{.left = dot, .right = value, .op = Code::assign}, stmt.loc)},
             stmt.loc));
@@ -557,7 +557,7 @@ void VISIT_PARSER::visitAndAppendStmt(StmtBuffer& out, Stmt stmt) {
         *expr = visitExpr(*expr);
         if constexpr (typescript) {
           if (expr->tag() == Expr::Tag::e_identifier) {
-            Ref ref = expr->as<E::Identifier>()->ref;
+            Ref ref = expr->identifier().ref();
             const Symbol& symbol = symbolOf(ref);
             if (symbol.kind == Symbol::Kind::unbound) {
               const bool* is_type = local_type_names.get(symbol.original_name);
@@ -588,7 +588,7 @@ void VISIT_PARSER::visitAndAppendStmt(StmtBuffer& out, Stmt stmt) {
       Expr value = visitExpr(s->value);
       recordUsage(*module_ref);
       Expr target = Expr::alloc(
-          E::Dot{.target = Expr::alloc(E::Identifier{.ref = *module_ref}, stmt.loc), .name = "exports", .name_loc = stmt.loc},
+          E::Dot{.target = Expr::alloc(E::Identifier{*module_ref}, stmt.loc), .name = "exports", .name_loc = stmt.loc},
           stmt.loc);
       out.push_back(Stmt::alloc(
           S::SExpr{.value = Expr::alloc(E::Binary{.left = target, .right = value, .op = Code::assign}, stmt.loc)},
@@ -693,13 +693,13 @@ void VISIT_PARSER::visitAndAppendStmt(StmtBuffer& out, Stmt stmt) {
         logger::Loc name_loc = s->func.name->loc;
         recordUsage(*enclosing_namespace_arg_ref);
         recordUsage(name_ref);
-        Expr dot = Expr::alloc(E::Dot{.target = Expr::alloc(E::Identifier{.ref = *enclosing_namespace_arg_ref}, stmt.loc),
+        Expr dot = Expr::alloc(E::Dot{.target = Expr::alloc(E::Identifier{*enclosing_namespace_arg_ref}, stmt.loc),
                                       .name = loadNameFromRef(name_ref),
                                       .name_loc = name_loc},
                                stmt.loc);
         out.push_back(Stmt::alloc(
             S::SExpr{.value = Expr::alloc(
-                         E::Binary{.left = dot, .right = Expr::alloc(E::Identifier{.ref = name_ref}, name_loc), .op = Code::assign},
+                         E::Binary{.left = dot, .right = Expr::alloc(E::Identifier{name_ref}, name_loc), .op = Code::assign},
                          stmt.loc)},
             stmt.loc));
         return;

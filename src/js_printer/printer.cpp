@@ -307,7 +307,7 @@ class Printer {
   // member printers do that themselves, so that their entries are a jump).
   static void printIdentifierExpr(Printer& p, const Expr& e, int, unsigned) {
     prefetch::ahead(e.data.ptr());
-    const Ref ref = e.as<E::Identifier>()->ref;
+    const Ref ref = e.identifier().ref();
     p.printNameOf(p.symbolOf(ref), ref);
   }
   template <void (Printer::*Print)(const Expr&, int, unsigned)>
@@ -331,7 +331,7 @@ class Printer {
   static void printOther(Printer& p, const Expr& e, int level, unsigned flags) { p.printOtherExpr(e, level, flags); }
   // printExpr where a name is frequent: a name skips the dispatch.
   [[gnu::always_inline]] void printOperand(const Expr& e, int level, uint8_t flags) {
-    if (const E::Identifier* id = e.getIf<E::Identifier>()) return printIdentifier(id->ref);
+    if (e.is<E::Identifier>()) return printIdentifier(e.identifier().ref());
     printExpr(e, level, flags);
   }
   // The kinds printExpr does not hand to a printer of their own.
@@ -561,7 +561,7 @@ bool Printer::startsWithLetIndex(Expr e) {
     switch (e.tag()) {
       case Expr::Tag::e_index: {
         Expr target = e.as<E::Index>()->target;
-        if (const E::Identifier* id = target.getIf<E::Identifier>()) return nameOf(id->ref) == "let";
+        if (target.is<E::Identifier>()) return nameOf(target.identifier().ref()) == "let";
         e = target;
         break;
       }
@@ -1724,8 +1724,8 @@ void Printer::enterCall(const E::Call* e, int level, uint8_t flags, ChainLink& l
   }
   call_target_ = e->target.data.ptr();
   link.wrap = wrap;
-  if (const E::Identifier* id = e->target.getIf<E::Identifier>()) {
-    link.eval_wrap = printCallTargetName(e, id->ref);
+  if (e->target.is<E::Identifier>()) {
+    link.eval_wrap = printCallTargetName(e, e->target.identifier().ref());
     return;
   }
   link.operand = &e->target;
@@ -1901,8 +1901,8 @@ void Printer::printLink(const Expr& e, Enter enter, Finish finish) {
   enter(e.as<Node>(), link);
   if (link.operand != nullptr) {
     // The first operand is most often a name: it skips the dispatch.
-    if (const E::Identifier* id = link.operand->getIf<E::Identifier>()) {
-      printIdentifier(id->ref);
+    if (link.operand->is<E::Identifier>()) {
+      printIdentifier(link.operand->identifier().ref());
     } else {
       chain_recursion_++;
       printExpr(*link.operand, link.operand_level, link.operand_flags);
@@ -1924,8 +1924,8 @@ void Printer::printBinary(const Expr& e, int level, unsigned flags) {
     if (!wrap && b->left.is<E::Object>() && (count() == stmt_start_ || count() == arrow_expr_start_)) wrap = true;
     if (wrap) print('(');
     flags |= kForbidIn;
-    if (const E::Identifier* id = b->left.getIf<E::Identifier>()) {
-      printIdentifier(id->ref);
+    if (b->left.is<E::Identifier>()) {
+      printIdentifier(b->left.identifier().ref());
     } else {
       chain_recursion_++;
       printExpr(b->left, op.left_level, flags);
@@ -1951,8 +1951,8 @@ void Printer::printDot(const Expr& e, int level, unsigned flags) {
   prefetch::ahead(dot);
   if (!dot->optional_chain) [[likely]] {
     std::string_view target;
-    if (const E::Identifier* id = dot->target.getIf<E::Identifier>()) {
-      if (const Symbol* symbol = symbolOf(id->ref)) target = symbol->original_name;
+    if (dot->target.is<E::Identifier>()) {
+      if (const Symbol* symbol = symbolOf(dot->target.identifier().ref())) target = symbol->original_name;
     } else if (dot->target.tag() == Expr::Tag::e_this) {
       target = "this";
     }
@@ -1974,8 +1974,8 @@ void Printer::printDotInGeneral(const Expr& e, int level, unsigned flags) {
   // decide and the target is known to have a parent outside any chain.
   const E::Dot* dot = e.as<E::Dot>();
   if (!dot->optional_chain) [[likely]] {
-    if (const E::Identifier* id = dot->target.getIf<E::Identifier>()) {
-      printIdentifier(id->ref);
+    if (dot->target.is<E::Identifier>()) {
+      printIdentifier(dot->target.identifier().ref());
     } else {
       chain_recursion_++;
       printExpr(dot->target, lv(Level::postfix), flags | kHasNonOptionalChainParent);
@@ -2007,8 +2007,8 @@ void Printer::printCall(const Expr& e, int level, unsigned flags) {
     bool wrap = level >= lv(Level::new_) || (flags & kForbidCall);
     if (wrap) print('(');
     call_target_ = call->target.data.ptr();
-    if (const E::Identifier* id = call->target.getIf<E::Identifier>()) {
-      if (printCallTargetName(call, id->ref)) print(')');
+    if (call->target.is<E::Identifier>()) {
+      if (printCallTargetName(call, call->target.identifier().ref())) print(')');
     } else {
       chain_recursion_++;
       printExpr(call->target, lv(Level::postfix), kHasNonOptionalChainParent);
@@ -2528,8 +2528,8 @@ void Printer::printProperty(const G::Property& p) {
   if (key_is_ident && p.value) {
     Ref ref;
     bool plain = false;
-    if (const E::Identifier* id = p.value->getIf<E::Identifier>()) {
-      ref = id->ref;
+    if (p.value->is<E::Identifier>()) {
+      ref = p.value->identifier().ref();
       plain = true;
     } else if (const E::ImportIdentifier* imp = p.value->getIf<E::ImportIdentifier>()) {
       const Symbol* symbol = symbols_.get(imp->ref);

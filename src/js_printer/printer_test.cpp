@@ -36,8 +36,8 @@ struct Builder {
     by_name.emplace(name, r);
     return r;
   }
-  Expr id(const std::string& name) { return Expr::alloc(E::Identifier{.ref = ref(name)}, L); }
-  Expr unbound(const std::string& name) { return Expr::alloc(E::Identifier{.ref = ref(name, Symbol::Kind::unbound)}, L); }
+  Expr id(const std::string& name) { return Expr::alloc(E::Identifier{ref(name)}, L); }
+  Expr unbound(const std::string& name) { return Expr::alloc(E::Identifier{ref(name, Symbol::Kind::unbound)}, L); }
   Expr num(double v) { return Expr::alloc(E::Number{.value = v}, L); }
   Expr str(std::string_view utf8) { return Expr::alloc(String::init(arena.dupString(utf8)), L); }
   Expr str16(const std::u16string& text) {
