@@ -9,7 +9,8 @@
 namespace tolvik::ast {
 
 // Four-byte aligned (packed, then aligned(4)): a ref beside a few flags or a
-// location, as in the identifier record, then takes 12 bytes instead of 16.
+// location, as in the import identifier record, then takes 12 bytes instead
+// of 16.
 // One plain word rather than bit-fields, so that copies and comparisons are a
 // single move or compare.
 struct __attribute__((packed, aligned(4))) Ref {

@@ -623,7 +623,6 @@ class Identifier {
   constexpr bool callUnwrappableIfUnused() const { return word_ & unwrappable_bit; }
   constexpr void setCallUnwrappableIfUnused(bool on) { setFlag(unwrappable_bit, on); }
 
-  constexpr uint64_t bits() const { return word_; }
   constexpr bool operator==(const Identifier&) const = default;
 
  private:

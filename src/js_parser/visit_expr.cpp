@@ -720,14 +720,15 @@ VISIT_TEMPLATE
 // finishIdentifier.
 VISIT_TEMPLATE
 Expr VISIT_PARSER::visitIdentifier(Expr expr, ExprIn in) {
-  E::Identifier id = expr.identifier();
-  std::string_view name = loadNameFromRef(id.ref());
+  std::string_view name = loadNameFromRef(expr.identifier().ref());
 
   if (js_lexer_tables::mayBeStrictModeReservedWord(name) && current_scope->isStrictMode() &&
       js_lexer_tables::isStrictModeReservedWord(name)) {
     markStrictModeFeature(StrictModeFeature::reserved_word, rangeOfIdentifier(expr.loc), name);
   }
   NameBindings::Found found = lookupName(expr.loc, name);
+  // Read again here: the record's flags are not held across the lookup.
+  E::Identifier id = expr.identifier();
   id.setRef(found.ref());
   expr.setIdentifier(id);
   // The symbol is found once, for the count and for the kind.
