@@ -52,6 +52,21 @@ class NameBindings {
     mask_ = static_cast<uint32_t>(want - 1);
   }
 
+  // Gives the table's memory back and starts over, empty, as before reset():
+  // the visit is over, and what comes after it takes memory of its own.
+  void release() {
+    // A swap with an empty vector frees; clear() would keep the memory.
+    decltype(slots_)().swap(slots_);
+    decltype(stack_)().swap(stack_);
+    decltype(marks_)().swap(marks_);
+    decltype(with_floors_)().swap(with_floors_);
+    stack_size_ = 0;
+    with_floor_ = 0;
+    used_ = 0;
+    table_ = const_cast<Slot*>(kEmptyTable);
+    mask_ = 0;
+  }
+
   // Binds a name (not empty) outermost; it must have no binding yet.
   void bindOutermost(std::string_view name, uint64_t hash, ast::Ref ref) {
     // The slot first: taking it may move the table.
