@@ -46,7 +46,7 @@ class NameBindings {
     with_floors_.clear();
     with_floor_ = 0;
     used_ = 0;
-    const size_t want = std::bit_ceil(std::max<size_t>(kMinSlots, names * 2));
+    const size_t want = std::bit_ceil(std::max<size_t>(kMinSlots, names * 10 / 7));
     slots_.assign(want, Slot{});
     table_ = slots_.data();
     mask_ = static_cast<uint32_t>(want - 1);
@@ -209,8 +209,9 @@ class NameBindings {
   // The name is new: it takes the free slot `at`, where its probe ended.
   // Out of line, so that the probe loops keep their values in registers.
   [[gnu::noinline]] uint32_t takeSlot(std::string_view name, uint64_t hash, uint32_t at) {
-    // At most half full, so that probes stay short.
-    if ((used_ + 1) * 2 > slots_.size()) {
+    // At most 70% full: the table is live when the file's memory peaks, and
+    // probes stay short enough.
+    if ((used_ + 1) * 10 > slots_.size() * 7) {
       grow();
       return slotFor(name, hash);
     }
