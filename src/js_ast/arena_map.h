@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 
 #include "ast/base.h"
 #include "js_ast/arena.h"
@@ -74,18 +75,24 @@ struct KeptHash {
 template <>
 struct KeptHash<false> {};
 
+// The key field of an entry in a map that reads its keys from the values
+// instead (see ArenaMap's KeyReader): it takes no room.
+struct NoStoredKey {};
+// The map's reader where the entries hold their keys.
+struct StoredKeys {};
+
 // An entry keeps a removed flag only in maps that remove: for a scope's
 // members it would cost a fifth of the entry.
-template <class K, class V, bool kRemovable, bool kKeepsHash>
+template <class K, class V, bool kRemovable, bool kKeepsHash, bool kStoresKey>
 struct ArenaMapEntry {
-  K key;
+  [[no_unique_address]] std::conditional_t<kStoresKey, K, NoStoredKey> key;
   V value;
   [[no_unique_address]] KeptHash<kKeepsHash> hash;
   bool removed;
 };
-template <class K, class V, bool kKeepsHash>
-struct ArenaMapEntry<K, V, false, kKeepsHash> {
-  K key;
+template <class K, class V, bool kKeepsHash, bool kStoresKey>
+struct ArenaMapEntry<K, V, false, kKeepsHash, kStoresKey> {
+  [[no_unique_address]] std::conditional_t<kStoresKey, K, NoStoredKey> key;
   V value;
   [[no_unique_address]] KeptHash<kKeepsHash> hash;
   static constexpr bool removed = false;
@@ -99,32 +106,51 @@ struct ArenaMapEntry<K, V, false, kKeepsHash> {
 //
 // Only the low 32 bits of a hash matter, so that a hash kept in an entry
 // (kKeepsHash) serves every lookup of its key, in this map or another.
-template <class K, class V, class Hash, bool kRemovable = true, bool kKeepsHash = false>
+//
+// A map whose values name their keys (a scope's members are symbols, which
+// hold their names) can keep no keys: KeyReader, a small copyable type,
+// reads the key of a value, and every call that compares or hands out keys
+// takes one. Such a map keeps its hashes, so that growing reads no key.
+template <class K, class V, class Hash, bool kRemovable = true, bool kKeepsHash = false,
+          class KeyReader = StoredKeys>
 class ArenaMap {
+  static constexpr bool kStoresKey = std::is_same_v<KeyReader, StoredKeys>;
+  static_assert(kStoresKey || kKeepsHash, "a map without keys rehashes from its kept hashes");
+
  public:
-  using Entry = ArenaMapEntry<K, V, kRemovable, kKeepsHash>;
+  using Entry = ArenaMapEntry<K, V, kRemovable, kKeepsHash, kStoresKey>;
+  using Reader = KeyReader;
   static constexpr uint32_t kSmallMax = 8;
+
+  // The key of an entry.
+  static K keyOf(const Entry& entry, const Reader& read = {}) {
+    if constexpr (kStoresKey) {
+      return entry.key;
+    } else {
+      return read(entry.value);
+    }
+  }
 
   size_t count() const { return live_; }
   bool empty() const { return live_ == 0; }
 
-  V* get(const K& key) {
+  V* get(const K& key, const Reader& read = {}) {
     if (entry_count_ == 0) return nullptr;
-    return getHashed(key, Hash{}(key));
+    return getHashed(key, Hash{}(key), read);
   }
-  const V* get(const K& key) const { return const_cast<ArenaMap*>(this)->get(key); }
+  const V* get(const K& key, const Reader& read = {}) const { return const_cast<ArenaMap*>(this)->get(key, read); }
   // get() with the key's Hash{}(key) given: one name looked up in a chain of
   // maps (the scopes around a reference) is hashed once. Inline, so that a
   // caller looping over maps computes the key's hash byte pattern once.
-  [[gnu::always_inline]] V* getHashed(const K& key, uint64_t hash) {
+  [[gnu::always_inline]] V* getHashed(const K& key, uint64_t hash, const Reader& read = {}) {
     if (slot_count_ == 0) {
-      uint32_t i = findSmall(key, hash);
+      uint32_t i = findSmall(key, hash, read);
       return i < entry_count_ ? &entries_[i].value : nullptr;
     }
-    uint32_t at = findSlot(key, hash);
+    uint32_t at = findSlot(key, hash, read);
     return slots_[at] ? &entries_[slots_[at] - 1].value : nullptr;
   }
-  bool contains(const K& key) const { return get(key) != nullptr; }
+  bool contains(const K& key, const Reader& read = {}) const { return get(key, read) != nullptr; }
   // Starts the fetch of what getHashed(key, hash) reads first past the map
   // itself: the probe slot of a large map, the entries of a small one.
   void prefetchHashed(uint64_t hash) const {
@@ -140,11 +166,14 @@ class ArenaMap {
     bool found_existing;
   };
   // The entry for key, made (value-initialized) when absent.
-  GetOrPut getOrPut(Arena& arena, const K& key) { return getOrPutHashed(arena, key, Hash{}(key)); }
-  // getOrPut() with the key's Hash{}(key) given.
-  GetOrPut getOrPutHashed(Arena& arena, const K& key, uint64_t hash) {
+  GetOrPut getOrPut(Arena& arena, const K& key, const Reader& read = {}) {
+    return getOrPutHashed(arena, key, Hash{}(key), read);
+  }
+  // getOrPut() with the key's Hash{}(key) given. In a map without keys the
+  // value made must be set to one that names the key before the next call.
+  GetOrPut getOrPutHashed(Arena& arena, const K& key, uint64_t hash, const Reader& read = {}) {
     if (slot_count_ == 0) {
-      uint32_t i = findSmall(key, hash);
+      uint32_t i = findSmall(key, hash, read);
       if (i < entry_count_) return {&entries_[i].value, true};
       if (entry_count_ < kSmallMax) {
         tags_ |= tagOf(hash) << (8 * entry_count_);
@@ -154,15 +183,17 @@ class ArenaMap {
     } else if ((live_ + 1) * 5 > slot_count_ * 4) {
       rehash(arena, slot_count_ * 2);
     }
-    uint32_t at = findSlot(key, hash);
+    uint32_t at = findSlot(key, hash, read);
     if (slots_[at]) return {&entries_[slots_[at] - 1].value, true};
     Entry* entry = append(arena, key, hash);
     slots_[at] = entry_count_;
     return {&entry->value, false};
   }
-  void put(Arena& arena, const K& key, const V& value) { *getOrPut(arena, key).value = value; }
-  void putHashed(Arena& arena, const K& key, const V& value, uint64_t hash) {
-    *getOrPutHashed(arena, key, hash).value = value;
+  void put(Arena& arena, const K& key, const V& value, const Reader& read = {}) {
+    *getOrPut(arena, key, read).value = value;
+  }
+  void putHashed(Arena& arena, const K& key, const V& value, uint64_t hash, const Reader& read = {}) {
+    *getOrPutHashed(arena, key, hash, read).value = value;
   }
   // put() of a key known to be absent: its probe looks for a free slot only,
   // without reading the entries it passes (a map filled from a list of
@@ -198,20 +229,24 @@ class ArenaMap {
   // Appends the entries of other that keep(key, value) accepts, in order,
   // reusing their hash bytes when both maps are small. Their keys must be
   // absent here (a scope starting with some of its parent's names).
+  // keep(value) for a map without keys, which reads no key here.
   template <class F>
-  void putAllNew(Arena& arena, const ArenaMap& other, F&& keep) {
+  void putAllNew(Arena& arena, const ArenaMap& other, F&& keep, const Reader& read = {}) {
     if (other.slot_count_ != 0 || slot_count_ != 0 || entry_count_ + other.entry_count_ > kSmallMax) {
-      other.forEachHashed([&](const K& key, const V& value, uint32_t hash) {
-        if (keep(key, value)) putHashed(arena, key, value, hash);
-      });
+      for (uint32_t i = 0; i < other.entry_count_; i++) {
+        const Entry& from = other.entries_[i];
+        if (from.removed || !keepsEntry(keep, from, read)) continue;
+        const K key = keyOf(from, read);
+        putHashed(arena, key, from.value, entryHash(from), read);
+      }
       return;
     }
     if (entry_count_ + other.live_ > entry_cap_) growEntries(arena, std::bit_ceil(entry_count_ + other.live_));
     for (uint32_t i = 0; i < other.entry_count_; i++) {
       const Entry& from = other.entries_[i];
-      if (from.removed || !keep(from.key, from.value)) continue;
+      if (from.removed || !keepsEntry(keep, from, read)) continue;
       tags_ |= ((other.tags_ >> (8 * i)) & 0xff) << (8 * entry_count_);
-      append(arena, from.key, entryHash(from))->value = from.value;
+      copyEntry(from);
     }
   }
 
@@ -222,14 +257,14 @@ class ArenaMap {
     if (entry_count_ == 0) return false;
     const uint64_t hash = Hash{}(key);
     if (slot_count_ == 0) {
-      uint32_t i = findSmall(key, hash);
+      uint32_t i = findSmall(key, hash, {});
       if (i >= entry_count_) return false;
       // Its hash byte stays; lookups pass over removed entries.
       entries_[i].removed = true;
       live_--;
       return true;
     }
-    uint32_t at = findSlot(key, hash);
+    uint32_t at = findSlot(key, hash, {});
     if (!slots_[at]) return false;
     entries_[slots_[at] - 1].removed = true;
     // Backward-shift deletion keeps probe chains intact without tombstones.
@@ -273,26 +308,29 @@ class ArenaMap {
   iterator end() const { return iterator(entries_ + entry_count_, entries_ + entry_count_); }
 
   template <class F>
-  void forEach(F&& f) {
+  void forEach(F&& f, const Reader& read = {}) {
     for (uint32_t i = 0; i < entry_count_; i++)
-      if (!entries_[i].removed) f(entries_[i].key, entries_[i].value);
+      if (!entries_[i].removed) f(keyOf(entries_[i], read), entries_[i].value);
   }
   template <class F>
-  void forEach(F&& f) const {
+  void forEach(F&& f, const Reader& read = {}) const {
     for (uint32_t i = 0; i < entry_count_; i++)
-      if (!entries_[i].removed) f(entries_[i].key, entries_[i].value);
+      if (!entries_[i].removed) f(keyOf(entries_[i], read), entries_[i].value);
   }
   // forEach() that also hands out the low half of each key's hash: the kept
   // one, or else computed.
   template <class F>
-  void forEachHashed(F&& f) {
-    for (uint32_t i = 0; i < entry_count_; i++)
-      if (!entries_[i].removed) f(entries_[i].key, entries_[i].value, entryHash(entries_[i]));
+  void forEachHashed(F&& f, const Reader& read = {}) {
+    for (uint32_t i = 0; i < entry_count_; i++) {
+      if (entries_[i].removed) continue;
+      const K key = keyOf(entries_[i], read);
+      f(key, entries_[i].value, entryHash(entries_[i]));
+    }
   }
   template <class F>
-  void forEachHashed(F&& f) const {
-    for (uint32_t i = 0; i < entry_count_; i++)
-      if (!entries_[i].removed) f(entries_[i].key, entries_[i].value, entryHash(entries_[i]));
+  void forEachHashed(F&& f, const Reader& read = {}) const {
+    const_cast<ArenaMap*>(this)->forEachHashed(
+        [&](const K& key, const V& value, uint32_t hash) { f(key, value, hash); }, read);
   }
   Entry* entries() { return entries_; }
   uint32_t entryCount() const { return entry_count_; }
@@ -311,6 +349,8 @@ class ArenaMap {
   // Seven bits of the hash's low half with the top bit set: a byte of a free
   // place (zero) never matches one.
   static uint64_t tagOf(uint64_t hash) { return ((hash >> 24) & 0xff) | 0x80; }
+  // The low half of the entry's hash: kept, or computed from its key (a map
+  // without keys keeps its hashes).
   static uint32_t entryHash(const Entry& entry) {
     if constexpr (kKeepsHash) {
       return entry.hash.value;
@@ -318,21 +358,30 @@ class ArenaMap {
       return static_cast<uint32_t>(Hash{}(entry.key));
     }
   }
+  template <class F>
+  static bool keepsEntry(F& keep, const Entry& entry, const Reader& read) {
+    if constexpr (kStoresKey) {
+      (void)read;
+      return keep(entry.key, entry.value);
+    } else {
+      return keep(entry.value);
+    }
+  }
   // The index of key's entry in a small map, or entry_count_ when absent.
-  [[gnu::always_inline]] uint32_t findSmall(const K& key, uint64_t hash) const {
+  [[gnu::always_inline]] uint32_t findSmall(const K& key, uint64_t hash, const Reader& read) const {
     const uint64_t x = tags_ ^ (kOnes * tagOf(hash));
     // A byte of x is zero where the hash byte matches (the test may also
     // flag a byte next to a match; the key compare sorts that out).
     for (uint64_t hits = (x - kOnes) & ~x & (kOnes << 7); hits != 0; hits &= hits - 1) {
       uint32_t i = static_cast<uint32_t>(std::countr_zero(hits)) >> 3;
-      if (!entries_[i].removed && keysEqual(entries_[i].key, key)) return i;
+      if (!entries_[i].removed && keysEqual(keyOf(entries_[i], read), key)) return i;
     }
     return entry_count_;
   }
-  [[gnu::always_inline]] uint32_t findSlot(const K& key, uint64_t hash) const {
+  [[gnu::always_inline]] uint32_t findSlot(const K& key, uint64_t hash, const Reader& read) const {
     uint32_t mask = slot_count_ - 1;
     uint32_t at = static_cast<uint32_t>(hash) & mask;
-    while (slots_[at] && !keysEqual(entries_[slots_[at] - 1].key, key)) at = (at + 1) & mask;
+    while (slots_[at] && !keysEqual(keyOf(entries_[slots_[at] - 1], read), key)) at = (at + 1) & mask;
     return at;
   }
   [[gnu::always_inline]] Entry* append(Arena& arena, const K& key, uint64_t hash) {
@@ -340,12 +389,26 @@ class ArenaMap {
     Entry* entry = &entries_[entry_count_++];
     // Field by field: a whole-entry copy of a temporary reloads it in wide
     // words that span its separate field stores, which stalls.
-    entry->key = key;
+    if constexpr (kStoresKey) {
+      entry->key = key;
+    } else {
+      (void)key;
+    }
     entry->value = V{};
     if constexpr (kKeepsHash) entry->hash.value = static_cast<uint32_t>(hash);
     if constexpr (kRemovable) entry->removed = false;
     live_++;
     return entry;
+  }
+  // Appends a copy of an entry of another map of this kind.
+  void copyEntry(const Entry& from) {
+    // Room is there already (putAllNew).
+    Entry* entry = &entries_[entry_count_++];
+    if constexpr (kStoresKey) entry->key = from.key;
+    entry->value = from.value;
+    if constexpr (kKeepsHash) entry->hash.value = from.hash.value;
+    if constexpr (kRemovable) entry->removed = false;
+    live_++;
   }
   // Builds the probe table (new_count slots, a power of two) for the live
   // entries; removed ones stay in the entry list.
@@ -355,9 +418,13 @@ class ArenaMap {
     if (slot_count_ != 0) arena.freeBlock(slots_, sizeof(uint32_t) * slot_count_);
     slots_ = table;
     slot_count_ = new_count;
+    // The live keys are distinct: each takes the first free slot of its probe.
+    const uint32_t mask = new_count - 1;
     for (uint32_t i = 0; i < entry_count_; i++) {
       if (entries_[i].removed) continue;
-      slots_[findSlot(entries_[i].key, entryHash(entries_[i]))] = i + 1;
+      uint32_t at = entryHash(entries_[i]) & mask;
+      while (slots_[at]) at = (at + 1) & mask;
+      slots_[at] = i + 1;
     }
   }
   [[gnu::noinline]] void growEntries(Arena& arena, uint32_t new_cap) {

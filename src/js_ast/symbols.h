@@ -135,11 +135,25 @@ enum class StrictModeKind : uint8_t {
   implicit_strict_mode_class = 5,
 };
 
+// A member's name, read from its symbol: every member is a symbol of the
+// file, declared under the member's name, so a scope keeps no names of its
+// own. Made from the file's symbol list as it is at the call (the list may
+// move as it grows).
+class MemberNames {
+ public:
+  explicit MemberNames(const Symbol* symbols) : symbols_(symbols) {}
+  std::string_view operator()(const Member& member) const { return symbols_[member.ref.innerIndex()].original_name; }
+
+ private:
+  const Symbol* symbols_;
+};
+
 // Names are never taken out of a scope, so its entries carry no removed flag.
 // They keep their names' hashes, for the visit pass's bindings (see
-// js_parser::NameBindings) and the hoisting of names into outer scopes.
-using MemberMap = ArenaMap<std::string_view, Member, StringHash, false, true>;
-static_assert(sizeof(MemberMap::Entry) == 32, "the kept hash fills the entry's padding");
+// js_parser::NameBindings) and the hoisting of names into outer scopes, and
+// no names (MemberNames reads them).
+using MemberMap = ArenaMap<std::string_view, Member, StringHash, false, true, MemberNames>;
+static_assert(sizeof(MemberMap::Entry) == 16, "a large file has a hundred thousand members: keep the entry small");
 
 // One lexical scope; lives in the parser's arena.
 struct Scope {
