@@ -75,6 +75,19 @@ struct KeptHash {
 template <>
 struct KeptHash<false> {};
 
+// What a map that removes keeps to know its room and its size. One that
+// never removes (a scope's members) keeps neither: it holds as many entries
+// as it has made, in room that doubles from two, so the room is the power
+// of two at or above the count. Scopes are many and this saves a fourth of
+// the map.
+template <bool kRemovable>
+struct MapRoom {
+  uint32_t entry_cap = 0;
+  uint32_t live = 0;
+};
+template <>
+struct MapRoom<false> {};
+
 // The key field of an entry in a map that reads its keys from the values
 // instead (see ArenaMap's KeyReader): it takes no room.
 struct NoStoredKey {};
@@ -131,8 +144,8 @@ class ArenaMap {
     }
   }
 
-  size_t count() const { return live_; }
-  bool empty() const { return live_ == 0; }
+  size_t count() const { return liveCount(); }
+  bool empty() const { return liveCount() == 0; }
 
   V* get(const K& key, const Reader& read = {}) {
     if (entry_count_ == 0) return nullptr;
@@ -180,7 +193,7 @@ class ArenaMap {
         return {&append(arena, key, hash)->value, false};
       }
       rehash(arena, 16);
-    } else if ((live_ + 1) * 5 > slot_count_ * 4) {
+    } else if ((liveCount() + 1) * 5 > slot_count_ * 4) {
       rehash(arena, slot_count_ * 2);
     }
     uint32_t at = findSlot(key, hash, read);
@@ -207,7 +220,7 @@ class ArenaMap {
         return;
       }
       rehash(arena, 16);
-    } else if ((live_ + 1) * 5 > slot_count_ * 4) {
+    } else if ((liveCount() + 1) * 5 > slot_count_ * 4) {
       rehash(arena, slot_count_ * 2);
     }
     const uint32_t mask = slot_count_ - 1;
@@ -217,10 +230,13 @@ class ArenaMap {
     slots_[at] = entry_count_;
   }
   // Room for n entries in all, so that a map filled from a list of known
-  // length is sized once instead of growing step by step.
+  // length is sized once instead of growing step by step. A map that never
+  // removes has the room its count gives it: only its probe table is sized.
   void reserve(Arena& arena, uint32_t n) {
     // Small arrays keep power-of-two sizes, which the arena recycles.
-    if (n > entry_cap_) growEntries(arena, n <= kSmallMax ? std::bit_ceil(n) : n);
+    if constexpr (kRemovable) {
+      if (n > room_.entry_cap) growEntries(arena, n <= kSmallMax ? std::bit_ceil(n) : n);
+    }
     if (n <= kSmallMax && slot_count_ == 0) return;
     uint32_t want = slot_count_ ? slot_count_ : 16;
     while (n * 5 > want * 4) want *= 2;
@@ -232,6 +248,7 @@ class ArenaMap {
   // keep(value) for a map without keys, which reads no key here.
   template <class F>
   void putAllNew(Arena& arena, const ArenaMap& other, F&& keep, const Reader& read = {}) {
+    if (other.entry_count_ == 0) return;
     if (other.slot_count_ != 0 || slot_count_ != 0 || entry_count_ + other.entry_count_ > kSmallMax) {
       for (uint32_t i = 0; i < other.entry_count_; i++) {
         const Entry& from = other.entries_[i];
@@ -241,12 +258,26 @@ class ArenaMap {
       }
       return;
     }
-    if (entry_count_ + other.live_ > entry_cap_) growEntries(arena, std::bit_ceil(entry_count_ + other.live_));
+    const uint32_t room = roomFor(entry_count_ + other.liveCount());
+    if (room > capacity()) growEntries(arena, room);
     for (uint32_t i = 0; i < other.entry_count_; i++) {
       const Entry& from = other.entries_[i];
       if (from.removed || !keepsEntry(keep, from, read)) continue;
       tags_ |= ((other.tags_ >> (8 * i)) & 0xff) << (8 * entry_count_);
       copyEntry(from);
+    }
+    if constexpr (!kRemovable) {
+      // Fewer were kept than there is room for: the room past what the count
+      // gives goes back, in halves, to the next maps of those sizes.
+      const uint32_t kept_room = capacity();
+      for (uint32_t have = room; have > kept_room && have > 2;) {
+        have /= 2;
+        arena.freeBlock(entries_ + have, sizeof(Entry) * have);
+      }
+      if (kept_room == 0) {
+        arena.freeBlock(entries_, sizeof(Entry) * 2);
+        entries_ = nullptr;
+      }
     }
   }
 
@@ -261,7 +292,7 @@ class ArenaMap {
       if (i >= entry_count_) return false;
       // Its hash byte stays; lookups pass over removed entries.
       entries_[i].removed = true;
-      live_--;
+      room_.live--;
       return true;
     }
     uint32_t at = findSlot(key, hash, {});
@@ -279,7 +310,7 @@ class ArenaMap {
         hole = next;
       }
     }
-    live_--;
+    room_.live--;
     return true;
   }
 
@@ -341,11 +372,38 @@ class ArenaMap {
     } else {
       std::memset(slots_, 0, sizeof(uint32_t) * slot_count_);
     }
-    entry_count_ = live_ = 0;
+    entry_count_ = 0;
+    if constexpr (kRemovable) room_.live = 0;
   }
 
  private:
   static constexpr uint64_t kOnes = 0x0101010101010101ull;
+  uint32_t liveCount() const {
+    if constexpr (kRemovable) {
+      return room_.live;
+    } else {
+      return entry_count_;
+    }
+  }
+  // The room of the entry array.
+  uint32_t capacity() const {
+    if constexpr (kRemovable) {
+      return room_.entry_cap;
+    } else {
+      return entry_count_ == 0 ? 0 : roomFor(entry_count_);
+    }
+  }
+  // The room that n entries are given: it doubles from two.
+  static uint32_t roomFor(uint32_t n) { return n <= 2 ? 2 : std::bit_ceil(n); }
+  // Whether the entry array is full.
+  bool full() const {
+    if constexpr (kRemovable) {
+      return entry_count_ == room_.entry_cap;
+    } else {
+      // At a count of 0 or a power of two from 2 on.
+      return (entry_count_ & (entry_count_ - 1)) == 0 && entry_count_ != 1;
+    }
+  }
   // Seven bits of the hash's low half with the top bit set: a byte of a free
   // place (zero) never matches one.
   static uint64_t tagOf(uint64_t hash) { return ((hash >> 24) & 0xff) | 0x80; }
@@ -385,7 +443,7 @@ class ArenaMap {
     return at;
   }
   [[gnu::always_inline]] Entry* append(Arena& arena, const K& key, uint64_t hash) {
-    if (entry_count_ == entry_cap_) growEntries(arena, entry_cap_ ? entry_cap_ * 2 : 2);
+    if (full()) growEntries(arena, entry_count_ ? entry_count_ * 2 : 2);
     Entry* entry = &entries_[entry_count_++];
     // Field by field: a whole-entry copy of a temporary reloads it in wide
     // words that span its separate field stores, which stalls.
@@ -396,8 +454,10 @@ class ArenaMap {
     }
     entry->value = V{};
     if constexpr (kKeepsHash) entry->hash.value = static_cast<uint32_t>(hash);
-    if constexpr (kRemovable) entry->removed = false;
-    live_++;
+    if constexpr (kRemovable) {
+      entry->removed = false;
+      room_.live++;
+    }
     return entry;
   }
   // Appends a copy of an entry of another map of this kind.
@@ -407,8 +467,10 @@ class ArenaMap {
     if constexpr (kStoresKey) entry->key = from.key;
     entry->value = from.value;
     if constexpr (kKeepsHash) entry->hash.value = from.hash.value;
-    if constexpr (kRemovable) entry->removed = false;
-    live_++;
+    if constexpr (kRemovable) {
+      entry->removed = false;
+      room_.live++;
+    }
   }
   // Builds the probe table (new_count slots, a power of two) for the live
   // entries; removed ones stay in the entry list.
@@ -432,9 +494,9 @@ class ArenaMap {
     static_assert(std::is_trivially_copyable_v<Entry>, "entries move by memcpy");
     auto* grown = static_cast<Entry*>(arena.allocBlock(sizeof(Entry) * new_cap));
     if (entry_count_ != 0) std::memcpy(static_cast<void*>(grown), entries_, sizeof(Entry) * entry_count_);
-    arena.freeBlock(entries_, sizeof(Entry) * entry_cap_);
+    arena.freeBlock(entries_, sizeof(Entry) * capacity());
     entries_ = grown;
-    entry_cap_ = new_cap;
+    if constexpr (kRemovable) room_.entry_cap = new_cap;
   }
 
   Entry* entries_ = nullptr;
@@ -446,8 +508,7 @@ class ArenaMap {
   };
   uint32_t slot_count_ = 0;
   uint32_t entry_count_ = 0;  // removed entries included
-  uint32_t entry_cap_ = 0;
-  uint32_t live_ = 0;
+  [[no_unique_address]] MapRoom<kRemovable> room_;
 };
 
 }  // namespace tolvik::js_ast

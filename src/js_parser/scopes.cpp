@@ -28,7 +28,7 @@ Result<size_t> NewParser<TS, JSX, SCAN>::pushScopeForParsePass(ScopeKind kind, l
   scope->kind = kind;
   scope->parent = parent;
   scope->strict_mode = parent ? parent->strict_mode : StrictModeKind::sloppy_mode;
-  if (parent) parent->children.appendShort(allocator, scope);
+  if (parent) parent->children.append(allocator, scope);
   current_scope = scope;
 
   // A body declaration that repeats a parameter name must meet the
@@ -84,7 +84,7 @@ void NewParser<TS, JSX, SCAN>::popAndDiscardScope(size_t index) {
   if (parent == nullptr) panic("Internal error: attempted to call popScope() on the topmost scope");
   current_scope = parent;
   scope_order.resize(index);
-  if (parent->children.empty() || parent->children.last() != scope) panic("Internal error");
+  if (parent->children.empty() || parent->children[parent->children.size() - 1] != scope) panic("Internal error");
   parent->children.shrink(parent->children.size() - 1);
 }
 
@@ -98,7 +98,7 @@ void NewParser<TS, JSX, SCAN>::popAndFlattenScope(size_t index) {
   parent->children.shrink(parent->children.size() - 1);
   for (Scope* child : scope->children) {
     child->parent = parent;
-    parent->children.appendShort(allocator, child);
+    parent->children.append(allocator, child);
   }
 }
 
