@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 
 #include "ast/base.h"
 #include "js_ast/arena.h"
@@ -74,18 +75,37 @@ struct KeptHash {
 template <>
 struct KeptHash<false> {};
 
+// What a map that removes keeps to know its room and its size. One that
+// never removes (a scope's members) keeps neither: it holds as many entries
+// as it has made, in room that doubles from two, so the room is the power
+// of two at or above the count. Scopes are many and this saves a fourth of
+// the map.
+template <bool kRemovable>
+struct MapRoom {
+  uint32_t entry_cap = 0;
+  uint32_t live = 0;
+};
+template <>
+struct MapRoom<false> {};
+
+// The key field of an entry in a map that reads its keys from the values
+// instead (see ArenaMap's KeyReader): it takes no room.
+struct NoStoredKey {};
+// The map's reader where the entries hold their keys.
+struct StoredKeys {};
+
 // An entry keeps a removed flag only in maps that remove: for a scope's
 // members it would cost a fifth of the entry.
-template <class K, class V, bool kRemovable, bool kKeepsHash>
+template <class K, class V, bool kRemovable, bool kKeepsHash, bool kStoresKey>
 struct ArenaMapEntry {
-  K key;
+  [[no_unique_address]] std::conditional_t<kStoresKey, K, NoStoredKey> key;
   V value;
   [[no_unique_address]] KeptHash<kKeepsHash> hash;
   bool removed;
 };
-template <class K, class V, bool kKeepsHash>
-struct ArenaMapEntry<K, V, false, kKeepsHash> {
-  K key;
+template <class K, class V, bool kKeepsHash, bool kStoresKey>
+struct ArenaMapEntry<K, V, false, kKeepsHash, kStoresKey> {
+  [[no_unique_address]] std::conditional_t<kStoresKey, K, NoStoredKey> key;
   V value;
   [[no_unique_address]] KeptHash<kKeepsHash> hash;
   static constexpr bool removed = false;
@@ -99,32 +119,51 @@ struct ArenaMapEntry<K, V, false, kKeepsHash> {
 //
 // Only the low 32 bits of a hash matter, so that a hash kept in an entry
 // (kKeepsHash) serves every lookup of its key, in this map or another.
-template <class K, class V, class Hash, bool kRemovable = true, bool kKeepsHash = false>
+//
+// A map whose values name their keys (a scope's members are symbols, which
+// hold their names) can keep no keys: KeyReader, a small copyable type,
+// reads the key of a value, and every call that compares or hands out keys
+// takes one. Such a map keeps its hashes, so that growing reads no key.
+template <class K, class V, class Hash, bool kRemovable = true, bool kKeepsHash = false,
+          class KeyReader = StoredKeys>
 class ArenaMap {
+  static constexpr bool kStoresKey = std::is_same_v<KeyReader, StoredKeys>;
+  static_assert(kStoresKey || kKeepsHash, "a map without keys rehashes from its kept hashes");
+
  public:
-  using Entry = ArenaMapEntry<K, V, kRemovable, kKeepsHash>;
+  using Entry = ArenaMapEntry<K, V, kRemovable, kKeepsHash, kStoresKey>;
+  using Reader = KeyReader;
   static constexpr uint32_t kSmallMax = 8;
 
-  size_t count() const { return live_; }
-  bool empty() const { return live_ == 0; }
-
-  V* get(const K& key) {
-    if (entry_count_ == 0) return nullptr;
-    return getHashed(key, Hash{}(key));
+  // The key of an entry.
+  static K keyOf(const Entry& entry, const Reader& read = {}) {
+    if constexpr (kStoresKey) {
+      return entry.key;
+    } else {
+      return read(entry.value);
+    }
   }
-  const V* get(const K& key) const { return const_cast<ArenaMap*>(this)->get(key); }
+
+  size_t count() const { return liveCount(); }
+  bool empty() const { return liveCount() == 0; }
+
+  V* get(const K& key, const Reader& read = {}) {
+    if (entry_count_ == 0) return nullptr;
+    return getHashed(key, Hash{}(key), read);
+  }
+  const V* get(const K& key, const Reader& read = {}) const { return const_cast<ArenaMap*>(this)->get(key, read); }
   // get() with the key's Hash{}(key) given: one name looked up in a chain of
   // maps (the scopes around a reference) is hashed once. Inline, so that a
   // caller looping over maps computes the key's hash byte pattern once.
-  [[gnu::always_inline]] V* getHashed(const K& key, uint64_t hash) {
+  [[gnu::always_inline]] V* getHashed(const K& key, uint64_t hash, const Reader& read = {}) {
     if (slot_count_ == 0) {
-      uint32_t i = findSmall(key, hash);
+      uint32_t i = findSmall(key, hash, read);
       return i < entry_count_ ? &entries_[i].value : nullptr;
     }
-    uint32_t at = findSlot(key, hash);
+    uint32_t at = findSlot(key, hash, read);
     return slots_[at] ? &entries_[slots_[at] - 1].value : nullptr;
   }
-  bool contains(const K& key) const { return get(key) != nullptr; }
+  bool contains(const K& key, const Reader& read = {}) const { return get(key, read) != nullptr; }
   // Starts the fetch of what getHashed(key, hash) reads first past the map
   // itself: the probe slot of a large map, the entries of a small one.
   void prefetchHashed(uint64_t hash) const {
@@ -140,29 +179,34 @@ class ArenaMap {
     bool found_existing;
   };
   // The entry for key, made (value-initialized) when absent.
-  GetOrPut getOrPut(Arena& arena, const K& key) { return getOrPutHashed(arena, key, Hash{}(key)); }
-  // getOrPut() with the key's Hash{}(key) given.
-  GetOrPut getOrPutHashed(Arena& arena, const K& key, uint64_t hash) {
+  GetOrPut getOrPut(Arena& arena, const K& key, const Reader& read = {}) {
+    return getOrPutHashed(arena, key, Hash{}(key), read);
+  }
+  // getOrPut() with the key's Hash{}(key) given. In a map without keys the
+  // value made must be set to one that names the key before the next call.
+  GetOrPut getOrPutHashed(Arena& arena, const K& key, uint64_t hash, const Reader& read = {}) {
     if (slot_count_ == 0) {
-      uint32_t i = findSmall(key, hash);
+      uint32_t i = findSmall(key, hash, read);
       if (i < entry_count_) return {&entries_[i].value, true};
       if (entry_count_ < kSmallMax) {
         tags_ |= tagOf(hash) << (8 * entry_count_);
         return {&append(arena, key, hash)->value, false};
       }
       rehash(arena, 16);
-    } else if ((live_ + 1) * 5 > slot_count_ * 4) {
+    } else if ((liveCount() + 1) * 5 > slot_count_ * 4) {
       rehash(arena, slot_count_ * 2);
     }
-    uint32_t at = findSlot(key, hash);
+    uint32_t at = findSlot(key, hash, read);
     if (slots_[at]) return {&entries_[slots_[at] - 1].value, true};
     Entry* entry = append(arena, key, hash);
     slots_[at] = entry_count_;
     return {&entry->value, false};
   }
-  void put(Arena& arena, const K& key, const V& value) { *getOrPut(arena, key).value = value; }
-  void putHashed(Arena& arena, const K& key, const V& value, uint64_t hash) {
-    *getOrPutHashed(arena, key, hash).value = value;
+  void put(Arena& arena, const K& key, const V& value, const Reader& read = {}) {
+    *getOrPut(arena, key, read).value = value;
+  }
+  void putHashed(Arena& arena, const K& key, const V& value, uint64_t hash, const Reader& read = {}) {
+    *getOrPutHashed(arena, key, hash, read).value = value;
   }
   // put() of a key known to be absent: its probe looks for a free slot only,
   // without reading the entries it passes (a map filled from a list of
@@ -176,7 +220,7 @@ class ArenaMap {
         return;
       }
       rehash(arena, 16);
-    } else if ((live_ + 1) * 5 > slot_count_ * 4) {
+    } else if ((liveCount() + 1) * 5 > slot_count_ * 4) {
       rehash(arena, slot_count_ * 2);
     }
     const uint32_t mask = slot_count_ - 1;
@@ -186,10 +230,13 @@ class ArenaMap {
     slots_[at] = entry_count_;
   }
   // Room for n entries in all, so that a map filled from a list of known
-  // length is sized once instead of growing step by step.
+  // length is sized once instead of growing step by step. A map that never
+  // removes has the room its count gives it: only its probe table is sized.
   void reserve(Arena& arena, uint32_t n) {
     // Small arrays keep power-of-two sizes, which the arena recycles.
-    if (n > entry_cap_) growEntries(arena, n <= kSmallMax ? std::bit_ceil(n) : n);
+    if constexpr (kRemovable) {
+      if (n > room_.entry_cap) growEntries(arena, n <= kSmallMax ? std::bit_ceil(n) : n);
+    }
     if (n <= kSmallMax && slot_count_ == 0) return;
     uint32_t want = slot_count_ ? slot_count_ : 16;
     while (n * 5 > want * 4) want *= 2;
@@ -199,11 +246,14 @@ class ArenaMap {
   // out by the caller in arena memory with room for cap of them: distinct
   // keys, none removed. The map takes them over where they lie and builds
   // only its lookup, so that a list kept in the map's own entry layout
-  // becomes the map without a copy of it.
-  void adoptEntries(Arena& arena, Entry* entries, uint32_t count, uint32_t cap) {
+  // becomes the map without a copy of it. Only a map that removes keeps a
+  // room of its own, which may be any cap.
+  void adoptEntries(Arena& arena, Entry* entries, uint32_t count, uint32_t cap)
+    requires kRemovable
+  {
     entries_ = entries;
-    entry_count_ = live_ = count;
-    entry_cap_ = cap;
+    entry_count_ = room_.live = count;
+    room_.entry_cap = cap;
     if (count <= kSmallMax) {
       for (uint32_t i = 0; i < count; i++) tags_ |= tagOf(Hash{}(entries[i].key)) << (8 * i);
       return;
@@ -215,20 +265,39 @@ class ArenaMap {
   // Appends the entries of other that keep(key, value) accepts, in order,
   // reusing their hash bytes when both maps are small. Their keys must be
   // absent here (a scope starting with some of its parent's names).
+  // keep(value) for a map without keys, which reads no key here.
   template <class F>
-  void putAllNew(Arena& arena, const ArenaMap& other, F&& keep) {
+  void putAllNew(Arena& arena, const ArenaMap& other, F&& keep, const Reader& read = {}) {
+    if (other.entry_count_ == 0) return;
     if (other.slot_count_ != 0 || slot_count_ != 0 || entry_count_ + other.entry_count_ > kSmallMax) {
-      other.forEachHashed([&](const K& key, const V& value, uint32_t hash) {
-        if (keep(key, value)) putHashed(arena, key, value, hash);
-      });
+      for (uint32_t i = 0; i < other.entry_count_; i++) {
+        const Entry& from = other.entries_[i];
+        if (from.removed || !keepsEntry(keep, from, read)) continue;
+        const K key = keyOf(from, read);
+        putHashed(arena, key, from.value, entryHash(from), read);
+      }
       return;
     }
-    if (entry_count_ + other.live_ > entry_cap_) growEntries(arena, std::bit_ceil(entry_count_ + other.live_));
+    const uint32_t room = roomFor(entry_count_ + other.liveCount());
+    if (room > capacity()) growEntries(arena, room);
     for (uint32_t i = 0; i < other.entry_count_; i++) {
       const Entry& from = other.entries_[i];
-      if (from.removed || !keep(from.key, from.value)) continue;
+      if (from.removed || !keepsEntry(keep, from, read)) continue;
       tags_ |= ((other.tags_ >> (8 * i)) & 0xff) << (8 * entry_count_);
-      append(arena, from.key, entryHash(from))->value = from.value;
+      copyEntry(from);
+    }
+    if constexpr (!kRemovable) {
+      // Fewer were kept than there is room for: the room past what the count
+      // gives goes back, in halves, to the next maps of those sizes.
+      const uint32_t kept_room = capacity();
+      for (uint32_t have = room; have > kept_room && have > 2;) {
+        have /= 2;
+        arena.freeBlock(entries_ + have, sizeof(Entry) * have);
+      }
+      if (kept_room == 0) {
+        arena.freeBlock(entries_, sizeof(Entry) * 2);
+        entries_ = nullptr;
+      }
     }
   }
 
@@ -239,14 +308,14 @@ class ArenaMap {
     if (entry_count_ == 0) return false;
     const uint64_t hash = Hash{}(key);
     if (slot_count_ == 0) {
-      uint32_t i = findSmall(key, hash);
+      uint32_t i = findSmall(key, hash, {});
       if (i >= entry_count_) return false;
       // Its hash byte stays; lookups pass over removed entries.
       entries_[i].removed = true;
-      live_--;
+      room_.live--;
       return true;
     }
-    uint32_t at = findSlot(key, hash);
+    uint32_t at = findSlot(key, hash, {});
     if (!slots_[at]) return false;
     entries_[slots_[at] - 1].removed = true;
     // Backward-shift deletion keeps probe chains intact without tombstones.
@@ -261,7 +330,7 @@ class ArenaMap {
         hole = next;
       }
     }
-    live_--;
+    room_.live--;
     return true;
   }
 
@@ -290,26 +359,29 @@ class ArenaMap {
   iterator end() const { return iterator(entries_ + entry_count_, entries_ + entry_count_); }
 
   template <class F>
-  void forEach(F&& f) {
+  void forEach(F&& f, const Reader& read = {}) {
     for (uint32_t i = 0; i < entry_count_; i++)
-      if (!entries_[i].removed) f(entries_[i].key, entries_[i].value);
+      if (!entries_[i].removed) f(keyOf(entries_[i], read), entries_[i].value);
   }
   template <class F>
-  void forEach(F&& f) const {
+  void forEach(F&& f, const Reader& read = {}) const {
     for (uint32_t i = 0; i < entry_count_; i++)
-      if (!entries_[i].removed) f(entries_[i].key, entries_[i].value);
+      if (!entries_[i].removed) f(keyOf(entries_[i], read), entries_[i].value);
   }
   // forEach() that also hands out the low half of each key's hash: the kept
   // one, or else computed.
   template <class F>
-  void forEachHashed(F&& f) {
-    for (uint32_t i = 0; i < entry_count_; i++)
-      if (!entries_[i].removed) f(entries_[i].key, entries_[i].value, entryHash(entries_[i]));
+  void forEachHashed(F&& f, const Reader& read = {}) {
+    for (uint32_t i = 0; i < entry_count_; i++) {
+      if (entries_[i].removed) continue;
+      const K key = keyOf(entries_[i], read);
+      f(key, entries_[i].value, entryHash(entries_[i]));
+    }
   }
   template <class F>
-  void forEachHashed(F&& f) const {
-    for (uint32_t i = 0; i < entry_count_; i++)
-      if (!entries_[i].removed) f(entries_[i].key, entries_[i].value, entryHash(entries_[i]));
+  void forEachHashed(F&& f, const Reader& read = {}) const {
+    const_cast<ArenaMap*>(this)->forEachHashed(
+        [&](const K& key, const V& value, uint32_t hash) { f(key, value, hash); }, read);
   }
   Entry* entries() { return entries_; }
   uint32_t entryCount() const { return entry_count_; }
@@ -320,14 +392,43 @@ class ArenaMap {
     } else {
       std::memset(slots_, 0, sizeof(uint32_t) * slot_count_);
     }
-    entry_count_ = live_ = 0;
+    entry_count_ = 0;
+    if constexpr (kRemovable) room_.live = 0;
   }
 
  private:
   static constexpr uint64_t kOnes = 0x0101010101010101ull;
+  uint32_t liveCount() const {
+    if constexpr (kRemovable) {
+      return room_.live;
+    } else {
+      return entry_count_;
+    }
+  }
+  // The room of the entry array.
+  uint32_t capacity() const {
+    if constexpr (kRemovable) {
+      return room_.entry_cap;
+    } else {
+      return entry_count_ == 0 ? 0 : roomFor(entry_count_);
+    }
+  }
+  // The room that n entries are given: it doubles from two.
+  static uint32_t roomFor(uint32_t n) { return n <= 2 ? 2 : std::bit_ceil(n); }
+  // Whether the entry array is full.
+  bool full() const {
+    if constexpr (kRemovable) {
+      return entry_count_ == room_.entry_cap;
+    } else {
+      // At a count of 0 or a power of two from 2 on.
+      return (entry_count_ & (entry_count_ - 1)) == 0 && entry_count_ != 1;
+    }
+  }
   // Seven bits of the hash's low half with the top bit set: a byte of a free
   // place (zero) never matches one.
   static uint64_t tagOf(uint64_t hash) { return ((hash >> 24) & 0xff) | 0x80; }
+  // The low half of the entry's hash: kept, or computed from its key (a map
+  // without keys keeps its hashes).
   static uint32_t entryHash(const Entry& entry) {
     if constexpr (kKeepsHash) {
       return entry.hash.value;
@@ -335,34 +436,61 @@ class ArenaMap {
       return static_cast<uint32_t>(Hash{}(entry.key));
     }
   }
+  template <class F>
+  static bool keepsEntry(F& keep, const Entry& entry, const Reader& read) {
+    if constexpr (kStoresKey) {
+      (void)read;
+      return keep(entry.key, entry.value);
+    } else {
+      return keep(entry.value);
+    }
+  }
   // The index of key's entry in a small map, or entry_count_ when absent.
-  [[gnu::always_inline]] uint32_t findSmall(const K& key, uint64_t hash) const {
+  [[gnu::always_inline]] uint32_t findSmall(const K& key, uint64_t hash, const Reader& read) const {
     const uint64_t x = tags_ ^ (kOnes * tagOf(hash));
     // A byte of x is zero where the hash byte matches (the test may also
     // flag a byte next to a match; the key compare sorts that out).
     for (uint64_t hits = (x - kOnes) & ~x & (kOnes << 7); hits != 0; hits &= hits - 1) {
       uint32_t i = static_cast<uint32_t>(std::countr_zero(hits)) >> 3;
-      if (!entries_[i].removed && keysEqual(entries_[i].key, key)) return i;
+      if (!entries_[i].removed && keysEqual(keyOf(entries_[i], read), key)) return i;
     }
     return entry_count_;
   }
-  [[gnu::always_inline]] uint32_t findSlot(const K& key, uint64_t hash) const {
+  [[gnu::always_inline]] uint32_t findSlot(const K& key, uint64_t hash, const Reader& read) const {
     uint32_t mask = slot_count_ - 1;
     uint32_t at = static_cast<uint32_t>(hash) & mask;
-    while (slots_[at] && !keysEqual(entries_[slots_[at] - 1].key, key)) at = (at + 1) & mask;
+    while (slots_[at] && !keysEqual(keyOf(entries_[slots_[at] - 1], read), key)) at = (at + 1) & mask;
     return at;
   }
   [[gnu::always_inline]] Entry* append(Arena& arena, const K& key, uint64_t hash) {
-    if (entry_count_ == entry_cap_) growEntries(arena, entry_cap_ ? entry_cap_ * 2 : 2);
+    if (full()) growEntries(arena, entry_count_ ? entry_count_ * 2 : 2);
     Entry* entry = &entries_[entry_count_++];
     // Field by field: a whole-entry copy of a temporary reloads it in wide
     // words that span its separate field stores, which stalls.
-    entry->key = key;
+    if constexpr (kStoresKey) {
+      entry->key = key;
+    } else {
+      (void)key;
+    }
     entry->value = V{};
     if constexpr (kKeepsHash) entry->hash.value = static_cast<uint32_t>(hash);
-    if constexpr (kRemovable) entry->removed = false;
-    live_++;
+    if constexpr (kRemovable) {
+      entry->removed = false;
+      room_.live++;
+    }
     return entry;
+  }
+  // Appends a copy of an entry of another map of this kind.
+  void copyEntry(const Entry& from) {
+    // Room is there already (putAllNew).
+    Entry* entry = &entries_[entry_count_++];
+    if constexpr (kStoresKey) entry->key = from.key;
+    entry->value = from.value;
+    if constexpr (kKeepsHash) entry->hash.value = from.hash.value;
+    if constexpr (kRemovable) {
+      entry->removed = false;
+      room_.live++;
+    }
   }
   // Builds the probe table (new_count slots, a power of two) for the live
   // entries; removed ones stay in the entry list.
@@ -372,9 +500,13 @@ class ArenaMap {
     if (slot_count_ != 0) arena.freeBlock(slots_, sizeof(uint32_t) * slot_count_);
     slots_ = table;
     slot_count_ = new_count;
+    // The live keys are distinct: each takes the first free slot of its probe.
+    const uint32_t mask = new_count - 1;
     for (uint32_t i = 0; i < entry_count_; i++) {
       if (entries_[i].removed) continue;
-      slots_[findSlot(entries_[i].key, entryHash(entries_[i]))] = i + 1;
+      uint32_t at = entryHash(entries_[i]) & mask;
+      while (slots_[at]) at = (at + 1) & mask;
+      slots_[at] = i + 1;
     }
   }
   [[gnu::noinline]] void growEntries(Arena& arena, uint32_t new_cap) {
@@ -382,9 +514,9 @@ class ArenaMap {
     static_assert(std::is_trivially_copyable_v<Entry>, "entries move by memcpy");
     auto* grown = static_cast<Entry*>(arena.allocBlock(sizeof(Entry) * new_cap));
     if (entry_count_ != 0) std::memcpy(static_cast<void*>(grown), entries_, sizeof(Entry) * entry_count_);
-    arena.freeBlock(entries_, sizeof(Entry) * entry_cap_);
+    arena.freeBlock(entries_, sizeof(Entry) * capacity());
     entries_ = grown;
-    entry_cap_ = new_cap;
+    if constexpr (kRemovable) room_.entry_cap = new_cap;
   }
 
   Entry* entries_ = nullptr;
@@ -396,8 +528,7 @@ class ArenaMap {
   };
   uint32_t slot_count_ = 0;
   uint32_t entry_count_ = 0;  // removed entries included
-  uint32_t entry_cap_ = 0;
-  uint32_t live_ = 0;
+  [[no_unique_address]] MapRoom<kRemovable> room_;
 };
 
 }  // namespace tolvik::js_ast

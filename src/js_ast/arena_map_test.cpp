@@ -23,63 +23,83 @@ std::vector<std::string> names(int n) {
   return out;
 }
 
+// Symbols named by keys, for maps that read a member's key from its symbol:
+// the member for keys[i] has the ref of symbol i.
+std::vector<Symbol> symbolsNamed(const std::vector<std::string>& keys) {
+  std::vector<Symbol> out;
+  for (const std::string& key : keys) out.push_back(Symbol::init(Symbol::Kind::hoisted, key));
+  return out;
+}
+
 // Every entry's handed-out hash is the low half of its key's, kept or
 // computed, and finds the entry again.
 template <class Hash, class Map>
-void expectHashesHandedOut(Map& map) {
+void expectHashesHandedOut(Map& map, const typename Map::Reader& read = {}) {
   size_t seen = 0;
   map.forEachHashed([&](std::string_view key, const Member& m, uint32_t hash) {
     EXPECT_EQ(hash, static_cast<uint32_t>(Hash{}(key))) << key;
-    EXPECT_EQ(map.getHashed(key, hash), &m) << key;
+    EXPECT_EQ(map.getHashed(key, hash, read), &m) << key;
     seen++;
-  });
+  }, read);
   EXPECT_EQ(seen, map.count());
 }
 
 template <class Map>
-void expectOrder(const Map& map, const std::vector<int>& want) {
+void expectOrder(const Map& map, const std::vector<int>& want, const typename Map::Reader& read = {}) {
   std::vector<int> seen;
-  map.forEach([&](std::string_view, const Member& m) { seen.push_back(m.loc.start); });
+  map.forEach([&](std::string_view, const Member& m) { seen.push_back(m.loc.start); }, read);
   EXPECT_EQ(seen, want);
   std::vector<int> iterated;
   for (auto& entry : map) iterated.push_back(entry.value.loc.start);
   EXPECT_EQ(iterated, want);
 }
 
-// Filled by getOrPut, or by putNew (keys known to be absent).
-template <class Hash, bool kRemovable, bool kKeepsHash = false>
+// Filled by getOrPut, or by putNew (keys known to be absent). Without
+// stored keys (kKeyless), the keys are read from symbols named by them.
+template <class Hash, bool kRemovable, bool kKeepsHash = false, bool kKeyless = false>
 void checkFillAndLookUp(int n, bool put_new) {
   SCOPED_TRACE(n);
   SCOPED_TRACE(put_new);
   SCOPED_TRACE(kKeepsHash);
+  SCOPED_TRACE(kKeyless);
+  using Map = ArenaMap<std::string_view, Member, Hash, kRemovable, kKeepsHash,
+                       std::conditional_t<kKeyless, MemberNames, StoredKeys>>;
   Arena arena;
-  ArenaMap<std::string_view, Member, Hash, kRemovable, kKeepsHash> map;
+  Map map;
   std::vector<std::string> keys = names(n);
+  std::vector<Symbol> symbols = symbolsNamed(keys);
+  const typename Map::Reader read = [&] {
+    if constexpr (kKeyless) {
+      return MemberNames(symbols.data());
+    } else {
+      return StoredKeys{};
+    }
+  }();
   std::vector<int> order;
   for (int i = 0; i < n; i++) {
     if (put_new) {
       map.putNew(arena, keys[i], Member{Ref::init(i, 0, false), Loc{i}});
     } else {
-      auto put = map.getOrPut(arena, keys[i]);
+      auto put = map.getOrPut(arena, keys[i], read);
       ASSERT_FALSE(put.found_existing) << i;
       *put.value = Member{Ref::init(i, 0, false), Loc{i}};
     }
     order.push_back(i);
     // Earlier keys stay reachable after every step, across the switch to
     // the probe table.
-    for (int j = 0; j <= i; j++) ASSERT_EQ(map.get(keys[j])->loc.start, j) << i << " " << j;
+    for (int j = 0; j <= i; j++) ASSERT_EQ(map.get(keys[j], read)->loc.start, j) << i << " " << j;
   }
   EXPECT_EQ(map.count(), size_t(n));
   for (int i = 0; i < n; i++) {
-    EXPECT_TRUE(map.getOrPut(arena, keys[i]).found_existing);
-    EXPECT_EQ(map.getHashed(keys[i], Hash{}(keys[i])), map.get(keys[i]));
+    EXPECT_TRUE(map.getOrPut(arena, keys[i], read).found_existing);
+    EXPECT_EQ(map.getHashed(keys[i], Hash{}(keys[i]), read), map.get(keys[i], read));
   }
   for (std::string absent : {"v999", "v10000", "w1000", "", "v100"}) {
-    EXPECT_EQ(map.get(absent), nullptr) << absent;
-    EXPECT_EQ(map.getHashed(absent, Hash{}(absent)), nullptr) << absent;
+    EXPECT_EQ(map.get(absent, read), nullptr) << absent;
+    EXPECT_EQ(map.getHashed(absent, Hash{}(absent), read), nullptr) << absent;
   }
-  expectOrder(map, order);
-  expectHashesHandedOut<Hash>(map);
+  expectOrder(map, order, read);
+  expectHashesHandedOut<Hash>(map, read);
 }
 
 TEST(ArenaMap, FindsEveryKeyAcrossTheSwitchFromSmallToLargeForm) {
@@ -92,6 +112,8 @@ TEST(ArenaMap, FindsEveryKeyAcrossTheSwitchFromSmallToLargeForm) {
       checkFillAndLookUp<StringHash, false, true>(n, put_new);
       checkFillAndLookUp<SameHash, false, true>(n, put_new);
       checkFillAndLookUp<StringHash, true, true>(n, put_new);
+      checkFillAndLookUp<StringHash, false, true, true>(n, put_new);
+      checkFillAndLookUp<SameHash, false, true, true>(n, put_new);
     }
   }
 }
@@ -137,19 +159,23 @@ TEST(ArenaMap, PutAllNewCopiesTheKeptEntriesInOrder) {
   std::vector<std::string> keys = names(30);
   std::vector<std::string> extra;
   for (int i = 0; i < 10; i++) extra.push_back("extra" + std::to_string(i));
-  auto keepOdd = [](std::string_view, const Member& m) { return m.loc.start % 2 == 1; };
+  std::vector<std::string> all = keys;
+  all.insert(all.end(), extra.begin(), extra.end());
+  std::vector<Symbol> symbols = symbolsNamed(all);
+  const MemberNames read(symbols.data());
+  auto keepOdd = [](const Member& m) { return m.loc.start % 2 == 1; };
   for (int parent_size : {0, 3, 8, 9, 30}) {
     SCOPED_TRACE(parent_size);
     MemberMap parent;
-    for (int i = 0; i < parent_size; i++) parent.put(arena, keys[i], Member{Ref::init(i, 0, false), Loc{i}});
+    for (int i = 0; i < parent_size; i++) parent.put(arena, keys[i], Member{Ref::init(i, 0, false), Loc{i}}, read);
     MemberMap child;
-    child.putAllNew(arena, parent, keepOdd);
+    child.putAllNew(arena, parent, keepOdd, read);
     std::vector<int> want;
     for (int i = 1; i < parent_size; i += 2) want.push_back(i);
-    expectOrder(child, want);
-    expectHashesHandedOut<StringHash>(child);
+    expectOrder(child, want, read);
+    expectHashesHandedOut<StringHash>(child, read);
     for (int i = 0; i < parent_size; i++) {
-      const Member* m = child.get(keys[i]);
+      const Member* m = child.get(keys[i], read);
       if (i % 2) {
         ASSERT_NE(m, nullptr) << i;
         EXPECT_EQ(m->loc.start, i);
@@ -159,30 +185,34 @@ TEST(ArenaMap, PutAllNewCopiesTheKeptEntriesInOrder) {
     }
     // The copy is a map of its own: it grows and takes new names without
     // touching the parent.
-    for (int i = 0; i < 10; i++) child.put(arena, extra[i], Member{Ref::init(100 + i, 0, false), Loc{100 + i}});
+    for (int i = 0; i < 10; i++) {
+      child.put(arena, extra[i], Member{Ref::init(30 + i, 0, false), Loc{100 + i}}, read);
+    }
     for (int i = 0; i < 10; i++) want.push_back(100 + i);
-    expectOrder(child, want);
-    expectHashesHandedOut<StringHash>(child);
+    expectOrder(child, want, read);
+    expectHashesHandedOut<StringHash>(child, read);
     EXPECT_EQ(parent.count(), size_t(parent_size));
-    EXPECT_EQ(parent.get(extra[0]), nullptr);
+    EXPECT_EQ(parent.get(extra[0], read), nullptr);
   }
 }
 
 TEST(ArenaMap, ReserveKeepsContentsAndOrder) {
   Arena arena;
   std::vector<std::string> keys = names(40);
+  std::vector<Symbol> symbols = symbolsNamed(keys);
+  const MemberNames read(symbols.data());
   for (uint32_t reserve : {3u, 8u, 9u, 33u}) {
     SCOPED_TRACE(reserve);
     MemberMap map;
-    map.put(arena, keys[0], Member{Ref::init(0, 0, false), Loc{0}});
+    map.put(arena, keys[0], Member{Ref::init(0, 0, false), Loc{0}}, read);
     map.reserve(arena, reserve);
     std::vector<int> want{0};
     for (int i = 1; i < 40; i++) {
-      map.put(arena, keys[i], Member{Ref::init(i, 0, false), Loc{i}});
+      map.put(arena, keys[i], Member{Ref::init(i, 0, false), Loc{i}}, read);
       want.push_back(i);
     }
-    expectOrder(map, want);
-    for (int i = 0; i < 40; i++) EXPECT_EQ(map.get(keys[i])->loc.start, i);
+    expectOrder(map, want, read);
+    for (int i = 0; i < 40; i++) EXPECT_EQ(map.get(keys[i], read)->loc.start, i);
   }
 }
 

@@ -106,30 +106,35 @@ TEST(List, GrowsInArenaMemoryAndKeepsOrder) {
 }
 
 // A short list takes the room of its items in arena blocks, and the block it
-// outgrows serves the next list; mixed with plain appends and removals it
-// keeps its items in order.
-TEST(List, ShortListsGrowByBlocksThatServeTheNextList) {
+// outgrows serves the next list; with removals between appends (its room is
+// then more than its length says) it keeps its items in order.
+TEST(ShortList, GrowsByBlocksThatServeTheNextList) {
   Arena arena;
-  List<uint64_t> one;
-  one.appendShort(arena, 1);
-  EXPECT_EQ(one.cap, 1u);
+  ShortList<uint64_t> one;
+  one.append(arena, 1);
   uint64_t* outgrown = one.ptr;
-  one.appendShort(arena, 2);
-  EXPECT_EQ(one.cap, 2u);
-  List<uint64_t> next;
-  next.appendShort(arena, 7);
+  one.append(arena, 2);
+  EXPECT_NE(one.ptr, outgrown);
+  ShortList<uint64_t> next;
+  next.append(arena, 7);
   EXPECT_EQ(next.ptr, outgrown);
   EXPECT_EQ(next[0], 7u);
 
-  List<uint64_t> mixed;
-  for (uint64_t i = 0; i < 5; i++) mixed.append(arena, i);
-  for (uint64_t i = 5; i < 40; i++) mixed.appendShort(arena, i);
+  ShortList<uint64_t> mixed;
+  for (uint64_t i = 0; i < 40; i++) mixed.append(arena, i);
   mixed.orderedRemove(0);
   mixed.shrink(mixed.size() - 1);
-  mixed.appendShort(arena, 100);
+  mixed.append(arena, 100);
   ASSERT_EQ(mixed.size(), 39u);
   for (uint64_t i = 0; i < 38; i++) ASSERT_EQ(mixed[i], i + 1);
-  EXPECT_EQ(mixed.last(), 100u);
+  EXPECT_EQ(mixed[38], 100u);
+  // Down to a power of two and below, then up again past it.
+  mixed.shrink(16);
+  for (uint64_t i = 0; i < 20; i++) mixed.append(arena, 200 + i);
+  mixed.shrink(0);
+  for (uint64_t i = 0; i < 3; i++) mixed.append(arena, 300 + i);
+  ASSERT_EQ(mixed.size(), 3u);
+  for (uint64_t i = 0; i < 3; i++) EXPECT_EQ(mixed[i], 300 + i);
   EXPECT_EQ(one[0] + one[1], 3u);
 }
 

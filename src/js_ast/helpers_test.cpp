@@ -429,8 +429,9 @@ TEST_F(HelpersTest, ArenaMapReserveAndHashedLookupAgreeWithThePlainOnes) {
     EXPECT_EQ(members.getHashed(names[i], StringHash{}(names[i])), plain) << i;
   }
   EXPECT_EQ(members.getHashed("absent", StringHash{}("absent")), nullptr);
+  // An empty scope's map reads no names.
   MemberMap empty;
-  EXPECT_EQ(empty.getHashed("x", StringHash{}("x")), nullptr);
+  EXPECT_EQ(empty.getHashed("x", StringHash{}("x"), MemberNames(nullptr)), nullptr);
 }
 
 TEST_F(HelpersTest, NodesShareTheirRecordAcrossCopies) {

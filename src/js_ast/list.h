@@ -72,15 +72,6 @@ struct List {
     new (ptr + len) T(item);
     len++;
   }
-  // append() for the many lists that stay short (a scope's children, most
-  // of them one or none): room for 1, 2, 4, ... items in arena blocks, and
-  // the block a list outgrows serves the next list of that size. The list
-  // must not share its items with another list.
-  void appendShort(Arena& arena, const T& item) {
-    if (len == cap) growShort(arena);
-    new (ptr + len) T(item);
-    len++;
-  }
   void appendSlice(Arena& arena, std::span<const T> items) {
     if (items.empty()) return;
     if (len + items.size() > cap) grow(arena, len + items.size());
@@ -117,22 +108,6 @@ struct List {
   std::span<const T> slice() const { return {ptr, len}; }
 
  private:
-  [[gnu::noinline]] void growShort(Arena& arena) {
-    static_assert(sizeof(T) >= sizeof(void*) && std::has_single_bit(sizeof(T)), "blocks are powers of two");
-    static_assert(std::is_trivially_copyable_v<T>, "items are copied as they are");
-    if (cap == 0) {
-      ptr = static_cast<T*>(arena.allocBlock(sizeof(T)));
-      cap = 1;
-      return;
-    }
-    const size_t new_cap = std::bit_ceil(size_t(cap) + 1);
-    T* items = static_cast<T*>(arena.allocBlock(sizeof(T) * new_cap));
-    // A few items, mostly: a loop beats a call of memcpy.
-    for (uint32_t i = 0; i < len; i++) items[i] = ptr[i];
-    arena.freeBlock(ptr, sizeof(T) * cap);
-    ptr = items;
-    cap = static_cast<uint32_t>(new_cap);
-  }
   void grow(Arena& arena, size_t min_cap) {
     size_t new_cap = cap < 4 ? 4 : size_t(cap) * 2;
     if (new_cap < min_cap) new_cap = min_cap;
@@ -140,6 +115,58 @@ struct List {
     for (uint32_t i = 0; i < len; i++) new (items + i) T(ptr[i]);
     ptr = items;
     cap = static_cast<uint32_t>(new_cap);
+  }
+};
+
+// A list for the many that stay short (a scope's children, most of them one
+// or none): room for 1, 2, 4, ... items in arena blocks, and the block a list
+// outgrows serves the next list of that size. Its room is the power of two
+// at or above its length, so it keeps no capacity: a pointer and a count.
+// After a removal the room may be larger than that; the next growth then
+// takes a new block early, which is only slack. Its items are its own: a
+// copy of the list must not grow.
+template <class T>
+struct ShortList {
+  // Four-byte alignment, as List's.
+  typedef T* Items __attribute__((aligned(4)));
+  Items ptr = nullptr;
+  uint32_t len = 0;
+
+  void append(Arena& arena, const T& item) {
+    // The room is full at a length of 0 or a power of two.
+    if ((len & (len - 1)) == 0) grow(arena);
+    new (ptr + len) T(item);
+    len++;
+  }
+  // Keeps the first new_len items.
+  void shrink(size_t new_len) { len = static_cast<uint32_t>(new_len); }
+  void orderedRemove(size_t index) {
+    for (size_t i = index + 1; i < len; i++) ptr[i - 1] = ptr[i];
+    len--;
+  }
+
+  bool empty() const { return len == 0; }
+  size_t size() const { return len; }
+  T* begin() const { return ptr; }
+  T* end() const { return ptr + len; }
+  T& operator[](size_t i) const { return ptr[i]; }
+
+ private:
+  [[gnu::noinline]] void grow(Arena& arena) {
+    static_assert(sizeof(T) >= sizeof(void*) && std::has_single_bit(sizeof(T)), "blocks are powers of two");
+    static_assert(std::is_trivially_copyable_v<T>, "items are copied as they are");
+    if (len == 0) {
+      // Room for one. A list emptied by removals leaves its old block
+      // behind, whose size it no longer knows.
+      ptr = static_cast<T*>(arena.allocBlock(sizeof(T)));
+      return;
+    }
+    const size_t new_cap = size_t(len) * 2;
+    T* items = static_cast<T*>(arena.allocBlock(sizeof(T) * new_cap));
+    // A few items, mostly: a loop beats a call of memcpy.
+    for (uint32_t i = 0; i < len; i++) items[i] = ptr[i];
+    arena.freeBlock(ptr, sizeof(T) * len);
+    ptr = items;
   }
 };
 

@@ -135,11 +135,25 @@ enum class StrictModeKind : uint8_t {
   implicit_strict_mode_class = 5,
 };
 
+// A member's name, read from its symbol: every member is a symbol of the
+// file, declared under the member's name, so a scope keeps no names of its
+// own. Made from the file's symbol list as it is at the call (the list may
+// move as it grows).
+class MemberNames {
+ public:
+  explicit MemberNames(const Symbol* symbols) : symbols_(symbols) {}
+  std::string_view operator()(const Member& member) const { return symbols_[member.ref.innerIndex()].original_name; }
+
+ private:
+  const Symbol* symbols_;
+};
+
 // Names are never taken out of a scope, so its entries carry no removed flag.
 // They keep their names' hashes, for the visit pass's bindings (see
-// js_parser::NameBindings) and the hoisting of names into outer scopes.
-using MemberMap = ArenaMap<std::string_view, Member, StringHash, false, true>;
-static_assert(sizeof(MemberMap::Entry) == 32, "the kept hash fills the entry's padding");
+// js_parser::NameBindings) and the hoisting of names into outer scopes, and
+// no names (MemberNames reads them).
+using MemberMap = ArenaMap<std::string_view, Member, StringHash, false, true, MemberNames>;
+static_assert(sizeof(MemberMap::Entry) == 16, "a large file has a hundred thousand members: keep the entry small");
 
 // One lexical scope; lives in the parser's arena.
 struct Scope {
@@ -154,23 +168,24 @@ struct Scope {
     function_body = 7,
   };
 
-  // Files have tens of thousands of scopes, scattered among the nodes. What
-  // the visit reads of each scope it enters or looks a name up in (parent,
-  // members, the one-byte fields) comes first, within 48 bytes, so that it
-  // mostly takes one cache line; the rest follows. The record is one cache
-  // line in all: what few scopes have (a label's symbol, the symbols the
-  // parser made for a scope) the parser keeps beside the scopes.
+  // Files have tens of thousands of scopes, scattered among the nodes: the
+  // record is 48 bytes. What the visit reads of each scope it enters or
+  // looks a name up in (parent, members, kind, strict mode and the flags)
+  // comes first; the children follow. What few scopes have (a label's
+  // symbol, the symbols the parser made for a scope) the parser keeps
+  // beside the scopes.
   Scope* parent = nullptr;  // null only for the module scope
-  MemberMap members{};        // names declared here
+  MemberMap members{};      // names declared here
   Kind kind = Kind::block;
-  bool label_stmt_is_loop = false;
-  bool contains_direct_eval = false;
-  bool forbid_arguments = false;
   StrictModeKind strict_mode = StrictModeKind::sloppy_mode;
+  // One byte of flags.
+  bool label_stmt_is_loop : 1 = false;
+  bool contains_direct_eval : 1 = false;
+  bool forbid_arguments : 1 = false;
   // This block-like scope or one inside it declared a var or function name
   // that hoisting moves up; hoisting visits only these scopes.
-  bool has_hoisted_names = false;
-  List<Scope*> children{};    // in creation order
+  bool has_hoisted_names : 1 = false;
+  ShortList<Scope*> children{};  // in creation order
 
   bool isStrictMode() const { return strict_mode != StrictModeKind::sloppy_mode; }
   // Makes this scope and its whole subtree strict, keeping the first reason
@@ -193,8 +208,8 @@ struct Scope {
   }
 };
 
-static_assert(sizeof(Scope) == 64, "a large file has tens of thousands of scopes: keep Scope one cache line");
-static_assert(offsetof(Scope, children) <= 48, "the fields the visit reads come first");
+static_assert(sizeof(Scope) == 48, "a large file has tens of thousands of scopes: keep Scope small");
+static_assert(sizeof(MemberMap) == 24, "a scope's member map keeps no room or live count");
 
 std::string_view kindName(Scope::Kind kind);
 

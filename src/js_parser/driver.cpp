@@ -27,7 +27,7 @@ void VISIT_PARSER::hoistSymbols(Scope* scope) {
       if (!Symbol::isKindHoisted(symbol.kind)) return;
       for (Scope* up = scope->parent; up != nullptr; up = up->parent) {
         if (up->kind == Scope::Kind::with) symbol.must_not_be_renamed = true;
-        if (Member* existing = up->members.getHashed(name, hash)) {
+        if (Member* existing = up->members.getHashed(name, hash, memberNames())) {
           Symbol::Kind kind = symbolOf(existing->ref).kind;
           bool function_scope = up->kind == Scope::Kind::entry || up->kind == Scope::Kind::function_body;
           if (kind == Symbol::Kind::unbound || kind == Symbol::Kind::hoisted ||
@@ -38,11 +38,11 @@ void VISIT_PARSER::hoistSymbols(Scope* scope) {
         }
         if (up->kind == Scope::Kind::entry || up->kind == Scope::Kind::function_args ||
             up->kind == Scope::Kind::function_body) {
-          up->members.putHashed(allocator, name, member, hash);
+          up->members.putHashed(allocator, name, member, hash, memberNames());
           return;
         }
       }
-    });
+    }, memberNames());
   }
   for (Scope* child : scope->children)
     if (child->has_hoisted_names) hoistSymbols(child);
@@ -287,9 +287,9 @@ Result<Ast> VISIT_PARSER::runDriver() {
   // Step 7: `require`. The file's `require` names the environment's; a call
   // of it on a string is lowered to the runtime helper, imported under a
   // name of its own so that calls it cannot follow keep the real one.
-  if (module_scope->members.get("require") == nullptr) {
+  if (module_scope->members.get("require", memberNames()) == nullptr) {
     env_require_ref = newSymbol(Symbol::Kind::unbound, "require");
-    module_scope->members.put(allocator, "require", Member{*env_require_ref, logger::Loc::none()});
+    module_scope->members.put(allocator, "require", Member{*env_require_ref, logger::Loc::none()}, memberNames());
   }
   require_ref = newGeneratedSymbol(Symbol::Kind::other, "__require");
   addGeneratedSymbol(module_scope, *require_ref);
@@ -298,14 +298,14 @@ Result<Ast> VISIT_PARSER::runDriver() {
   // the implicit symbol itself; any other declaration of the name is the
   // user's own, valid in JavaScript, and the implicit symbol stands beside it.
   auto declareCommonJS = [&](std::string_view name) {
-    if (Member* existing = module_scope->members.get(name)) {
+    if (Member* existing = module_scope->members.get(name, memberNames())) {
       if (symbolOf(existing->ref).kind == Symbol::Kind::hoisted && !esm) return existing->ref;
       Ref ref = newSymbol(Symbol::Kind::hoisted, name);
       addGeneratedSymbol(module_scope, ref);
       return ref;
     }
     Ref ref = newSymbol(Symbol::Kind::hoisted, name);
-    module_scope->members.put(allocator, name, Member{ref, logger::Loc::none()});
+    module_scope->members.put(allocator, name, Member{ref, logger::Loc::none()}, memberNames());
     return ref;
   };
   exports_ref = declareCommonJS("exports");
@@ -338,7 +338,7 @@ Result<Ast> VISIT_PARSER::runDriver() {
   name_bindings.reset(symbols.size() / 4);
   module_scope->members.forEachHashed([&](std::string_view name, const Member& member, uint32_t hash) {
     if (!name.empty()) name_bindings.bindOutermost(name, hash, member.ref);
-  });
+  }, memberNames());
   visitStmts(stmts);
   if (visit_scopes_lost) return Error::ParserError;
   // The scope order and the bindings are read by no later step: their

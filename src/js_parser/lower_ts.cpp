@@ -97,7 +97,7 @@ void VISIT_PARSER::lowerEnum(StmtBuffer& out, Stmt stmt) {
   // argument, the same object.
   std::vector<std::pair<std::string_view, Ref>>& earlier = enum_members_by_name[table_key];
   for (const auto& [member_name, member_ref] : earlier) {
-    if (!current_scope->members.contains(member_name)) addMemberToCurrentScope(member_name, member_ref);
+    if (!current_scope->members.contains(member_name, memberNames())) addMemberToCurrentScope(member_name, member_ref);
   }
   for (const EnumValue& value : s->values) {
     if (!value.ref.isNull()) earlier.emplace_back(value.name.string(allocator), value.ref);
@@ -210,7 +210,7 @@ void VISIT_PARSER::lowerNamespace(StmtBuffer& out, Stmt stmt) {
   // read as a property of the namespace object.
   std::vector<std::pair<std::string_view, Ref>>& earlier = namespace_members_by_name[members_key];
   for (const auto& [member_name, member_ref] : earlier) {
-    if (!current_scope->members.contains(member_name)) addMemberToCurrentScope(member_name, member_ref);
+    if (!current_scope->members.contains(member_name, memberNames())) addMemberToCurrentScope(member_name, member_ref);
   }
   visitStmts(s->stmts);
   popScope();

@@ -77,7 +77,7 @@ TEST(ParseDecls, RedeclarationNoteAndLocations) {
 
 TEST(ParseDecls, HoistedSymbolsShareTheMember) {
   auto file = testing::parseFile<false, false>("var a; var a;");
-  auto* member = file->parser->module_scope->members.get("a");
+  auto* member = file->parser->module_scope->members.get("a", file->parser->memberNames());
   ASSERT_NE(member, nullptr);
   EXPECT_EQ(member->loc.start, 11);  // moved to the latest declaration
   EXPECT_EQ(js("var a; var a;"), "(var a#0) (var a#0)");

@@ -127,7 +127,7 @@ Result<G::Fn> NewParser<TS, JSX, SCAN>::parseFn(std::optional<LocRef> name, Func
   // ("arguments" is no reserved word, so there is nothing to report).
   // The name's hash is the same in every function: it is made once.
   static const uint64_t arguments_hash = js_ast::nameHash("arguments");
-  if (auto entry = current_scope->members.getOrPutHashed(allocator, "arguments", arguments_hash);
+  if (auto entry = current_scope->members.getOrPutHashed(allocator, "arguments", arguments_hash, memberNames());
       !entry.found_existing) {
     noteSymbolName("arguments", arguments_hash);
     ast::Ref ref = addSymbol(SymbolKind::arguments, "arguments");

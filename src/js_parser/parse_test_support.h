@@ -66,7 +66,7 @@ struct Parsed {
   // The symbol a top-level name stands for.
   const js_ast::Symbol* symbolNamed(std::string_view name) const {
     if (!ok || !ast.value().module_scope) return nullptr;
-    const js_ast::Member* member = ast.value().module_scope->members.get(name);
+    const js_ast::Member* member = ast.value().module_scope->members.get(name, js_ast::MemberNames(ast.value().symbols.data()));
     if (member == nullptr) return nullptr;
     return &ast.value().symbols[member->ref.innerIndex()];
   }

@@ -230,7 +230,7 @@ Result<Stmt> NewParser<TS, JSX, SCAN>::parseTypeScriptNamespaceStmt(Loc loc, Par
   }
 
   ast::Ref arg;
-  if (current_scope->members.contains(name)) {
+  if (current_scope->members.contains(name, memberNames())) {
     std::string_view generated = allocator.dupString(fmt::format("_{}", name));
     arg = newSymbol(SymbolKind::hoisted, generated);
     addGeneratedSymbol(current_scope, arg);
@@ -295,7 +295,7 @@ Result<Stmt> NewParser<TS, JSX, SCAN>::parseTypescriptEnumStmt(Loc loc, ParseSta
 
   ast::Ref arg = ast::Ref::None;
   if (!opts.is_typescript_declare) {
-    if (current_scope->members.contains(name)) {
+    if (current_scope->members.contains(name, memberNames())) {
       std::string_view generated = allocator.dupString(fmt::format("_{}", name));
       arg = newSymbol(SymbolKind::hoisted, generated);
       addGeneratedSymbol(current_scope, arg);

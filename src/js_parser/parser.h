@@ -255,6 +255,9 @@ class NewParser {
   ast::Ref addSymbol(SymbolKind kind, std::string_view name);
   ast::Ref addSymbolAfterGrowing(SymbolKind kind, std::string_view name);
   ast::Ref declareSymbol(SymbolKind kind, Loc loc, std::string_view name);
+  // What reads the names of the scopes' members (their symbols' names); the
+  // symbol list may move when a symbol is added, so it is made per call.
+  js_ast::MemberNames memberNames() const { return js_ast::MemberNames(symbols.data()); }
   void checkVarInBlock(Loc loc, std::string_view name);
   void declareBinding(SymbolKind kind, Binding binding, const ParseStatementOptions& opts);
   FindLabelSymbolResult findLabelSymbol(Loc loc, std::string_view name);

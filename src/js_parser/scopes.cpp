@@ -28,7 +28,7 @@ Result<size_t> NewParser<TS, JSX, SCAN>::pushScopeForParsePass(ScopeKind kind, l
   scope->kind = kind;
   scope->parent = parent;
   scope->strict_mode = parent ? parent->strict_mode : StrictModeKind::sloppy_mode;
-  if (parent) parent->children.appendShort(allocator, scope);
+  if (parent) parent->children.append(allocator, scope);
   current_scope = scope;
 
   // A body declaration that repeats a parameter name must meet the
@@ -36,9 +36,10 @@ Result<size_t> NewParser<TS, JSX, SCAN>::pushScopeForParsePass(ScopeKind kind, l
   // The optional name of a function expression is left out: the body may
   // declare it again.
   if (kind == ScopeKind::function_body && parent) {
-    scope->members.putAllNew(allocator, parent->members, [&](std::string_view, const js_ast::Member& member) {
-      return symbols[member.ref.innerIndex()].kind != SymbolKind::hoisted_function;
-    });
+    scope->members.putAllNew(
+        allocator, parent->members,
+        [&](const js_ast::Member& member) { return symbols[member.ref.innerIndex()].kind != SymbolKind::hoisted_function; },
+        memberNames());
   }
 
   size_t index = scope_order.size();
@@ -68,7 +69,7 @@ void NewParser<TS, JSX, SCAN>::popScope() {
   if (scope->contains_direct_eval) {
     scope->members.forEach([&](std::string_view, const js_ast::Member& member) {
       symbols[member.ref.innerIndex()].must_not_be_renamed = true;
-    });
+    }, memberNames());
   }
   if (scope->parent == nullptr) panic("Internal error: attempted to call popScope() on the topmost scope");
   // The visit pass's lookups stop seeing the scope's names.
@@ -83,7 +84,7 @@ void NewParser<TS, JSX, SCAN>::popAndDiscardScope(size_t index) {
   if (parent == nullptr) panic("Internal error: attempted to call popScope() on the topmost scope");
   current_scope = parent;
   scope_order.resize(index);
-  if (parent->children.empty() || parent->children.last() != scope) panic("Internal error");
+  if (parent->children.empty() || parent->children[parent->children.size() - 1] != scope) panic("Internal error");
   parent->children.shrink(parent->children.size() - 1);
 }
 
@@ -97,7 +98,7 @@ void NewParser<TS, JSX, SCAN>::popAndFlattenScope(size_t index) {
   parent->children.shrink(parent->children.size() - 1);
   for (Scope* child : scope->children) {
     child->parent = parent;
-    parent->children.appendShort(allocator, child);
+    parent->children.append(allocator, child);
   }
 }
 
@@ -152,7 +153,7 @@ template <bool TS, bool JSX, bool SCAN>
 template <bool TS, bool JSX, bool SCAN>
 [[gnu::noinline]] void NewParser<TS, JSX, SCAN>::checkVarInBlock(logger::Loc loc, std::string_view name) {
   for (Scope* s = current_scope->parent; s != nullptr; s = s->parent) {
-    if (const js_ast::Member* member = s->members.get(name)) {
+    if (const js_ast::Member* member = s->members.get(name, memberNames())) {
       SymbolKind e = symbols[member->ref.innerIndex()].kind;
       if (e == SymbolKind::other || e == SymbolKind::constant || e == SymbolKind::class_) {
         std::vector<logger::Data> notes;
@@ -182,7 +183,7 @@ ast::Ref NewParser<TS, JSX, SCAN>::declareSymbol(SymbolKind kind, logger::Loc lo
   const uint64_t hash = js_ast::nameHash(name);
   noteSymbolName(name, hash);
   ast::Ref ref = addSymbol(kind, name);
-  auto entry = current_scope->members.getOrPutHashed(allocator, name, hash);
+  auto entry = current_scope->members.getOrPutHashed(allocator, name, hash, memberNames());
   if (!entry.found_existing) {
     *entry.value = js_ast::Member{ref, loc};
     return ref;

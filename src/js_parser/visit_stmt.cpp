@@ -72,27 +72,26 @@ void VISIT_PARSER::bindScopeMembers(const Scope& scope) {
   }
   const uint32_t mark = name_bindings.startBinding();
   // A function body's members start with copies of its parameters' (the
-  // parse pass put them there, in order, keys and all), which the parameter
-  // scope just bound: a copy that still has the parameter's ref is bound to
-  // it already, and is passed over without hashing its name.
+  // parse pass put them there, in order), which the parameter scope just
+  // bound: a copy that still has the parameter's ref is bound to it
+  // already, and is passed over without reading its name.
   const Scope* params = scope.kind == Scope::Kind::function_body && scope.parent != nullptr &&
                                 scope.parent->kind == Scope::Kind::function_args && !scope.parent->members.empty()
                             ? scope.parent
                             : nullptr;
   const auto* param = params ? &*params->members.begin() : nullptr;
   const auto* params_end = params ? param + params->members.entryCount() : nullptr;
+  const js_ast::MemberNames names = memberNames();
   for (const auto& member : scope.members) {
     if (param != nullptr) {
-      while (param != params_end && param->key.data() != member.key.data()) ++param;
-      if (param == params_end) {
-        param = nullptr;  // past the copies
-      } else {
-        const bool bound = param->key.size() == member.key.size() && param->value.ref == member.value.ref;
+      while (param != params_end && param->value.ref != member.value.ref) ++param;
+      if (param != params_end) {
         ++param;
-        if (bound) continue;
+        continue;
       }
+      param = nullptr;  // past the copies
     }
-    name_bindings.bind(member.key, member.value.ref, member.hash.value);
+    name_bindings.bind(names(member.value), member.value.ref, member.hash.value);
   }
   name_bindings.endBinding(&scope, mark);
   if (scope.kind == Scope::Kind::with) name_bindings.enterWith();
@@ -101,7 +100,7 @@ void VISIT_PARSER::bindScopeMembers(const Scope& scope) {
 VISIT_TEMPLATE
 void VISIT_PARSER::addMemberToCurrentScope(std::string_view name, Ref ref) {
   const uint64_t hash = StringHash{}(name);
-  current_scope->members.putHashed(allocator, name, Member{ref, logger::Loc::none()}, hash);
+  current_scope->members.putHashed(allocator, name, Member{ref, logger::Loc::none()}, hash, memberNames());
   const uint32_t mark = name_bindings.startBinding();
   name_bindings.bind(name, ref, hash);
   name_bindings.endBinding(current_scope, mark);

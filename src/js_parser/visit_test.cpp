@@ -575,7 +575,7 @@ TEST(TypeScript, DroppingAnImportEqualsTakesItsUseBackFromTheMainPart) {
   EXPECT_EQ(parsed->print(), "const b = d;\nx(b);\n");
   const js_ast::Ast& ast = parsed->ast.value();
   const js_ast::Part& main = ast.parts.back();
-  const js_ast::Member* b = ast.module_scope->members.get("b");
+  const js_ast::Member* b = ast.module_scope->members.get("b", js_ast::MemberNames(ast.symbols.data()));
   ASSERT_NE(b, nullptr);
   const js_ast::Use* use = main.symbol_uses.get(b->ref);
   ASSERT_NE(use, nullptr);

@@ -158,7 +158,7 @@ Status NewLinker::importToModule(const logger::Source& source, js_ast::Ast& ast,
     // The helper's own name, unless the file declares that name itself.
     std::string_view name = "__toModule";
     if (ast.module_scope) {
-      for (int n = 1; ast.module_scope->members.contains(name); n++) name = keep(fmt::format("__toModule_{}", n));
+      for (int n = 1; ast.module_scope->members.contains(name, js_ast::MemberNames(ast.symbols.data())); n++) name = keep(fmt::format("__toModule_{}", n));
     }
     auto inner = static_cast<uint32_t>(ast.symbols.size());
     ast.symbols.push_back(js_ast::Symbol::init(js_ast::Symbol::Kind::other, name));
