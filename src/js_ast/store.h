@@ -259,9 +259,9 @@ class SizeClassStores {
 };
 
 // Expression records: Number 8; Spread, Await 12, BigInt, RegExp, Unary,
-// Yield 16; Array, Object, Binary, Index 28; Call, New, Import 32; If 36,
-// Dot, String, Arrow 40; TemplatePart 56, JSXElement 60, Template 72; Class
-// 76, Function 84.
+// Yield, String 16; Array, Object, Binary, Index 28; Call, New, Import, Dot,
+// TemplatePart 32; If 36, Arrow 40; Template 44; JSXElement 60; Class 76,
+// Function 84.
 using ExprStore = SizeClassStores<8, 16, 28, 32, 40, 56, 72, 88>;
 
 using IdentifierStore = FirstPageStore<sizeof(E::Identifier), alignof(E::Identifier), 512>;
