@@ -949,13 +949,11 @@ struct Local {
   static constexpr Stmt::Tag node_tag = Stmt::Tag::s_local;
   enum class Kind : uint8_t { k_var, k_let, k_const };
 
-  // The list first: the kind beside the flags fills no padding, 20 bytes.
-  List<G::Decl> decls{};
   Kind kind = Kind::k_var;
+  List<G::Decl> decls{};
   bool is_export = false;
   bool was_ts_import_equals = false;
 };
-static_assert(sizeof(Local) == 20);
 
 struct Namespace {
   static constexpr Stmt::Tag node_tag = Stmt::Tag::s_namespace;

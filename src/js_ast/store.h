@@ -48,8 +48,7 @@ template <>
 
 // One store of fixed-size slots; SlotSize and SlotAlign fit its largest
 // record type. The first block holds FirstN slots; the heap blocks after it
-// come in pairs of one size, each pair twice the size of the one before, up
-// to N slots.
+// come in pairs, each pair twice the size of the one before, up to N slots.
 template <size_t SlotSize, size_t SlotAlign, size_t N, size_t FirstN = N>
 class NewBaseStore {
  public:
@@ -96,7 +95,7 @@ class NewBaseStore {
   // Returns the blocks to the allocator (stores that are not the thread's
   // own, such as a test's). Records are gone afterwards.
   void release() {
-    for (size_t i = 0; i < heap_len_; i++) freeBlocks(heap_[i]);
+    for (size_t i = 0; i < heap_len_; i += 2) freeBlocks(heap_[i]);
     if (first_ != nullptr) freeBlocks(first_);
     std::free(heap_);
     heap_ = nullptr;
@@ -135,12 +134,12 @@ class NewBaseStore {
     store_detail::records_since_reset = true;
     Block* block = open_;
     if (block == nullptr) {
-      if (first_ == nullptr) first_ = takeBlock(FirstN);
+      if (first_ == nullptr) first_ = takeBlocks(1, FirstN);
       if (first_->used < FirstN) {
         block = first_;
         open_slots_ = FirstN;
       } else {
-        if (current_ >= heap_len_) addBlock();
+        if (current_ >= heap_len_) addTwoBlocks();
         block = heap_[current_];
         open_slots_ = heapBlockSlots(current_);
       }
@@ -153,20 +152,20 @@ class NewBaseStore {
     }
     return slot;
   }
-  void addBlock() {
+  void addTwoBlocks() {
     // The list grows as needed: a very large generated file still parses.
-    if (heap_len_ + 1 > heap_cap_) {
+    if (heap_len_ + 2 > heap_cap_) {
       size_t new_cap = heap_cap_ ? heap_cap_ * 2 : 500;
       auto** grown = static_cast<Block**>(std::realloc(heap_, new_cap * sizeof(Block*)));
       if (grown == nullptr) store_detail::outOfMemory(new_cap * sizeof(Block*));
       heap_ = grown;
       heap_cap_ = new_cap;
     }
-    // One block per allocation: the last block of a store is partly empty
-    // while the tree is alive, and in a large run its empty part is address
-    // space of the 2 MB pages that other data would have used.
-    heap_[heap_len_] = takeBlock(heapBlockSlots(heap_len_));
-    heap_len_++;
+    // Two blocks per allocation halve the number of allocations.
+    const size_t slots = heapBlockSlots(heap_len_);
+    Block* pair = takeBlocks(2, slots);
+    heap_[heap_len_++] = pair;
+    heap_[heap_len_++] = reinterpret_cast<Block*>(reinterpret_cast<unsigned char*>(pair) + blockBytes(slots));
   }
   // A store that outgrows a small first block grows by doubling, so that a
   // store used a little leaves little of its blocks empty; in a run on 2 MB
@@ -177,14 +176,15 @@ class NewBaseStore {
     return std::min(N, FirstN << (pair + 1));
   }
 
-  // An empty block of `slots` slots.
-  static Block* takeBlock(size_t slots) {
+  // `count` empty blocks of `slots` slots each, end to end in one allocation.
+  static Block* takeBlocks(size_t count, size_t slots) {
     static_assert(std::max(alignof(Block), SlotAlign) <= 64, "bulk blocks are 64-byte aligned");
-    const size_t bytes = blockBytes(slots);
+    const size_t bytes = blockBytes(slots) * count;
     void* memory = allocators::bulk::take(bytes);
     if (memory == nullptr) memory = std::aligned_alloc(64, (bytes + 63) / 64 * 64);
     if (memory == nullptr) store_detail::outOfMemory(bytes);
-    return new (memory) Block{0};
+    for (size_t i = 0; i < count; i++) new (static_cast<unsigned char*>(memory) + i * blockBytes(slots)) Block{0};
+    return static_cast<Block*>(memory);
   }
   static void freeBlocks(Block* blocks) {
     if (allocators::bulk::owns(blocks)) {
@@ -266,12 +266,12 @@ using ExprStore = SizeClassStores<8, 16, 28, 32, 40, 44, 60, 84>;
 using IdentifierStore = FirstPageStore<sizeof(E::Identifier), alignof(E::Identifier), 512>;
 
 // Statement records: Return, Throw, ExportEquals, LazyExport 12; Block,
-// SExpr, Comment 16; Local, Break, Continue, ExportClause 20; While, DoWhile
-// 24, Label, With 28, Switch, ExportFrom, Directive 32; ForIn, If 36; ForOf,
+// SExpr, Comment 16; Break, Continue, ExportClause 20, Local, While, DoWhile
+// 24; Label, With 28, Switch, ExportFrom, Directive 32; ForIn, If 36; ForOf,
 // ExportDefault 40; Enum, Namespace 44, For, ExportStar 48; Import 60; Class,
-// Try 80, Function 84. Returns, locals and ifs are among the most frequent
+// Try 80, Function 84. Returns and ifs are among the most frequent
 // statements: each has a slot of its own size.
-using StmtStore = SizeClassStores<12, 16, 20, 32, 36, 40, 48, 60, 84>;
+using StmtStore = SizeClassStores<12, 16, 24, 32, 36, 40, 48, 60, 84>;
 
 // The calling thread's stores. They are zero-initialized thread-locals, so
 // they exist before set-up and need no guard on the hot path.
