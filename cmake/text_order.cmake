@@ -10,8 +10,10 @@ find_program(TOLVIK_LLD ld.lld REQUIRED)
 set(order ${CMAKE_SOURCE_DIR}/cmake/text-order.txt)
 target_compile_options(tolvik_lib PRIVATE -ffunction-sections)
 target_compile_options(tolvik PRIVATE -ffunction-sections)
-# keep-text-section-prefix keeps the hot, never-run and start-up groups of the
-# profile-guided build apart instead of merging them into one .text.
-target_link_options(tolvik PRIVATE -fuse-ld=lld -Wl,-z,keep-text-section-prefix
+# One .text for all of it: the profile-guided build's hot, never-run and
+# start-up groups would each be an output section of their own, and a run
+# would map the start of each; the list alone decides what lies together,
+# and functions no run uses follow it.
+target_link_options(tolvik PRIVATE -fuse-ld=lld
   -Wl,--symbol-ordering-file=${order} -Wl,--no-warn-symbol-ordering)
 set_property(TARGET tolvik APPEND PROPERTY LINK_DEPENDS ${order})

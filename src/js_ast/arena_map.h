@@ -195,6 +195,23 @@ class ArenaMap {
     while (n * 5 > want * 4) want *= 2;
     if (want > slot_count_) rehash(arena, want);
   }
+  // Makes this map, empty until now, of the count entries at entries, laid
+  // out by the caller in arena memory with room for cap of them: distinct
+  // keys, none removed. The map takes them over where they lie and builds
+  // only its lookup, so that a list kept in the map's own entry layout
+  // becomes the map without a copy of it.
+  void adoptEntries(Arena& arena, Entry* entries, uint32_t count, uint32_t cap) {
+    entries_ = entries;
+    entry_count_ = live_ = count;
+    entry_cap_ = cap;
+    if (count <= kSmallMax) {
+      for (uint32_t i = 0; i < count; i++) tags_ |= tagOf(Hash{}(entries[i].key)) << (8 * i);
+      return;
+    }
+    uint32_t want = 16;
+    while (count * 5 > want * 4) want *= 2;
+    rehash(arena, want);
+  }
   // Appends the entries of other that keep(key, value) accepts, in order,
   // reusing their hash bytes when both maps are small. Their keys must be
   // absent here (a scope starting with some of its parent's names).

@@ -198,11 +198,19 @@ static_assert(offsetof(Scope, children) <= 48, "the fields the visit reads come 
 
 std::string_view kindName(Scope::Kind kind);
 
-// A declared symbol; is_top_level marks declarations at the part's top level.
+// A declared symbol, and whether it is declared at the part's top level. One
+// word: the flag sits in a bit that a ref keeps zero, since a part declares
+// most of a file's symbols and the list is live at the file's memory peak.
 struct DeclaredSymbol {
-  Ref ref{};
-  bool is_top_level = false;
+  uint64_t word = Ref::none_bits;
+
+  constexpr DeclaredSymbol() = default;
+  constexpr DeclaredSymbol(Ref ref, bool is_top_level) : word(ref.bits() | (uint64_t{is_top_level} << 63)) {}
+
+  constexpr Ref ref() const { return Ref::fromBits(word); }
+  constexpr bool isTopLevel() const { return (word >> 63) != 0; }
 };
+static_assert(sizeof(DeclaredSymbol) == 8, "a part's declarations are one word each");
 
 struct Use {
   uint32_t count_estimate = 0;

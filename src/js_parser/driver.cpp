@@ -325,13 +325,13 @@ Result<Ast> VISIT_PARSER::runDriver() {
     define_dot_names = &filters.dots;
     define_identifier_names = &filters.identifiers;
   }
-  (void)takePartUses();
+  clearPartUses();
   import_records_for_current_part.clear();
   // The main part visits every scope and declares and uses most symbols:
   // room for all of them, so that the lists never copy themselves.
   scopes_for_current_part = List<Scope*>::initCapacity(allocator, scope_order.size());
   declared_symbols = List<DeclaredSymbol>::initCapacity(allocator, symbols.size());
-  part_uses.reserve(symbols.size());
+  reservePartUses(static_cast<uint32_t>(symbols.size()));
   growPartUseSlots();
   // Most names are declared in several scopes: a table for a fourth of the
   // symbols' count grows at most once or twice.
@@ -341,9 +341,11 @@ Result<Ast> VISIT_PARSER::runDriver() {
   });
   visitStmts(stmts);
   if (visit_scopes_lost) return Error::ParserError;
-  // The scope order is read by no later step: its memory goes
-  // back before the parts are made, which is when the file's memory peaks.
+  // The scope order and the bindings are read by no later step: their
+  // memory goes back before the parts are made, which is when the file's
+  // memory peaks.
   releaseVector(scope_order);
+  name_bindings.release();
   nameGeneratedSymbols();
 
   // Step 12: the `var`s that the visit moved to the top level.
@@ -374,10 +376,10 @@ Result<Ast> VISIT_PARSER::runDriver() {
     part.import_record_indices = List<uint32_t>::fromVector(allocator, import_records_for_current_part);
     part.declared_symbols = declared_symbols;
     declared_symbols = {};
-    part.symbol_uses = takePartUses();
-    // Every slot is clear now, as a fresh list's would be.
-    releaseVector(part_uses);
+    // The slots go back before the map takes memory; no part is visited
+    // after this one, and a fresh list would make them anew.
     releaseVector(part_use_slot);
+    part.symbol_uses = takePartUses();
     part.can_be_removed_if_unused = mainPartCanBeRemovedIfUnused(stmts.slice());
     main_part = part;
   }

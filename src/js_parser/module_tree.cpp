@@ -425,7 +425,7 @@ Result<Ast> VISIT_PARSER::toAST(std::vector<Part>& parts, uint8_t module_kind, s
   ast.module_ref = module_ref;
   for (uint32_t i = 0; i < parts.size(); i++) {
     for (const DeclaredSymbol& declared : parts[i].declared_symbols) {
-      if (declared.is_top_level) ast.top_level_symbol_to_parts.getOrPut(declared.ref).push_back(i);
+      if (declared.isTopLevel()) ast.top_level_symbol_to_parts.getOrPut(declared.ref()).push_back(i);
     }
   }
   ast.parts = std::move(parts);

@@ -46,10 +46,25 @@ class NameBindings {
     with_floors_.clear();
     with_floor_ = 0;
     used_ = 0;
-    const size_t want = std::bit_ceil(std::max<size_t>(kMinSlots, names * 2));
+    const size_t want = std::bit_ceil(std::max<size_t>(kMinSlots, names * 10 / 7));
     slots_.assign(want, Slot{});
     table_ = slots_.data();
     mask_ = static_cast<uint32_t>(want - 1);
+  }
+
+  // Gives the table's memory back and starts over, empty, as before reset():
+  // the visit is over, and what comes after it takes memory of its own.
+  void release() {
+    // A swap with an empty vector frees; clear() would keep the memory.
+    decltype(slots_)().swap(slots_);
+    decltype(stack_)().swap(stack_);
+    decltype(marks_)().swap(marks_);
+    decltype(with_floors_)().swap(with_floors_);
+    stack_size_ = 0;
+    with_floor_ = 0;
+    used_ = 0;
+    table_ = const_cast<Slot*>(kEmptyTable);
+    mask_ = 0;
   }
 
   // Binds a name (not empty) outermost; it must have no binding yet.
@@ -194,8 +209,9 @@ class NameBindings {
   // The name is new: it takes the free slot `at`, where its probe ended.
   // Out of line, so that the probe loops keep their values in registers.
   [[gnu::noinline]] uint32_t takeSlot(std::string_view name, uint64_t hash, uint32_t at) {
-    // At most half full, so that probes stay short.
-    if ((used_ + 1) * 2 > slots_.size()) {
+    // At most 70% full: the table is live when the file's memory peaks, and
+    // probes stay short enough.
+    if ((used_ + 1) * 10 > slots_.size() * 7) {
       grow();
       return slotFor(name, hash);
     }

@@ -200,5 +200,28 @@ TEST(NameBindings, AnEmptyTableFindsNothing) {
   EXPECT_FALSE(find(bindings, "x").inside_with);
 }
 
+// After the visit the table gives its memory back; a late lookup finds
+// nothing, and names bound then (the module scope taking a late name) work
+// as in a fresh table.
+TEST(NameBindings, AReleasedTableIsEmptyAndTakesNamesAgain) {
+  NameBindings bindings;
+  bindings.reset(4);
+  bindings.bindOutermost("x", NameBindings::hashOf("x"), ref(1));
+  int scope = 0, with_body = 0;
+  bindScope(bindings, &scope, {{"y", 2}});
+  bindings.enterWith();
+  bindScope(bindings, &with_body, {});
+  bindings.release();
+  EXPECT_TRUE(find(bindings, "x").isNull());
+  EXPECT_TRUE(find(bindings, "y").isNull());
+  EXPECT_FALSE(bindings.insideWith());
+  bindings.bindOutermost("x", NameBindings::hashOf("x"), ref(3));
+  bindScope(bindings, &scope, {{"y", 4}});
+  EXPECT_EQ(find(bindings, "x").ref(), ref(3));
+  EXPECT_EQ(find(bindings, "y").ref(), ref(4));
+  bindings.leave(&scope, false);
+  EXPECT_TRUE(find(bindings, "y").isNull());
+}
+
 }  // namespace
 }  // namespace tolvik::js_parser

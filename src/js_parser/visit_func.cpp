@@ -22,37 +22,62 @@ typename VISIT_PARSER::PartUse* VISIT_PARSER::findPartUse(Ref ref) {
     uint32_t slot = part_use_slot[ref.innerIndex()];
     return slot ? &part_uses[slot - 1] : nullptr;
   }
-  for (PartUse& use : part_uses)
-    if (!use.removed && use.ref == ref) return &use;
+  for (PartUse& use : std::span(part_uses, part_use_count))
+    if (!use.removed && use.key == ref) return &use;
   return nullptr;
 }
 
 VISIT_TEMPLATE
 void VISIT_PARSER::dropPartUse(PartUse& use) {
   use.removed = true;
-  if (use.ref == Ref::init(use.ref.innerIndex(), source.index, false)) part_use_slot[use.ref.innerIndex()] = 0;
+  if (use.key == Ref::init(use.key.innerIndex(), source.index, false)) part_use_slot[use.key.innerIndex()] = 0;
 }
 
 VISIT_TEMPLATE
 SymbolUseMap VISIT_PARSER::takePartUses() {
-  SymbolUseMap map;
+  // The live entries close up, in order, and become the map's.
   uint32_t live = 0;
-  for (const PartUse& use : part_uses) live += use.removed ? 0 : 1;
-  if (live > 0) map.reserve(allocator, live);
-  // A ref has one live entry at most.
-  for (const PartUse& use : part_uses) {
-    if (!use.removed) map.putNew(allocator, use.ref, Use{use.count});
+  for (PartUse& use : std::span(part_uses, part_use_count)) {
+    if (use.removed) continue;
+    if (&part_uses[live] != &use) part_uses[live] = use;
+    live++;
   }
+  SymbolUseMap map;
+  if (live > 0) map.adoptEntries(allocator, part_uses, live, part_use_cap);
   // Only live entries hold a slot: once most symbols have one, clearing
   // the whole table is cheaper than a scattered store for each.
   if (live > part_use_slot.size() / 8) {
     std::fill(part_use_slot.begin(), part_use_slot.end(), 0);
   } else {
-    for (PartUse& use : part_uses)
-      if (!use.removed) dropPartUse(use);
+    // The entries are the map's now: only their slots are cleared.
+    for (const PartUse& use : std::span(part_uses, live))
+      if (use.key == Ref::init(use.key.innerIndex(), source.index, false)) part_use_slot[use.key.innerIndex()] = 0;
   }
-  part_uses.clear();
+  if (live > 0) {
+    part_uses = nullptr;
+    part_use_cap = 0;
+  }
+  part_use_count = 0;
   return map;
+}
+
+VISIT_TEMPLATE
+void VISIT_PARSER::clearPartUses() {
+  for (PartUse& use : std::span(part_uses, part_use_count))
+    if (!use.removed) dropPartUse(use);
+  part_use_count = 0;
+}
+
+VISIT_TEMPLATE
+void VISIT_PARSER::reservePartUses(uint32_t uses) {
+  if (uses <= part_use_cap) return;
+  // From allocBlock: aligned to 8, as the map that takes the list over needs
+  // to hand its blocks back when it grows.
+  auto* grown = static_cast<PartUse*>(allocator.allocBlock(sizeof(PartUse) * uses));
+  if (part_use_count != 0) std::memcpy(static_cast<void*>(grown), part_uses, sizeof(PartUse) * part_use_count);
+  if (part_uses != nullptr) allocator.freeBlock(part_uses, sizeof(PartUse) * part_use_cap);
+  part_uses = grown;
+  part_use_cap = uses;
 }
 
 VISIT_TEMPLATE
@@ -61,14 +86,18 @@ void VISIT_PARSER::addPartUse(Ref ref) {
   const bool has_slot = ref == Ref::init(ref.innerIndex(), source.index, false);
   if (!has_slot) {
     if (PartUse* use = findPartUse(ref)) {
-      use->count++;
+      use->value.count_estimate++;
       return;
     }
   }
-  part_uses.push_back(PartUse{ref, 1, false});
+  if (part_use_count == part_use_cap) [[unlikely]] reservePartUses(part_use_cap ? part_use_cap * 2 : 64);
+  PartUse& use = part_uses[part_use_count++];
+  use.key = ref;
+  use.value.count_estimate = 1;
+  use.removed = false;
   if (has_slot) {
     if (ref.innerIndex() >= part_use_slot.size()) growPartUseSlots();
-    part_use_slot[ref.innerIndex()] = static_cast<uint32_t>(part_uses.size());
+    part_use_slot[ref.innerIndex()] = part_use_count;
   }
 }
 
@@ -87,10 +116,10 @@ void VISIT_PARSER::ignoreUsage(Ref ref) {
   Symbol& symbol = symbols[ref.innerIndex()];
   if (symbol.use_count_estimate > 0) symbol.use_count_estimate--;
   if (PartUse* use = findPartUse(ref)) {
-    if (use->count <= 1) {
+    if (use->value.count_estimate <= 1) {
       dropPartUse(*use);
     } else {
-      use->count--;
+      use->value.count_estimate--;
     }
     return;
   }

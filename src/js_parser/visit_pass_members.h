@@ -82,16 +82,17 @@ bool visit_scopes_lost = false;
 
 // jsxs, the production runtime's function for static children.
 std::optional<js_ast::Ref> jsx_runtime_static_ref;
-// Uses of the current part, counted per symbol without hashing; the part's
-// map is built once from them, in the order of first use (a use taken back
-// to zero and counted again moves to the end, as in the map).
-// part_use_slot[i] is 1 + the index of symbol i's live entry, 0 for none.
-struct PartUse {
-  js_ast::Ref ref;
-  uint32_t count = 0;
-  bool removed = false;
-};
-allocators::BulkVector<PartUse> part_uses;
+// Uses of the current part, counted per symbol without hashing, in the
+// order of first use (a use taken back to zero and counted again moves to
+// the end, as in the map). The list lies in the arena in the layout of the
+// part's map entries, so that the map takes it over instead of a copy: at
+// the end of the visit, when the file's memory peaks, the uses are not held
+// twice. part_use_slot[i] is 1 + the index of symbol i's live entry, 0 for
+// none.
+using PartUse = js_ast::SymbolUseMap::Entry;
+PartUse* part_uses = nullptr;
+uint32_t part_use_count = 0;
+uint32_t part_use_cap = 0;
 allocators::BulkVector<uint32_t> part_use_slot;
 // After the main part took the use lists over: where a late ignoreUsage goes.
 js_ast::SymbolUseMap* taken_symbol_uses = nullptr;
@@ -229,7 +230,7 @@ bool stmtCaresAboutScope(js_ast::Stmt stmt) const;
   const uint32_t inner = innerIndexOf(ref_bits);
   if (sourceIndexOf(ref_bits) == (source.index & js_ast::Ref::max_index) && inner < part_use_slot.size()) {
     if (uint32_t slot = part_use_slot[inner]) {
-      part_uses[slot - 1].count++;
+      part_uses[slot - 1].value.count_estimate++;
       return;
     }
   }
@@ -247,8 +248,13 @@ void addPartUse(js_ast::Ref ref);
 void growPartUseSlots();
 PartUse* findPartUse(js_ast::Ref ref);
 void dropPartUse(PartUse& use);
-// The current part's uses as its map; the list starts empty again.
+// The current part's uses as its map, which takes the list's memory over;
+// the part starts with an empty list again.
 js_ast::SymbolUseMap takePartUses();
+// Drops the current part's uses, keeping the list's room.
+void clearPartUses();
+// Room for `uses` entries in the use list.
+void reservePartUses(uint32_t uses);
 void ignoreUsage(js_ast::Ref ref);
 // Inline: every declared name of the file comes here.
 void recordDeclaredSymbol(js_ast::Ref ref) {
