@@ -83,13 +83,17 @@ void checkKey(std::string_view key, logger::Log& log) {
 Expr copyValue(Expr value, js_ast::Arena& arena) {
   switch (value.tag()) {
     case Expr::Tag::e_string: {
-      js_ast::String str = *value.as<js_ast::String>();
-      if (!str.utf8.empty()) str.utf8 = arena.dupString(str.utf8);
-      if (!str.value.empty()) {
-        uint16_t* units = arena.makeArray<uint16_t>(str.value.size());
-        for (size_t i = 0; i < str.value.size(); i++) units[i] = str.value[i];
-        str.value = {units, str.value.size()};
+      const js_ast::String& from = *value.as<js_ast::String>();
+      js_ast::String str;
+      if (from.isUTF8()) {
+        str = js_ast::String::init(arena.dupString(from.utf8()));
+      } else {
+        const js_ast::UTF16 units = from.value();
+        uint16_t* copy = arena.makeArray<uint16_t>(units.size());
+        for (size_t i = 0; i < units.size(); i++) copy[i] = units[i];
+        str = js_ast::String::initUTF16({copy, units.size()});
       }
+      str.prefer_template = from.prefer_template;
       return Expr{value.loc, Expr::Data(Expr::Tag::e_string, arena.make<js_ast::String>(str))};
     }
     case Expr::Tag::e_number:

@@ -136,8 +136,8 @@ TEST(Defines, PlainStringValuesAsJSONReadsThem) {
     auto json = json_parser::parseJSON(source, log, arena);
     ASSERT_TRUE(json.ok());
     const js_ast::String* theirs = json->as<js_ast::String>();
-    EXPECT_EQ(ours->utf8, theirs->utf8);
-    EXPECT_TRUE(std::equal(ours->value.begin(), ours->value.end(), theirs->value.begin(), theirs->value.end()));
+    EXPECT_EQ(ours->utf8(), theirs->utf8());
+    EXPECT_TRUE(std::equal(ours->value().begin(), ours->value().end(), theirs->value().begin(), theirs->value().end()));
     EXPECT_EQ(ours->prefer_template, theirs->prefer_template);
     EXPECT_EQ(log.msgs.size(), 0u);
     js_ast::resetStores();

@@ -173,8 +173,8 @@ size_t encodeUTF16Char(UTF16 text, size_t& i, char out[4]) {
 }  // namespace
 
 std::string_view String::string(Arena& arena) const {
-  if (!utf8.empty()) return utf8;
-  if (value.empty()) return {};
+  if (isUTF8()) return utf8();
+  const UTF16 value = this->value();
   // At most three bytes per code unit (a pair gives four for two units).
   char* out = static_cast<char*>(arena.alloc(value.size() * 3, 1));
   size_t len = 0;
@@ -183,8 +183,8 @@ std::string_view String::string(Arena& arena) const {
 }
 
 bool String::eql(std::string_view text) const {
-  if (!utf8.empty()) return utf8 == text;
-  return string_immutable::utf16EqlString(value.data(), value.size(), text);
+  if (isUTF8()) return utf8() == text;
+  return string_immutable::utf16EqlString(value().data(), value().size(), text);
 }
 
 void Scope::recursiveSetStrictMode(StrictModeKind kind) {

@@ -283,7 +283,7 @@ TEST_F(HelpersTest, StringValueAndComparison) {
     EXPECT_TRUE(c.s.eql(c.utf8)) << c.utf8;
   }
   String plain = String::init("abc");
-  EXPECT_EQ(plain.string(arena).data(), plain.utf8.data());  // no copy
+  EXPECT_EQ(plain.string(arena).data(), plain.utf8().data());  // no copy
   EXPECT_FALSE(String::initUTF16(ctor).eql("constructors"));
   EXPECT_FALSE(String::initUTF16(ctor).eql("prototype"));
   const uint16_t two[] = {'a', 'b'};

@@ -16,6 +16,7 @@
 #include "js_ast/arena.h"
 #include "js_ast/list.h"
 #include "js_ast/op.h"
+#include "js_ast/packed_view.h"
 #include "logger/logger.h"
 
 namespace tolvik::js_ast {
@@ -385,26 +386,57 @@ inline constexpr Expr::Data nullValueExpr{Expr::Tag::e_null, nullptr};
 using UTF16 = std::span<const uint16_t>;
 
 // The value of a string literal, a template part or a directive: the source
-// text when the literal needed no decoding (`utf8`), else its UTF-16 code
-// units (`value`).
+// text when the literal needed no decoding (utf8()), else its UTF-16 code
+// units (value()). One address and length serve both forms, with a flag
+// saying which: 16 bytes where a span beside a string_view took 40, in the
+// record of every string literal.
 struct String {
   static constexpr Expr::Tag node_tag = Expr::Tag::e_string;
 
-  UTF16 value{};
-  std::string_view utf8{};
-  // A template without substitutions is printed back as a template.
-  bool prefer_template = false;
+  static String init(std::string_view utf8) {
+    String s;
+    s.setText(utf8.data(), utf8.size(), false);
+    return s;
+  }
+  // No code units are an empty text in either form; it is kept as UTF-8.
+  static String initUTF16(UTF16 value) {
+    String s;
+    s.setText(value.data(), value.size(), !value.empty());
+    return s;
+  }
 
-  static String init(std::string_view utf8) { return String{{}, utf8, false}; }
-  static String initUTF16(UTF16 value) { return String{value, {}, false}; }
-
-  bool isUTF8() const { return !utf8.empty() || value.empty(); }
-  bool isEmpty() const { return utf8.empty() && value.empty(); }
-  // The text as UTF-8: `utf8` itself, or a conversion into arena memory.
+  bool isUTF8() const { return !is_utf16_; }
+  bool isEmpty() const { return len_ == 0; }
+  // The text held as UTF-8; empty when the string is held as UTF-16.
+  std::string_view utf8() const {
+    return is_utf16_ ? std::string_view{} : std::string_view(static_cast<const char*>(data_), len_);
+  }
+  // The code units held as UTF-16; empty when the string is held as UTF-8.
+  UTF16 value() const { return is_utf16_ ? UTF16(static_cast<const uint16_t*>(data_), len_) : UTF16{}; }
+  // The text as UTF-8: utf8() itself, or a conversion into arena memory.
   std::string_view string(Arena& arena) const;
   // Equal to the fixed text, whichever form the string is held in.
   bool eql(std::string_view text) const;
+
+ private:
+  void setText(const void* data, size_t len, bool is_utf16) {
+    assert(len <= UINT32_MAX && "literal longer than a string record holds");
+    data_ = data;
+    len_ = static_cast<uint32_t>(len);
+    is_utf16_ = is_utf16;
+  }
+
+  // Four-byte aligned, so that the record packs beside nodes in 16 bytes.
+  typedef const void* Chars __attribute__((aligned(4)));
+  Chars data_ = nullptr;
+  uint32_t len_ = 0;  // bytes of UTF-8 or UTF-16 code units
+  bool is_utf16_ = false;
+
+ public:
+  // A template without substitutions is printed back as a template.
+  bool prefer_template = false;
 };
+static_assert(sizeof(String) == 16 && alignof(String) == 4);
 
 struct LocRef {
   Loc loc{};
@@ -577,12 +609,14 @@ struct Call {
 struct Dot {
   static constexpr Expr::Tag node_tag = Expr::Tag::e_dot;
   Packed<Expr> target{};
-  std::string_view name{};
+  PackedView name{};
   Loc name_loc{};
   std::optional<OptionalChain> optional_chain{};
   bool removable_if_unused = false;
   bool call_unwrappable_if_unused = false;
 };
+// The second most frequent record: 32 bytes, no padding.
+static_assert(sizeof(Dot) == 32);
 
 struct Index {
   static constexpr Expr::Tag node_tag = Expr::Tag::e_index;

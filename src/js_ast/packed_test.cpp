@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "js_ast/nodes.h"
 
@@ -82,6 +84,62 @@ TEST(PackedOptional, AbsenceIsDistinctFromEveryNode) {
   EXPECT_FALSE(from_none.has_value());
   from_none = none;
   EXPECT_FALSE(from_none.has_value());
+}
+
+// A text in a record's 12 bytes: the same bytes come back (the address too:
+// the view copies nothing) and compare like a string_view from either side.
+TEST(PackedView, KeepsTheTextAndComparesLikeAView) {
+  static const char kSource[] = "prototype\0length";
+  const std::string_view texts[] = {{}, "", "x", std::string_view(kSource, sizeof kSource - 1), "constructor"};
+  for (std::string_view text : texts) {
+    SCOPED_TRACE(testing::Message() << "text \"" << text << "\"");
+    const PackedView packed = text;
+    const std::string_view back = packed;
+    EXPECT_EQ(back.data(), text.data());
+    EXPECT_EQ(back.size(), text.size());
+    EXPECT_EQ(packed.empty(), text.empty());
+    EXPECT_TRUE(packed == text);
+    EXPECT_TRUE(text == packed);
+    EXPECT_TRUE(packed == PackedView(std::string(text)));
+    EXPECT_FALSE(packed == "prototype");
+    EXPECT_TRUE(packed != "prototypes");
+  }
+  EXPECT_TRUE(PackedView("prototype") == "prototype");
+}
+
+// A string literal's record holds one form at a time; the other reads as
+// empty, and no code units at all are the empty UTF-8 text.
+TEST(StringRecord, HoldsOneFormAndReadsTheOtherAsEmpty) {
+  const uint16_t units[] = {'a', 0xE9};
+  const String utf8 = String::init("ab");
+  EXPECT_TRUE(utf8.isUTF8());
+  EXPECT_FALSE(utf8.isEmpty());
+  EXPECT_EQ(utf8.utf8(), "ab");
+  EXPECT_TRUE(utf8.value().empty());
+
+  const String utf16 = String::initUTF16(units);
+  EXPECT_FALSE(utf16.isUTF8());
+  EXPECT_FALSE(utf16.isEmpty());
+  EXPECT_TRUE(utf16.utf8().empty());
+  ASSERT_EQ(utf16.value().size(), 2u);
+  EXPECT_EQ(utf16.value().data(), units);
+  EXPECT_EQ(utf16.value()[1], 0xE9);
+
+  for (const String& empty : {String{}, String::init(""), String::initUTF16({})}) {
+    EXPECT_TRUE(empty.isUTF8());
+    EXPECT_TRUE(empty.isEmpty());
+    EXPECT_TRUE(empty.utf8().empty());
+    EXPECT_TRUE(empty.value().empty());
+    EXPECT_TRUE(empty.eql(""));
+  }
+
+  // The template flag is kept beside either form.
+  String tmpl = String::initUTF16(units);
+  tmpl.prefer_template = true;
+  const String copy = tmpl;
+  EXPECT_TRUE(copy.prefer_template);
+  EXPECT_FALSE(copy.isUTF8());
+  EXPECT_EQ(copy.value().size(), 2u);
 }
 
 }  // namespace

@@ -247,18 +247,19 @@ class SizeClassStores {
 };
 
 // Expression records: Number 8; Spread, Await 12, BigInt, RegExp, Unary,
-// Yield 16; Array, Object, Binary, Index 28; Call, New, Import 32; If 36,
-// Dot, String, Arrow 40; TemplatePart 56, JSXElement 60, Template 72; Class
-// 76, Function 84.
-using ExprStore = SizeClassStores<8, 16, 28, 32, 40, 56, 72, 88>;
+// Yield, String 16; Array, Object, Binary, Index 28; Call, New, Import, Dot
+// 32; If 36, Arrow 40; Template 44; JSXElement 60; Class 76, Function 84.
+using ExprStore = SizeClassStores<8, 16, 28, 32, 40, 44, 60, 84>;
 
 using IdentifierStore = FirstPageStore<sizeof(E::Identifier), alignof(E::Identifier), 512>;
 
-// Statement records: Throw, Return 12, Block, SExpr 16; Break, ExportClause
-// 20, Local, While, DoWhile 24; Label, With 28; Switch, ExportFrom,
-// Directive 32; ForIn, If 36, ForOf, ExportDefault 40; Enum, Namespace 44,
-// For, ExportStar 48; Import 60; Class, Try 80, Function 84.
-using StmtStore = SizeClassStores<16, 24, 32, 40, 48, 64, 88>;
+// Statement records: Return, Throw, ExportEquals, LazyExport 12; Block,
+// SExpr, Comment 16; Break, Continue, ExportClause 20, Local, While, DoWhile
+// 24; Label, With 28, Switch, ExportFrom, Directive 32; ForIn, If 36; ForOf,
+// ExportDefault 40; Enum, Namespace 44, For, ExportStar 48; Import 60; Class,
+// Try 80, Function 84. Returns and ifs are among the most frequent
+// statements: each has a slot of its own size.
+using StmtStore = SizeClassStores<12, 16, 24, 32, 36, 40, 48, 60, 84>;
 
 // The calling thread's stores. They are zero-initialized thread-locals, so
 // they exist before set-up and need no guard on the hot path.

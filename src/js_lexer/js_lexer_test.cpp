@@ -522,8 +522,8 @@ TEST(JsLexer, StringLiterals) {
   ASSERT_TRUE(lx.next().ok());
   EXPECT_EQ(std::vector<uint16_t>(lx.string_literal_utf16.begin(), lx.string_literal_utf16.end()),
             (std::vector<uint16_t>{0, 'A'}));
-  EXPECT_EQ(lx.toEString().value.size(), 2u);
-  EXPECT_TRUE(lx.toEString().utf8.empty());
+  EXPECT_EQ(lx.toEString().value().size(), 2u);
+  EXPECT_TRUE(lx.toEString().utf8().empty());
 }
 
 TEST(JsLexer, StringLiteralErrors) {

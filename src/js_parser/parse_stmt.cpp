@@ -59,7 +59,7 @@ Result<List<Stmt>> NewParser<TS, JSX, SCAN>::parseStmtsUpTo(tk::T end, const Par
             // Only the exact source form counts: escapes make it a plain string.
             std::string_view text = raw.substr(1, raw.size() - 2);
             if (text == "use strict") current_scope->strict_mode = StrictModeKind::explicit_strict_mode;
-            stmt = text == "use asm" ? Stmt::empty(stmt.loc) : s(S::Directive{str->value, raw}, stmt.loc);
+            stmt = text == "use asm" ? Stmt::empty(stmt.loc) : s(S::Directive{str->value(), raw}, stmt.loc);
           }
         }
       }

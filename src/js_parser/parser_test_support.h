@@ -99,9 +99,9 @@ class TreeDump {
   }
 
   std::string str(const js_ast::String& s) {
-    if (!s.utf8.empty() || s.value.empty()) return "\"" + std::string(s.utf8) + "\"";
+    if (s.isUTF8()) return "\"" + std::string(s.utf8()) + "\"";
     std::string out = "\"";
-    for (uint16_t c : s.value) out += c < 128 ? static_cast<char>(c) : '?';
+    for (uint16_t c : s.value()) out += c < 128 ? static_cast<char>(c) : '?';
     return out + "\"";
   }
 

@@ -35,13 +35,14 @@ bool alwaysPrimitiveBinary(Code op) {
 }
 
 bool stringsEqual(const js_ast::String& a, const js_ast::String& b) {
-  bool a8 = !a.utf8.empty(), b8 = !b.utf8.empty();
-  if (a8 && b8) return a.utf8 == b.utf8;
-  if (a8) return string_immutable::utf16EqlString(b.value.data(), b.value.size(), a.utf8);
-  if (b8) return string_immutable::utf16EqlString(a.value.data(), a.value.size(), b.utf8);
-  if (a.value.size() != b.value.size()) return false;
-  for (size_t i = 0; i < a.value.size(); i++)
-    if (a.value[i] != b.value[i]) return false;
+  const bool a8 = a.isUTF8(), b8 = b.isUTF8();
+  if (a8 && b8) return a.utf8() == b.utf8();
+  if (a8) return string_immutable::utf16EqlString(b.value().data(), b.value().size(), a.utf8());
+  if (b8) return string_immutable::utf16EqlString(a.value().data(), a.value().size(), b.utf8());
+  const js_ast::UTF16 av = a.value(), bv = b.value();
+  if (av.size() != bv.size()) return false;
+  for (size_t i = 0; i < av.size(); i++)
+    if (av[i] != bv[i]) return false;
   return true;
 }
 
@@ -263,7 +264,7 @@ SideEffects::Equality SideEffects::eql(Expr left, Expr right) {
       const js_ast::String& b = *right.as<E::String>();
       // A UTF-8 form is the source text, which may still hold the escapes
       // that need no decoding (\n, \'): unequal texts may then be equal.
-      bool escaped = a.utf8.find('\\') != std::string_view::npos || b.utf8.find('\\') != std::string_view::npos;
+      bool escaped = a.utf8().find('\\') != std::string_view::npos || b.utf8().find('\\') != std::string_view::npos;
       bool equal = stringsEqual(a, b);
       if (escaped && !equal) return {};
       return {equal, true};

@@ -628,10 +628,10 @@ void Printer::printRequireOrImportExpr(uint32_t record_index, std::span<const G:
 void Printer::printStringContent(const String& s, char quote) {
   // UTF-8 text is the literal's source text: escapes in it are kept as
   // written, only the active quote needs one.
-  if (!s.utf8.empty())
-    printUTF8StringEscapedQuotes(w_, s.utf8, quote);
+  if (!s.utf8().empty())
+    printUTF8StringEscapedQuotes(w_, s.utf8(), quote);
   else
-    printQuotedUTF16(w_, u16(s.value), quote);
+    printQuotedUTF16(w_, u16(s.value()), quote);
 }
 
 // ---------------------------------------------------------------------------
@@ -1131,7 +1131,7 @@ void Printer::printExprStmt(const Stmt& stmt) {
   // strict" would change the meaning of the code after it).
   Expr value = stmt.as<S::SExpr>()->value;
   const String* str = value.getIf<String>();
-  bool wrap = (str != nullptr && !str->prefer_template && bestQuoteCharForString(u16(str->value), true) != '`') ||
+  bool wrap = (str != nullptr && !str->prefer_template && bestQuoteCharForString(u16(str->value()), true) != '`') ||
               (names_let_ && startsWithLetIndex(value));
   if (wrap) print('(');
   printExpr(value, lv(Level::lowest), 0);
@@ -1800,10 +1800,10 @@ void Printer::finishTemplate(const E::Template* e) {
   print('`');
   // A tagged template's text is its raw source text, kept byte for byte.
   if (tagged) {
-    if (!e->head.utf8.empty())
-      print(e->head.utf8);
+    if (!e->head.utf8().empty())
+      print(e->head.utf8());
     else
-      printQuotedUTF16(w_, u16(e->head.value), '`');
+      printQuotedUTF16(w_, u16(e->head.value()), '`');
   } else if (!e->head.isEmpty()) {
     printStringContent(e->head, '`');
   }
@@ -1812,14 +1812,14 @@ void Printer::finishTemplate(const E::Template* e) {
     printExpr(part.value, lv(Level::lowest), 0);
     print('}');
     if (tagged) {
-      if (!part.tail.utf8.empty())
-        print(part.tail.utf8);
+      if (!part.tail.utf8().empty())
+        print(part.tail.utf8());
       else
-        printQuotedUTF16(w_, u16(part.tail.value), '`');
-    } else if (!part.tail.utf8.empty()) {
-      printUTF8StringEscapedQuotes(w_, part.tail.utf8, '`');
+        printQuotedUTF16(w_, u16(part.tail.value()), '`');
+    } else if (!part.tail.utf8().empty()) {
+      printUTF8StringEscapedQuotes(w_, part.tail.utf8(), '`');
     } else {
-      printQuotedUTF16(w_, u16(part.tail.value), '`');
+      printQuotedUTF16(w_, u16(part.tail.value()), '`');
     }
   }
   print('`');
@@ -2180,7 +2180,7 @@ void Printer::printStringExpr(const Expr& e, int, unsigned) {
   } else {
     // A literal kept as its UTF-8 source text has no UTF-16 value, and an
     // empty text takes double quotes.
-    char q = s->value.empty() ? '"' : bestQuoteCharForString(u16(s->value), true);
+    char q = s->value().empty() ? '"' : bestQuoteCharForString(u16(s->value()), true);
     print(q);
     printStringContent(*s, q);
     print(q);
@@ -2401,15 +2401,15 @@ void Printer::printBindingPattern(const Binding& b) {
             const String* key = p.key.getIf<String>();
             bool ident = false;
             if (key != nullptr) {
-              ident = !key->utf8.empty() ? isIdentifierUTF8(key->utf8) : isIdentifierUTF16(u16(key->value));
+              ident = !key->utf8().empty() ? isIdentifierUTF8(key->utf8()) : isIdentifierUTF16(u16(key->value()));
             }
             if (ident) {
               printSpaceBeforeIdentifier();
-              std::string_view key_utf8 = key->utf8;
+              std::string_view key_utf8 = key->utf8();
               if (!key_utf8.empty())
                 print(key_utf8);
               else
-                printIdentifierUTF16(w_, u16(key->value));
+                printIdentifierUTF16(w_, u16(key->value()));
               bool shorthand = false;
               if (const B::Identifier* id = p.value.getIf<B::Identifier>()) {
                 std::string_view name = nameOf(id->ref);
@@ -2486,24 +2486,24 @@ void Printer::printProperty(const G::Property& p) {
   } else if (const String* key = p.key->getIf<String>()) {
     if (key->isUTF8()) {
       printSpaceBeforeIdentifier();
-      if (isIdentifierUTF8(key->utf8)) {
-        print(key->utf8);
+      if (isIdentifierUTF8(key->utf8())) {
+        print(key->utf8());
         key_is_ident = true;
-        key_utf8 = key->utf8;
+        key_utf8 = key->utf8();
       } else {
-        char q = bestQuoteCharForUTF8(key->utf8, true);
+        char q = bestQuoteCharForUTF8(key->utf8(), true);
         if (q == '`') {
           print("[`");
-          printUTF8StringEscapedQuotes(w_, key->utf8, '`');
+          printUTF8StringEscapedQuotes(w_, key->utf8(), '`');
           print("`]");
         } else {
           print(q);
-          printUTF8StringEscapedQuotes(w_, key->utf8, q);
+          printUTF8StringEscapedQuotes(w_, key->utf8(), q);
           print(q);
         }
       }
     } else {
-      std::u16string_view text = u16(key->value);
+      std::u16string_view text = u16(key->value());
       if (isIdentifierUTF16(text)) {
         printSpaceBeforeIdentifier();
         printIdentifierUTF16(w_, text);

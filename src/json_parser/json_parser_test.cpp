@@ -120,10 +120,10 @@ TEST_F(JSONParserTest, PlainStringsAreSlicesOfTheSource) {
   ASSERT_TRUE(r.ok());
   auto& items = r->as<E::Array>()->items;
   const js_ast::String& plain = *items[0].as<E::String>();
-  EXPECT_EQ(plain.utf8.data(), source_.contents.data() + 2);
+  EXPECT_EQ(plain.utf8().data(), source_.contents.data() + 2);
   const js_ast::String& decoded = *items[1].as<E::String>();
-  EXPECT_TRUE(decoded.utf8.empty());
-  EXPECT_EQ(decoded.value.size(), 4u);
+  EXPECT_TRUE(decoded.utf8().empty());
+  EXPECT_EQ(decoded.value().size(), 4u);
 }
 
 TEST_F(JSONParserTest, DuplicateKeysWarnOnTheRawText) {
