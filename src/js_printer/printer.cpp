@@ -199,6 +199,13 @@ class Printer {
   void indentLess() {
     if (options_.indent > 0) options_.indent--;
   }
+  // Closes a list printed one item per line: the closing bracket goes on a
+  // line of its own at the outer indentation.
+  void endItemLines() {
+    indentLess();
+    print('\n');
+    printIndent();
+  }
   int32_t count() const { return w_.written(); }
 
   // Token spacing and names.
@@ -841,9 +848,7 @@ void Printer::printImportItems(std::span<const ClauseItem> items, bool single_li
     }
   }
   if (!single_line) {
-    indentLess();
-    print('\n');
-    printIndent();
+    endItemLines();
   }
   print('}');
 }
@@ -869,9 +874,7 @@ void Printer::printExportItems(std::span<const ClauseItem> items, bool single_li
     }
   }
   if (!single_line) {
-    indentLess();
-    print('\n');
-    printIndent();
+    endItemLines();
   }
   print('}');
 }
@@ -2071,9 +2074,7 @@ void Printer::printArray(const Expr& e, int, unsigned) {
     printCommaSeparated(a->items, single, [this](const auto& item) { printExpr(item, lv(Level::comma), 0); });
     if (a->items.last().isMissing()) print(',');
     if (!single) {
-      indentLess();
-      print('\n');
-      printIndent();
+      endItemLines();
     }
   }
   print(']');
@@ -2161,9 +2162,7 @@ void Printer::printObject(const Expr& e, int, unsigned) {
     if (single) {
       print(' ');
     } else {
-      indentLess();
-      print('\n');
-      printIndent();
+      endItemLines();
     }
   }
   print('}');
@@ -2365,9 +2364,7 @@ void Printer::printBindingPattern(const Binding& b) {
         }
         if (a->items.last().binding.tag() == Binding::Tag::b_missing) print(',');
         if (!single) {
-          indentLess();
-          print('\n');
-          printIndent();
+          endItemLines();
         }
       }
       print(']');
@@ -2433,9 +2430,7 @@ void Printer::printBindingPattern(const Binding& b) {
         if (single) {
           print(' ');
         } else {
-          indentLess();
-          print('\n');
-          printIndent();
+          endItemLines();
         }
       }
       print('}');
