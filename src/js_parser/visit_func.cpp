@@ -408,10 +408,14 @@ void VISIT_PARSER::visitBinding(Binding binding, DistinctNames* duplicate_names)
     case Binding::Tag::b_identifier: {
       visit_prefetch::ahead(binding.data.ptr());
       Ref ref = binding.as<B::Identifier>()->ref;
+      // The symbol is looked up once; a ref that names no symbol of this
+      // file (as under `declare`) binds a name that is empty.
+      const uint32_t inner = innerIndexOf(ref.bits());
+      const Symbol* symbol = !isSourceSlice(ref.bits()) && inner < symbols.size() ? &symbols[inner] : nullptr;
       // Declared symbols are listed in declaration order.
-      if (ref.innerIndex() < symbols.size()) visit_prefetch::ahead(&symbols[ref.innerIndex()]);
+      if (symbol != nullptr) visit_prefetch::ahead(symbol);
       recordDeclaredSymbol(ref);
-      std::string_view name = symbolOf(ref).original_name;
+      std::string_view name = symbol != nullptr ? symbol->original_name : std::string_view{};
       if ((name.size() == 4 && name == "eval") || (name.size() == 9 && name == "arguments")) {
         markStrictModeFeature(StrictModeFeature::eval_or_arguments, rangeOfIdentifier(binding.loc),
                               name);

@@ -422,8 +422,14 @@ void bindPrivateName(js_ast::Expr private_name);
 // for a name bound nowhere.
 NameBindings::Found walkScopes(logger::Loc loc, std::string_view name, bool report_forbidden);
 void checkBindingAgainstScopes(std::string_view name, NameBindings::Found found);
-// Makes the members of the scope just entered visible to lookups.
-void bindScopeMembers(const js_ast::Scope& scope);
+// Makes the members of the scope just entered visible to lookups. Inline:
+// many scopes (most blocks) have no member, and take no call.
+void bindScopeMembers(const js_ast::Scope& scope) {
+  if (!scope.members.empty()) bindMembers(scope);
+  if (scope.kind == js_ast::Scope::Kind::with) name_bindings.enterWith();
+}
+// bindScopeMembers of a scope with members, before a `with` body's step.
+void bindMembers(const js_ast::Scope& scope);
 // Declares a name in the scope just entered, during the visit.
 void addMemberToCurrentScope(std::string_view name, js_ast::Ref ref);
 void visitFunc(js_ast::G::Fn& func, logger::Loc scope_loc);

@@ -65,11 +65,7 @@ void VISIT_PARSER::pushMissingScope(Scope::Kind kind, logger::Loc loc) {
 }
 
 VISIT_TEMPLATE
-void VISIT_PARSER::bindScopeMembers(const Scope& scope) {
-  if (scope.members.empty()) {
-    if (scope.kind == Scope::Kind::with) name_bindings.enterWith();
-    return;
-  }
+void VISIT_PARSER::bindMembers(const Scope& scope) {
   const uint32_t mark = name_bindings.startBinding();
   // A function body's members start with copies of its parameters' (the
   // parse pass put them there, in order), which the parameter scope just
@@ -94,7 +90,6 @@ void VISIT_PARSER::bindScopeMembers(const Scope& scope) {
     name_bindings.bind(names(member.value), member.value.ref, member.hash.value);
   }
   name_bindings.endBinding(&scope, mark);
-  if (scope.kind == Scope::Kind::with) name_bindings.enterWith();
 }
 
 VISIT_TEMPLATE
