@@ -2,6 +2,7 @@
 // js_ast::Ast: the syntax tree of one module as the parser hands it to the
 // linker and the printer. Its records (statements, expressions) live in the
 // node stores and the parser's arena; the tables below own their memory.
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -103,7 +104,14 @@ class NamedExports {
 };
 
 struct Ast {
-  uint32_t line_count = 0;
+  // The text the lexer stepped over (all of it for a parsed file), in the
+  // source's memory. The file's line estimate, lineCount(), is its line
+  // feeds plus one, counted when asked: no step of a build reads it, and a
+  // count at every parse would read the whole file once more.
+  std::string_view lexed_text;
+  uint32_t lineCount() const {
+    return static_cast<uint32_t>(std::count(lexed_text.begin(), lexed_text.end(), '\n')) + 1;
+  }
   js_parser::RuntimeImports runtime_imports;
   ModuleKind module_kind = ModuleKind::none;
   std::optional<logger::Range> import_keyword;

@@ -43,7 +43,8 @@
 // `return lexer.syntaxError();`). One position gets at most one lexer error.
 //
 // Line estimate: newlineCount() counts the line feeds before the current
-// position on demand (call it once, at the end).
+// position on demand (call it once, at the end); lexedText() is that text,
+// for a count made later still.
 //
 // Malformed UTF-8 is one U+FFFD character per broken sequence, taking only the
 // bytes that belong to it: a syntax_error token in code, kept in strings.
@@ -156,6 +157,8 @@ struct Lexer {
   std::string_view peek(size_t n) const;
   // Line feeds before the current position; the module's line estimate is this plus one.
   uint32_t newlineCount() const;
+  // The text before the current position, whose line feeds newlineCount() counts.
+  std::string_view lexedText() const { return contents().substr(0, afterCodePoint()); }
   // Comments kept since the last call; the list is emptied.
   js_ast::List<js_ast::G::Comment> takeKeptComments() {
     auto comments = kept_comments;

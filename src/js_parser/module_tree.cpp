@@ -415,7 +415,7 @@ Result<Ast> VISIT_PARSER::toAST(std::vector<Part>& parts, uint8_t module_kind, s
 
   nameGeneratedSymbols();
   Ast ast;
-  ast.line_count = lexer.newlineCount() + 1;
+  ast.lexed_text = lexer.lexedText();
   ast.runtime_imports = runtime_imports;
   ast.module_kind = static_cast<ModuleKind>(module_kind);
   ast.names_let = names_let;

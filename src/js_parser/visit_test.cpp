@@ -391,6 +391,28 @@ TEST(Module, WrapDecision) {
   }
 }
 
+// The line estimate counts line feeds only, in comments, strings and
+// templates too.
+TEST(Module, LineCountIsTheLineFeedsPlusOne) {
+  struct LineCase {
+    const char* in;
+    uint32_t lines;
+  };
+  std::vector<LineCase> cases = {
+      {"", 1},
+      {"a;", 1},
+      {"a;\n", 2},
+      {"a\n`x\ny`\n/*\n*/ b\r\nc", 6},
+      {"a;\rb;\u2028c;", 1},
+      {"'x\\\ny'; // z\n", 3},
+  };
+  for (const LineCase& c : cases) {
+    auto parsed = parse(c.in);
+    ASSERT_TRUE(parsed->ok) << c.in;
+    EXPECT_EQ(parsed->ast.value().lineCount(), c.lines) << c.in;
+  }
+}
+
 TEST(Module, WrappedFilesKeepImportsOutsideTheWrapper) {
   auto parsed = parse("import x from \"y\"; module.exports = x;", Lang::js, {}, "/p/node_modules/pkg/lib/a.js");
   ASSERT_TRUE(parsed->ok);
