@@ -76,7 +76,8 @@ StmtBuffer kept_stmts;
 // The members of the scopes entered, by name: what a lookup reads instead
 // of walking the scopes.
 NameBindings name_bindings;
-// The next of the parse pass's scopes (scope_order, compacted) to re-enter.
+// The next of the parse pass's scopes (scope_order, compacted) to re-enter;
+// the slots before it hold the scopes entered (see pushScopeForVisitPass).
 size_t visit_scope_cursor = 0;
 bool visit_scopes_lost = false;
 
