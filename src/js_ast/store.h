@@ -36,7 +36,8 @@ template <class T>
 
 // One store of fixed-size slots; SlotSize and SlotAlign fit its largest
 // record type. The first block holds FirstN slots; the heap blocks after it
-// come in pairs, each pair twice the size of the one before, up to N slots.
+// come in pairs of one size, each pair twice the size of the one before, up
+// to N slots.
 template <size_t SlotSize, size_t SlotAlign, size_t N, size_t FirstN = N>
 class NewBaseStore {
  public:
@@ -88,7 +89,7 @@ class NewBaseStore {
   // Returns the blocks to the allocator (stores that are not the thread's
   // own, such as a test's). Records are gone afterwards.
   void release() {
-    for (size_t i = 0; i < heap_len_; i += 2) freeBlocks(heap_[i]);
+    for (size_t i = 0; i < heap_len_; i++) freeBlocks(heap_[i]);
     if (first_ != nullptr) freeBlocks(first_);
     std::free(heap_);
     heap_ = nullptr;
@@ -138,11 +139,11 @@ class NewBaseStore {
     return out;
   }
   void openBlock() {
-    if (first_ == nullptr) first_ = takeBlocks(1, FirstN);
+    if (first_ == nullptr) first_ = takeBlock(FirstN);
     Block* block = first_;
     size_t slots = FirstN;
     if (first_->used == FirstN) {
-      if (current_ >= heap_len_) addTwoBlocks();
+      if (current_ >= heap_len_) addBlock();
       block = heap_[current_];
       slots = heapBlockSlots(current_);
     }
@@ -157,20 +158,20 @@ class NewBaseStore {
     open_ = nullptr;
     next_ = last_ = nullptr;
   }
-  void addTwoBlocks() {
+  void addBlock() {
     // The list grows as needed: a very large generated file still parses.
-    if (heap_len_ + 2 > heap_cap_) {
+    if (heap_len_ + 1 > heap_cap_) {
       size_t new_cap = heap_cap_ ? heap_cap_ * 2 : 500;
       auto** grown = static_cast<Block**>(std::realloc(heap_, new_cap * sizeof(Block*)));
       if (grown == nullptr) store_detail::outOfMemory(new_cap * sizeof(Block*));
       heap_ = grown;
       heap_cap_ = new_cap;
     }
-    // Two blocks per allocation halve the number of allocations.
-    const size_t slots = heapBlockSlots(heap_len_);
-    Block* pair = takeBlocks(2, slots);
-    heap_[heap_len_++] = pair;
-    heap_[heap_len_++] = reinterpret_cast<Block*>(reinterpret_cast<unsigned char*>(pair) + blockBytes(slots));
+    // One block per allocation: the last block of a store is partly empty
+    // while the tree is alive, and in a large run its empty part is address
+    // space of the 2 MB pages that other data would have used.
+    heap_[heap_len_] = takeBlock(heapBlockSlots(heap_len_));
+    heap_len_++;
   }
   // A store that outgrows a small first block grows by doubling, so that a
   // store used a little leaves little of its blocks empty; in a run on 2 MB
@@ -181,15 +182,14 @@ class NewBaseStore {
     return std::min(N, FirstN << (pair + 1));
   }
 
-  // `count` empty blocks of `slots` slots each, end to end in one allocation.
-  static Block* takeBlocks(size_t count, size_t slots) {
+  // An empty block of `slots` slots.
+  static Block* takeBlock(size_t slots) {
     static_assert(std::max(alignof(Block), SlotAlign) <= 64, "bulk blocks are 64-byte aligned");
-    const size_t bytes = blockBytes(slots) * count;
+    const size_t bytes = blockBytes(slots);
     void* memory = allocators::bulk::take(bytes);
     if (memory == nullptr) memory = std::aligned_alloc(64, (bytes + 63) / 64 * 64);
     if (memory == nullptr) store_detail::outOfMemory(bytes);
-    for (size_t i = 0; i < count; i++) new (static_cast<unsigned char*>(memory) + i * blockBytes(slots)) Block{0};
-    return static_cast<Block*>(memory);
+    return new (memory) Block{0};
   }
   static void freeBlocks(Block* blocks) {
     if (allocators::bulk::owns(blocks)) {

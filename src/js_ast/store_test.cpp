@@ -22,12 +22,14 @@ using NumberStore = NewBaseStore<sizeof(E::Number), 8, 512>;
 using ReturnStore = NewBaseStore<sizeof(S::Throw), 8, 128>;
 using IdentifierSlots = NewBaseStore<sizeof(E::Identifier), alignof(E::Identifier), 512>;
 
-TEST(NodeStore, FirstHeapBlocksComeAsAPairWhenTheFirstBlockIsFull) {
+// A heap block is taken only when a record needs it: an empty block ahead
+// would be memory the tree never uses.
+TEST(NodeStore, FirstHeapBlockComesWhenTheFirstBlockIsFull) {
   OwnStore<NumberStore> store;
   for (int i = 0; i < 512; i++) store->append(E::Number{double(i)});
   EXPECT_EQ(store->heapBlockCount(), 0u);
   E::Number* n = store->append(E::Number{512});
-  EXPECT_EQ(store->heapBlockCount(), 2u);
+  EXPECT_EQ(store->heapBlockCount(), 1u);
   EXPECT_EQ(store->heapBlockUsed(0), 1u);
   EXPECT_EQ(n->value, 512);
 }
@@ -35,11 +37,16 @@ TEST(NodeStore, FirstHeapBlocksComeAsAPairWhenTheFirstBlockIsFull) {
 TEST(NodeStore, StatementBlocksHold128AndCurrentMovesPastFullBlocks) {
   OwnStore<ReturnStore> store;
   for (int i = 0; i < 512; i++) store->append(S::Throw{});
-  // First block and three heap blocks full; the fourth heap block is empty.
-  EXPECT_EQ(store->heapBlockCount(), 4u);
+  // First block and three heap blocks full; current is past the list.
+  EXPECT_EQ(store->heapBlockCount(), 3u);
   EXPECT_EQ(store->current(), 3u);
-  EXPECT_EQ(store->heapBlockUsed(3), 0u);
+  EXPECT_EQ(store->heapBlockUsed(2), 128u);
   EXPECT_EQ(store->recordCount(), 512u);
+  // The next record takes a fourth block.
+  store->append(S::Throw{});
+  EXPECT_EQ(store->heapBlockCount(), 4u);
+  EXPECT_EQ(store->heapBlockUsed(3), 1u);
+  EXPECT_EQ(store->recordCount(), 513u);
 }
 
 TEST(NodeStore, ResetRefillsTheSameBlocksFromTheStart) {

@@ -104,9 +104,10 @@ void VISIT_PARSER::addPartUse(Ref ref) {
 VISIT_TEMPLATE
 void VISIT_PARSER::growPartUseSlots() {
   // Room for the symbols the visit makes as it goes (names bound nowhere,
-  // generated ones), so that the table is rarely copied. resize() without a
-  // value clears the new slots in one sweep.
-  part_use_slot.resize(symbols.size() + symbols.size() / 4 + 64);
+  // generated ones: a few hundred in a large file), so that the table is
+  // rarely copied; every slot is written, so spare room is memory taken.
+  // resize() without a value clears the new slots in one sweep.
+  part_use_slot.resize(symbols.size() + symbols.size() / 16 + 64);
 }
 
 VISIT_TEMPLATE
