@@ -435,12 +435,14 @@ TEST_F(HelpersTest, ArenaMapReserveAndHashedLookupAgreeWithThePlainOnes) {
 }
 
 TEST_F(HelpersTest, NodesShareTheirRecordAcrossCopies) {
-  Expr a = Expr::alloc(E::Dot{.target = id(1), .name = "b", .optional_chain = OptionalChain::start}, Loc{0});
+  E::Dot dot{.target = id(1), .name = "b"};
+  dot.setOptionalChain(OptionalChain::start);
+  Expr a = Expr::alloc(dot, Loc{0});
   Expr copy = a;
   copy.as<E::Dot>()->name = "c";
   EXPECT_EQ(a.as<E::Dot>()->name, "c");
   EXPECT_EQ(a.getIf<E::Index>(), nullptr);
-  EXPECT_EQ(*a.as<E::Dot>()->optional_chain, OptionalChain::start);
+  EXPECT_EQ(*a.as<E::Dot>()->optionalChain(), OptionalChain::start);
   Stmt s = Stmt::alloc(S::ExportDefault{.value = a}, Loc{0});
   EXPECT_TRUE(std::holds_alternative<Expr>(s.as<S::ExportDefault>()->value));
 }

@@ -118,6 +118,28 @@ struct List {
   }
 };
 
+// The form of a list in a record once its length is final (a call's
+// arguments): the items and their count, 12 bytes where List's capacity
+// makes 16. A List converts to it; copies share the items, which may still
+// be rewritten in place.
+template <class T>
+struct FixedList {
+  // Four-byte alignment, as List's.
+  typedef T* Items __attribute__((aligned(4)));
+  Items ptr = nullptr;
+  uint32_t len = 0;
+
+  constexpr FixedList() = default;
+  constexpr FixedList(const List<T>& list) : ptr(list.ptr), len(list.len) {}
+
+  bool empty() const { return len == 0; }
+  size_t size() const { return len; }
+  T* begin() const { return ptr; }
+  T* end() const { return ptr + len; }
+  T& operator[](size_t i) const { return ptr[i]; }
+  std::span<T> slice() const { return {ptr, len}; }
+};
+
 // A list for the many that stay short (a scope's children, most of them one
 // or none): room for 1, 2, 4, ... items in arena blocks, and the block a list
 // outgrows serves the next list of that size. Its room is the power of two

@@ -587,7 +587,7 @@ struct Super {
 struct New {
   static constexpr Expr::Tag node_tag = Expr::Tag::e_new;
   Packed<Expr> target{};
-  List<Expr> args{};
+  FixedList<Expr> args{};
   // An unused new-expression may be reduced to its arguments.
   bool call_unwrappable_if_unused = false;
 };
@@ -600,23 +600,48 @@ struct Function {
 struct Call {
   static constexpr Expr::Tag node_tag = Expr::Tag::e_call;
   Packed<Expr> target{};
-  List<Expr> args{};
+  FixedList<Expr> args{};
   std::optional<OptionalChain> optional_chain{};
   bool is_direct_eval = false;
   bool call_unwrappable_if_unused = false;
 };
+// The most frequent record after identifiers: 28 bytes, no padding.
+static_assert(sizeof(Call) == 28);
 
 struct Dot {
   static constexpr Expr::Tag node_tag = Expr::Tag::e_dot;
   Packed<Expr> target{};
-  PackedView name{};
+  // The name, with the access's flags in its spare byte (read and written
+  // through the accessors below).
+  FlaggedView name{};
   Loc name_loc{};
-  std::optional<OptionalChain> optional_chain{};
-  bool removable_if_unused = false;
-  bool call_unwrappable_if_unused = false;
+
+  std::optional<OptionalChain> optionalChain() const {
+    const uint8_t chain = name.byte() & chain_bits;
+    if (chain == 0) return std::nullopt;
+    return static_cast<OptionalChain>(chain - 1);
+  }
+  void setOptionalChain(std::optional<OptionalChain> chain) {
+    const uint8_t bits = chain ? static_cast<uint8_t>(*chain) + 1 : 0;
+    name.setByte(static_cast<uint8_t>((name.byte() & ~chain_bits) | bits));
+  }
+  // A property read without side effects (a define's `removable`).
+  bool removableIfUnused() const { return name.byte() & removable_bit; }
+  void setRemovableIfUnused(bool on) { setFlag(removable_bit, on); }
+  // A call of this property may be dropped when its value is unused.
+  bool callUnwrappableIfUnused() const { return name.byte() & unwrappable_bit; }
+  void setCallUnwrappableIfUnused(bool on) { setFlag(unwrappable_bit, on); }
+
+ private:
+  static constexpr uint8_t chain_bits = 3;  // 0 none, else OptionalChain + 1
+  static constexpr uint8_t removable_bit = 4;
+  static constexpr uint8_t unwrappable_bit = 8;
+  void setFlag(uint8_t bit, bool on) {
+    name.setByte(static_cast<uint8_t>(on ? name.byte() | bit : name.byte() & ~bit));
+  }
 };
-// The second most frequent record: 32 bytes, no padding.
-static_assert(sizeof(Dot) == 32);
+// The second most frequent record: 28 bytes, no padding.
+static_assert(sizeof(Dot) == 28);
 
 struct Index {
   static constexpr Expr::Tag node_tag = Expr::Tag::e_index;

@@ -107,6 +107,41 @@ TEST(PackedView, KeepsTheTextAndComparesLikeAView) {
   EXPECT_TRUE(PackedView("prototype") == "prototype");
 }
 
+// A property access keeps its flags in its name's spare byte: setting a flag
+// must not move the name (its address up to the 56th bit), and giving the
+// access a new name must not lose a flag.
+TEST(DotRecord, FlagsAndNameKeepEachOther) {
+  const char* const kHighText = reinterpret_cast<const char*>((uintptr_t{1} << 56) - 1);
+  const std::optional<OptionalChain> chains[] = {std::nullopt, OptionalChain::start, OptionalChain::continuation};
+  for (std::optional<OptionalChain> chain : chains) {
+    for (int flags = 0; flags < 4; flags++) {
+      const bool removable = flags & 1, unwrappable = flags & 2;
+      SCOPED_TRACE(testing::Message() << "chain " << (chain ? int(*chain) : -1) << " flags " << flags);
+      E::Dot dot{.name = std::string_view(kHighText, 0), .name_loc = Loc{7}};
+      dot.setOptionalChain(chain);
+      dot.setRemovableIfUnused(removable);
+      dot.setCallUnwrappableIfUnused(unwrappable);
+      EXPECT_EQ(dot.name.data(), kHighText);
+      EXPECT_EQ(dot.name.size(), 0u);
+
+      dot.name = "prototype";
+      const E::Dot copy = dot;
+      EXPECT_EQ(copy.name, "prototype");
+      EXPECT_EQ(copy.optionalChain(), chain);
+      EXPECT_EQ(copy.removableIfUnused(), removable);
+      EXPECT_EQ(copy.callUnwrappableIfUnused(), unwrappable);
+
+      // Clearing one flag leaves the others.
+      dot.setRemovableIfUnused(false);
+      dot.setOptionalChain(std::nullopt);
+      EXPECT_FALSE(dot.removableIfUnused());
+      EXPECT_FALSE(dot.optionalChain().has_value());
+      EXPECT_EQ(dot.callUnwrappableIfUnused(), unwrappable);
+      EXPECT_EQ(dot.name, "prototype");
+    }
+  }
+}
+
 // A string literal's record holds one form at a time; the other reads as
 // empty, and no code units at all are the empty UTF-8 text.
 TEST(StringRecord, HoldsOneFormAndReadsTheOtherAsEmpty) {

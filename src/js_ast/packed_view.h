@@ -45,4 +45,45 @@ class PackedView {
 
 static_assert(sizeof(PackedView) == 12 && alignof(PackedView) == 4);
 
+// A PackedView that leaves one byte of its word to the record holding it:
+// a user-space address fits in 56 bits (as a node's record address does), so
+// the address sits above the byte and a record's few flags take no bytes of
+// their own. Assigning a text keeps the byte.
+class FlaggedView {
+ public:
+  FlaggedView() = default;
+  FlaggedView(std::string_view text) : FlaggedView(text, 0) {}
+  FlaggedView(const char* text) : FlaggedView(std::string_view(text)) {}
+  FlaggedView& operator=(std::string_view text) {
+    *this = FlaggedView(text, byte());
+    return *this;
+  }
+  FlaggedView& operator=(const char* text) { return *this = std::string_view(text); }
+
+  operator std::string_view() const { return view(); }
+  std::string_view view() const { return {data(), size_}; }
+  const char* data() const { return reinterpret_cast<const char*>(static_cast<uintptr_t>(word_ >> 8)); }
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+
+  uint8_t byte() const { return static_cast<uint8_t>(word_); }
+  void setByte(uint8_t byte) { word_ = (word_ & ~uint64_t{0xff}) | byte; }
+
+  friend bool operator==(const FlaggedView& a, std::string_view b) { return a.view() == b; }
+
+ private:
+  FlaggedView(std::string_view text, uint8_t byte)
+      : word_((uint64_t{reinterpret_cast<uintptr_t>(text.data())} << 8) | byte),
+        size_(static_cast<uint32_t>(text.size())) {
+    assert(reinterpret_cast<uintptr_t>(text.data()) >> 56 == 0 && "text address above 56 bits");
+    assert(text.size() <= UINT32_MAX && "text longer than a packed view holds");
+  }
+
+  typedef uint64_t Word __attribute__((aligned(4)));
+  Word word_ = 0;
+  uint32_t size_ = 0;
+};
+
+static_assert(sizeof(FlaggedView) == 12 && alignof(FlaggedView) == 4);
+
 }  // namespace tolvik::js_ast

@@ -265,7 +265,7 @@ class SizeClassStores {
 };
 
 // Expression records: Number 8; Spread, Await 12, BigInt, RegExp, Unary,
-// Yield, String 16; Array, Object, Binary, Index 28; Call, New, Import, Dot
+// Yield, String 16; Array, Object, Binary, Index, Call, New, Dot 28; Import
 // 32; If 36, Arrow 40; Template 44; JSXElement 60; Class 76, Function 84.
 using ExprStore = SizeClassStores<8, 16, 28, 32, 40, 44, 60, 84>;
 

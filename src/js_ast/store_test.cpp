@@ -120,7 +120,7 @@ TEST(NodeStore, RecordsGoToTheSmallestSlotThatHoldsThem) {
   using Mixed = SizeClassStores<8, 28, 40>;
   static_assert(Mixed::classOf<E::Binary>() == 1);
   static_assert(Mixed::classOf<E::BigInt>() == 2);
-  static_assert(Mixed::classOf<E::Dot>() == 2);
+  static_assert(Mixed::classOf<E::Import>() == 2);
   OwnStore<Stores> stores;
   std::vector<E::Number*> numbers;
   std::vector<E::Dot*> dots;

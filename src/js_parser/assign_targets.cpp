@@ -12,7 +12,7 @@ bool isReference(Expr e) {
     case Expr::Tag::e_identifier:
       return true;
     case Expr::Tag::e_dot:
-      return !e.as<E::Dot>()->optional_chain;
+      return !e.as<E::Dot>()->optionalChain();
     case Expr::Tag::e_index:
       return !e.as<E::Index>()->optional_chain;
     default:

@@ -132,8 +132,9 @@ bool VISIT_PARSER::jsxImportPart(Part& part) {
   auto member = [&](Ref target, Ref ns, std::string_view name) {
     Expr call = callRuntime(logger::Loc{0}, "__require",
                             List<Expr>::one(allocator, Expr::alloc(E::Identifier{ns}, logger::Loc{0})));
-    Expr value = Expr::alloc(E::Dot{.target = call, .name = name, .name_loc = logger::Loc{0}, .removable_if_unused = true},
-                             logger::Loc{0});
+    E::Dot dot{.target = call, .name = name, .name_loc = logger::Loc{0}};
+    dot.setRemovableIfUnused(true);
+    Expr value = Expr::alloc(dot, logger::Loc{0});
     decls.push_back(G::Decl{.binding = Binding::alloc(allocator, B::Identifier{target}, logger::Loc{0}), .value = value});
     declared.push_back(DeclaredSymbol{target, true});
   };

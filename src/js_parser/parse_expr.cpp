@@ -278,7 +278,7 @@ Result<Expr> NewParser<TS, JSX, SCAN>::_parseSuffix(Expr left, Level level, Pend
         dot.target = left;
         dot.name = lexer.identifier;
         dot.name_loc = tokenLoc();
-        dot.optional_chain = chainMark(false);
+        dot.setOptionalChain(chainMark(false));
         TOLVIK_TRY(lexer.next());
         left = e(dot, loc);
         break;
@@ -347,7 +347,7 @@ Result<Expr> NewParser<TS, JSX, SCAN>::_parseSuffix(Expr left, Level level, Pend
             dot.target = left;
             dot.name = lexer.identifier;
             dot.name_loc = tokenLoc();
-            dot.optional_chain = OptionalChain::start;
+            dot.setOptionalChain(OptionalChain::start);
             TOLVIK_TRY(lexer.next());
             left = e(dot, loc);
             break;

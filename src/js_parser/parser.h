@@ -277,7 +277,7 @@ class NewParser {
   [[gnu::always_inline]] void checkAssignTarget(Expr target, bool allow_pattern) {
     switch (target.tag()) {
       case Expr::Tag::e_dot:
-        if (!target.as<E::Dot>()->optional_chain) return;
+        if (!target.as<E::Dot>()->optionalChain()) return;
         break;
       case Expr::Tag::e_index:
         if (!target.as<E::Index>()->optional_chain) return;

@@ -3,6 +3,7 @@
 // as a compact tree (kinds, names and symbol links), so that parsing can be
 // checked without the printer. Only tests include this header.
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -191,7 +192,7 @@ class TreeDump {
     return *c == js_ast::OptionalChain::start ? "?" : "~";
   }
 
-  std::string list(const List<Expr>& items) {
+  std::string list(std::span<const Expr> items) {
     std::string out;
     for (size_t i = 0; i < items.size(); i++) {
       if (i) out += " ";
@@ -250,7 +251,7 @@ class TreeDump {
       }
       case ExprTag::e_dot: {
         auto* d = e.as<E::Dot>();
-        return "(." + chain(d->optional_chain) + " " + expr(d->target) + " " + std::string(d->name) + ")";
+        return "(." + chain(d->optionalChain()) + " " + expr(d->target) + " " + std::string(d->name) + ")";
       }
       case ExprTag::e_index: {
         auto* i = e.as<E::Index>();
@@ -259,17 +260,17 @@ class TreeDump {
       case ExprTag::e_call: {
         auto* c = e.as<E::Call>();
         std::string out = "(call" + chain(c->optional_chain) + " " + expr(c->target);
-        if (!c->args.empty()) out += " " + list(c->args);
+        if (!c->args.empty()) out += " " + list(c->args.slice());
         return out + ")";
       }
       case ExprTag::e_new: {
         auto* n = e.as<E::New>();
         std::string out = "(new " + expr(n->target);
-        if (!n->args.empty()) out += " " + list(n->args);
+        if (!n->args.empty()) out += " " + list(n->args.slice());
         return out + ")";
       }
       case ExprTag::e_array:
-        return "[" + list(e.as<E::Array>()->items) + "]";
+        return "[" + list(e.as<E::Array>()->items.slice()) + "]";
       case ExprTag::e_object: {
         auto* o = e.as<E::Object>();
         std::string out = "{";

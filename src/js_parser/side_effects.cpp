@@ -367,7 +367,7 @@ std::optional<Expr> SideEffects::simplifyUnusedExpr(Symbols symbols, Expr expr) 
     case ETag::e_this:
       return std::nullopt;
     case ETag::e_dot:
-      if (expr.as<E::Dot>()->removable_if_unused) return std::nullopt;
+      if (expr.as<E::Dot>()->removableIfUnused()) return std::nullopt;
       return expr;
     case ETag::e_identifier: {
       E::Identifier id = expr.identifier();
@@ -378,7 +378,7 @@ std::optional<Expr> SideEffects::simplifyUnusedExpr(Symbols symbols, Expr expr) 
     case ETag::e_call:
     case ETag::e_new: {
       bool unwrappable;
-      js_ast::List<Expr> args;
+      js_ast::FixedList<Expr> args;
       if (expr.tag() == ETag::e_call) {
         unwrappable = expr.as<E::Call>()->call_unwrappable_if_unused;
         args = expr.as<E::Call>()->args;
@@ -525,7 +525,7 @@ bool SideEffects::exprCanBeRemovedIfUnused(Symbols symbols, Expr expr) {
     case ETag::e_call:
     case ETag::e_new: {
       bool unwrappable;
-      js_ast::List<Expr> args;
+      js_ast::FixedList<Expr> args;
       if (expr.tag() == ETag::e_call) {
         unwrappable = expr.as<E::Call>()->call_unwrappable_if_unused;
         args = expr.as<E::Call>()->args;
@@ -539,7 +539,7 @@ bool SideEffects::exprCanBeRemovedIfUnused(Symbols symbols, Expr expr) {
       return true;
     }
     case ETag::e_dot:
-      return expr.as<E::Dot>()->removable_if_unused;
+      return expr.as<E::Dot>()->removableIfUnused();
     case ETag::e_identifier: {
       E::Identifier id = expr.identifier();
       if (id.keepIfUnused()) return false;

@@ -203,7 +203,7 @@ Expr VISIT_PARSER::visitDot(Expr expr, ExprIn in) {
                       .is_call_target = call_target == expr.data.ptr(),
                       .is_delete_target = delete_target == expr.data.ptr()};
   chain_recursion++;
-  Expr target = visitExprInOut(e->target, ExprIn{.has_chain_parent = e->optional_chain == OptionalChain::continuation});
+  Expr target = visitExprInOut(e->target, ExprIn{.has_chain_parent = e->optionalChain() == OptionalChain::continuation});
   chain_recursion--;
   return finishDot(expr, use, target);
 }
@@ -581,7 +581,7 @@ VISIT_TEMPLATE
 
   bool chain_continues = false;
   if (e->target.tag() == ETag::e_dot) {
-    chain_continues = e->target.as<E::Dot>()->optional_chain.has_value();
+    chain_continues = e->target.as<E::Dot>()->optionalChain().has_value();
   } else if (e->target.tag() == ETag::e_index) {
     chain_continues = e->target.as<E::Index>()->optional_chain.has_value();
   }
@@ -634,9 +634,9 @@ VISIT_TEMPLATE
           return false;
         }
       } else {
-        if (entry.data.removable_if_unused) e->removable_if_unused = true;
+        if (entry.data.removable_if_unused) e->setRemovableIfUnused(true);
         if (entry.data.call_unwrappable_if_unused && !options.ignore_pure_annotations) {
-          e->call_unwrappable_if_unused = true;
+          e->setCallUnwrappableIfUnused(true);
         }
       }
       break;
@@ -656,7 +656,7 @@ VISIT_TEMPLATE
   }
 
   link.operand = e->target;
-  link.operand_in = ExprIn{.has_chain_parent = e->optional_chain == OptionalChain::continuation};
+  link.operand_in = ExprIn{.has_chain_parent = e->optionalChain() == OptionalChain::continuation};
   return true;
 }
 
@@ -664,7 +664,7 @@ VISIT_TEMPLATE
 [[gnu::always_inline]] inline Expr VISIT_PARSER::finishDot(Expr expr, AccessUse use, Expr target) {
   auto* e = expr.as<E::Dot>();
   e->target = target;
-  if (e->optional_chain) return expr;
+  if (e->optionalChain()) return expr;
   if (!mayRewritePropertyAccess(e->target, use.is_call_target)) return expr;
   if (auto rewritten = maybeRewritePropertyAccess(expr.loc, use.assign_target, use.is_delete_target, e->target,
                                                   e->name, e->name_loc, use.is_call_target)) {
@@ -870,7 +870,7 @@ bool VISIT_PARSER::isDotDefineMatch(Expr expr, std::span<const std::string_view>
     switch (expr.tag()) {
       case ETag::e_dot: {
         auto* e = expr.as<E::Dot>();
-        if (e->optional_chain || left < 2 || e->name != parts[left - 1]) return false;
+        if (e->optionalChain() || left < 2 || e->name != parts[left - 1]) return false;
         left--;
         expr = e->target;
         continue;

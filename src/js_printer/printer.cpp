@@ -1645,7 +1645,7 @@ void Printer::printNumberInGeneral(double value, int level) {
 }
 
 void Printer::enterDot(const E::Dot* e, uint8_t flags, ChainLink& link) {
-  bool in_chain = e->optional_chain.has_value();
+  bool in_chain = e->optionalChain().has_value();
   bool wrap = in_chain && (flags & kHasNonOptionalChainParent);
   if (wrap) print('(');
   link.wrap = wrap;
@@ -1656,7 +1656,7 @@ void Printer::enterDot(const E::Dot* e, uint8_t flags, ChainLink& link) {
 
 void Printer::finishDot(const ChainLink& link) {
   const E::Dot* e = link.expr.as<E::Dot>();
-  if (e->optional_chain == OptionalChain::start) {
+  if (e->optionalChain() == OptionalChain::start) {
     print('?');
     print('.');
     if (isIdentifierUTF8(e->name)) {
@@ -1952,7 +1952,7 @@ void Printer::printBinary(const Expr& e, int level, unsigned flags) {
 void Printer::printDot(const Expr& e, int level, unsigned flags) {
   const E::Dot* dot = e.as<E::Dot>();
   prefetch::ahead(dot);
-  if (!dot->optional_chain) [[likely]] {
+  if (!dot->optionalChain()) [[likely]] {
     std::string_view target;
     if (dot->target.is<E::Identifier>()) {
       if (const Symbol* symbol = symbolOf(dot->target.identifier().ref())) target = symbol->original_name;
@@ -1976,7 +1976,7 @@ void Printer::printDotInGeneral(const Expr& e, int level, unsigned flags) {
   // Outside optional chains (the common case) there are no parentheses to
   // decide and the target is known to have a parent outside any chain.
   const E::Dot* dot = e.as<E::Dot>();
-  if (!dot->optional_chain) [[likely]] {
+  if (!dot->optionalChain()) [[likely]] {
     if (dot->target.is<E::Identifier>()) {
       printIdentifier(dot->target.identifier().ref());
     } else {

@@ -62,7 +62,9 @@ struct Builder {
     return Expr::alloc(E::Call{.target = t, .args = list(args), .optional_chain = chain}, L);
   }
   Expr dot(Expr t, std::string_view name, std::optional<OptionalChain> chain = std::nullopt) {
-    return Expr::alloc(E::Dot{.target = t, .name = arena.dupString(name), .optional_chain = chain}, L);
+    E::Dot dot{.target = t, .name = arena.dupString(name)};
+    dot.setOptionalChain(chain);
+    return Expr::alloc(dot, L);
   }
   Expr index(Expr t, Expr i, std::optional<OptionalChain> chain = std::nullopt) {
     return Expr::alloc(E::Index{.target = t, .index = i, .optional_chain = chain}, L);
