@@ -3,6 +3,7 @@
 // before names are bound, a name kept as a slice of the source text.
 #include <wyhash/wyhash.h>
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 
@@ -28,6 +29,15 @@ struct __attribute__((packed, aligned(4))) Ref {
     Ref r;
     r.word = uint64_t{source_index & max_index} | (uint64_t{inner_index & max_index} << 30) |
              (uint64_t{is_source_contents_slice} << 60);
+    return r;
+  }
+
+  // init() of a symbol's ref from indices known to be in range (a kept
+  // index rebuilt into its ref), without the masks.
+  static constexpr Ref ofSymbol(uint32_t inner_index, uint32_t source_index) {
+    assert(inner_index <= max_index && source_index <= max_index);
+    Ref r;
+    r.word = uint64_t{source_index} | (uint64_t{inner_index} << 30);
     return r;
   }
 

@@ -55,12 +55,17 @@ class Arena {
 
   // Blocks that growing tables give up wait here, by size, for the next
   // table of that size: tables double, and without reuse every growth
-  // would leave its old arrays dead in the arena.
+  // would leave its old arrays dead in the arena. The size classes are the
+  // powers of two and three times the powers of two (tables of 12-byte
+  // entries), two classes an octave.
   // A block of bytes >= 8, aligned to 8; from the recycled ones when bytes
-  // is a power of two.
+  // is the size of a class.
   void* allocBlock(size_t bytes) {
-    const unsigned c = static_cast<unsigned>(std::countr_zero(bytes));
-    if (c < kBlockClasses && bytes == size_t{1} << c) {
+    // Of a class when its odd part is 1 or 3.
+    const unsigned t = static_cast<unsigned>(std::countr_zero(bytes));
+    const size_t odd = bytes >> t;
+    const unsigned c = 2 * t + static_cast<unsigned>(odd >> 1);
+    if (odd <= 3 && c < kBlockClasses) {
       void*& head = free_blocks_[c];
       if (head != nullptr) {
         void* block = head;
@@ -71,11 +76,12 @@ class Arena {
     }
     return alloc(bytes, 8);
   }
-  // Gives back a block of allocBlock; it serves later requests up to the
-  // largest power of two that fits in it.
+  // Gives back a block of allocBlock; it serves later requests of the
+  // largest class that fits in it.
   void freeBlock(void* block, size_t bytes) {
-    const unsigned c = static_cast<unsigned>(std::bit_width(bytes)) - 1;
-    if (block == nullptr || bytes < sizeof(void*) || c >= kBlockClasses) return;
+    if (block == nullptr || bytes < sizeof(void*)) return;
+    const unsigned c = classInside(bytes);
+    if (c >= kBlockClasses) return;
     void*& head = free_blocks_[c];
     *static_cast<void**>(block) = head;
     head = block;
@@ -99,7 +105,13 @@ class Arena {
   static void freeChunk(Chunk* chunk);
   static void freeList(Chunk* chunk);
   void freeChunks();
-  static constexpr unsigned kBlockClasses = 24;  // blocks below 16 MB
+  // Class 2t is 2^t bytes, class 2t + 1 is 3 * 2^t: the largest class inside
+  // bytes (>= 2) follows from its two top bits.
+  static unsigned classInside(size_t bytes) {
+    const unsigned w = static_cast<unsigned>(std::bit_width(bytes)) - 1;
+    return 2 * w - static_cast<unsigned>((bytes >> (w - 1)) & 1);
+  }
+  static constexpr unsigned kBlockClasses = 48;  // blocks up to 24 MB
   // A request from this size on that does not fit in the chunk takes a
   // block of its own, and the chunk goes on serving the requests after it:
   // a new chunk would leave the old one's tail unused, and on a large page

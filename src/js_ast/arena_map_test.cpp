@@ -78,11 +78,11 @@ void checkFillAndLookUp(int n, bool put_new) {
   std::vector<int> order;
   for (int i = 0; i < n; i++) {
     if (put_new) {
-      map.putNew(arena, keys[i], Member{Ref::init(i, 0, false), Loc{i}});
+      map.putNew(arena, keys[i], Member::of(Ref::init(i, 0, false), 0, Loc{i}));
     } else {
       auto put = map.getOrPut(arena, keys[i], read);
       ASSERT_FALSE(put.found_existing) << i;
-      *put.value = Member{Ref::init(i, 0, false), Loc{i}};
+      *put.value = Member::of(Ref::init(i, 0, false), 0, Loc{i});
     }
     order.push_back(i);
     // Earlier keys stay reachable after every step, across the switch to
@@ -123,7 +123,7 @@ void checkRemoval() {
   Arena arena;
   ArenaMap<std::string_view, Member, Hash> map;
   std::vector<std::string> keys = names(20);
-  for (int i = 0; i < 5; i++) map.put(arena, keys[i], Member{Ref::init(i, 0, false), Loc{i}});
+  for (int i = 0; i < 5; i++) map.put(arena, keys[i], Member::of(Ref::init(i, 0, false), 0, Loc{i}));
   // Small form: the removed entry keeps its place and hash byte, but is
   // found no more; putting its key again appends it at the end.
   EXPECT_TRUE(map.remove(keys[2]));
@@ -133,12 +133,12 @@ void checkRemoval() {
   expectOrder(map, {0, 1, 3, 4});
   auto again = map.getOrPut(arena, keys[2]);
   EXPECT_FALSE(again.found_existing);
-  *again.value = Member{Ref::init(2, 0, false), Loc{102}};
+  *again.value = Member::of(Ref::init(2, 0, false), 0, Loc{102});
   EXPECT_EQ(map.get(keys[2])->loc.start, 102);
   expectOrder(map, {0, 1, 3, 4, 102});
   // Removed places count towards the small form's room: the table comes
   // with the entries after them and leaves the removed ones out.
-  for (int i = 5; i < 9; i++) map.put(arena, keys[i], Member{Ref::init(i, 0, false), Loc{i}});
+  for (int i = 5; i < 9; i++) map.put(arena, keys[i], Member::of(Ref::init(i, 0, false), 0, Loc{i}));
   EXPECT_EQ(map.count(), 9u);
   expectOrder(map, {0, 1, 3, 4, 102, 5, 6, 7, 8});
   EXPECT_EQ(map.get(keys[2])->loc.start, 102);
@@ -167,7 +167,7 @@ TEST(ArenaMap, PutAllNewCopiesTheKeptEntriesInOrder) {
   for (int parent_size : {0, 3, 8, 9, 30}) {
     SCOPED_TRACE(parent_size);
     MemberMap parent;
-    for (int i = 0; i < parent_size; i++) parent.put(arena, keys[i], Member{Ref::init(i, 0, false), Loc{i}}, read);
+    for (int i = 0; i < parent_size; i++) parent.put(arena, keys[i], Member::of(Ref::init(i, 0, false), 0, Loc{i}), read);
     MemberMap child;
     child.putAllNew(arena, parent, keepOdd, read);
     std::vector<int> want;
@@ -186,7 +186,7 @@ TEST(ArenaMap, PutAllNewCopiesTheKeptEntriesInOrder) {
     // The copy is a map of its own: it grows and takes new names without
     // touching the parent.
     for (int i = 0; i < 10; i++) {
-      child.put(arena, extra[i], Member{Ref::init(30 + i, 0, false), Loc{100 + i}}, read);
+      child.put(arena, extra[i], Member::of(Ref::init(30 + i, 0, false), 0, Loc{100 + i}), read);
     }
     for (int i = 0; i < 10; i++) want.push_back(100 + i);
     expectOrder(child, want, read);
@@ -194,6 +194,22 @@ TEST(ArenaMap, PutAllNewCopiesTheKeptEntriesInOrder) {
     EXPECT_EQ(parent.count(), size_t(parent_size));
     EXPECT_EQ(parent.get(extra[0], read), nullptr);
   }
+}
+
+// A member keeps only its symbol's index: it gives back the ref it was made
+// of, and one made of another file's symbol (whose index would name the
+// wrong symbol here) or of a ref that names no symbol stops a debug build.
+TEST(Member, KeepsTheIndexOfASymbolOfItsOwnFile) {
+  for (Ref ref : {Ref::init(0, 0, false), Ref::init(7, 3, false), Ref::init(Ref::max_index - 1, 3, false),
+                  Ref::init(5, Ref::max_index - 1, false)}) {
+    const Member member = Member::of(ref, ref.sourceIndex(), Loc{9});
+    EXPECT_EQ(member.ref(ref.sourceIndex()), ref);
+    EXPECT_EQ(member.symbol_index, ref.innerIndex());
+    EXPECT_EQ(member.loc.start, 9);
+  }
+  EXPECT_DEBUG_DEATH(Member::of(Ref::init(7, 3, false), 4, Loc{}), "a member is a symbol of its own file");
+  EXPECT_DEBUG_DEATH(Member::of(Ref::init(7, 3, true), 3, Loc{}), "a member is a symbol of its own file");
+  EXPECT_DEBUG_DEATH(Member::of(Ref::None, Ref::None.sourceIndex(), Loc{}), "a member is a symbol of its own file");
 }
 
 TEST(ArenaMap, ReserveKeepsContentsAndOrder) {
@@ -204,11 +220,11 @@ TEST(ArenaMap, ReserveKeepsContentsAndOrder) {
   for (uint32_t reserve : {3u, 8u, 9u, 33u}) {
     SCOPED_TRACE(reserve);
     MemberMap map;
-    map.put(arena, keys[0], Member{Ref::init(0, 0, false), Loc{0}}, read);
+    map.put(arena, keys[0], Member::of(Ref::init(0, 0, false), 0, Loc{0}), read);
     map.reserve(arena, reserve);
     std::vector<int> want{0};
     for (int i = 1; i < 40; i++) {
-      map.put(arena, keys[i], Member{Ref::init(i, 0, false), Loc{i}}, read);
+      map.put(arena, keys[i], Member::of(Ref::init(i, 0, false), 0, Loc{i}), read);
       want.push_back(i);
     }
     expectOrder(map, want, read);

@@ -87,10 +87,10 @@ TEST(Arena, BlocksGivenBackServeTheNextRequestOfTheirSize) {
   EXPECT_EQ(arena.allocBlock(64), b);
   EXPECT_EQ(arena.allocBlock(64), a);
   EXPECT_NE(arena.allocBlock(64), a);
-  // A block of another size serves the largest power of two inside it.
-  void* odd = arena.allocBlock(96);
-  std::memset(odd, 7, 96);
-  arena.freeBlock(odd, 96);
+  // A block of another size serves the largest class inside it.
+  void* odd = arena.allocBlock(80);
+  std::memset(odd, 7, 80);
+  arena.freeBlock(odd, 80);
   EXPECT_NE(arena.allocBlock(128), odd);
   void* again = arena.allocBlock(64);
   EXPECT_EQ(again, odd);
@@ -103,6 +103,34 @@ TEST(Arena, BlocksGivenBackServeTheNextRequestOfTheirSize) {
   void* d = arena.allocBlock(256);
   std::memset(d, 2, 256);
   arena.freeBlock(nullptr, 256);
+}
+
+// Tables of 12-byte entries double through 24, 48, 96...: those sizes are
+// classes of their own, between the powers of two.
+TEST(Arena, BlocksOfThreeTimesAPowerOfTwoAreRecycled) {
+  struct Row {
+    size_t given;
+    size_t asked;
+    bool reused;
+  };
+  const Row rows[] = {
+      {24, 24, true},      {48, 48, true},   {96, 96, true},     {3 << 20, 3 << 20, true},
+      {24, 16, false},     {48, 32, false},  {32, 24, false},    {64, 48, false},
+      {112, 96, true},     {100, 96, true},  {56, 48, true},     {40, 32, true},
+      {112, 64, false},    {40, 24, false},  {12, 12, true},     {8, 8, true},
+      {(3 << 22) + 8, 3 << 22, true},      {std::size_t{1} << 24, std::size_t{1} << 24, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.given << " then " << row.asked);
+    Arena arena;
+    void* block = arena.allocBlock(row.given);
+    std::memset(block, 3, row.given);
+    arena.freeBlock(block, row.given);
+    void* next = arena.allocBlock(row.asked);
+    EXPECT_EQ(next == block, row.reused);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(next) % 8, 0u);
+    std::memset(next, 4, row.asked);
+  }
 }
 
 TEST(List, GrowsInArenaMemoryAndKeepsOrder) {

@@ -374,7 +374,7 @@ TEST_F(HelpersTest, ArenaMapKeepsInsertionOrderThroughGrowthAndRemoval) {
   RemovableNames members;
   std::vector<std::string> names;
   for (int i = 0; i < 100; i++) names.push_back("name" + std::to_string(i));
-  for (int i = 0; i < 100; i++) members.put(arena, names[i], Member{Ref::init(i, 0, false), Loc{i}});
+  for (int i = 0; i < 100; i++) members.put(arena, names[i], Member::of(Ref::init(i, 0, false), 0, Loc{i}));
   EXPECT_EQ(members.count(), 100u);
   for (int i = 0; i < 100; i += 2) EXPECT_TRUE(members.remove(names[i]));
   EXPECT_FALSE(members.remove("name0"));
@@ -410,14 +410,14 @@ TEST_F(HelpersTest, ArenaMapReserveAndHashedLookupAgreeWithThePlainOnes) {
   RemovableNames members;
   std::vector<std::string> names;
   for (int i = 0; i < 300; i++) names.push_back("name" + std::to_string(i));
-  members.put(arena, names[0], Member{Ref::init(0, 0, false), Loc{0}});
-  members.put(arena, names[1], Member{Ref::init(1, 0, false), Loc{1}});
+  members.put(arena, names[0], Member::of(Ref::init(0, 0, false), 0, Loc{0}));
+  members.put(arena, names[1], Member::of(Ref::init(1, 0, false), 0, Loc{1}));
   EXPECT_TRUE(members.remove(names[1]));
   // Reserving re-lays a map that holds live and removed entries.
   members.reserve(arena, 300);
-  for (int i = 1; i < 300; i++) members.put(arena, names[i], Member{Ref::init(i, 0, false), Loc{i}});
+  for (int i = 1; i < 300; i++) members.put(arena, names[i], Member::of(Ref::init(i, 0, false), 0, Loc{i}));
   // Past the reserved room it grows as before.
-  members.put(arena, "late", Member{Ref::init(300, 0, false), Loc{300}});
+  members.put(arena, "late", Member::of(Ref::init(300, 0, false), 0, Loc{300}));
   EXPECT_EQ(members.count(), 301u);
   std::vector<int> order;
   for (auto& entry : members) order.push_back(entry.value.loc.start);

@@ -1,5 +1,6 @@
 #pragma once
 // Symbols, scopes, parts and the small records of imports and exports.
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -121,10 +122,25 @@ static_assert(sizeof(Symbol) == 32, "the symbol list of a large file is megabyte
 
 std::string_view kindName(Symbol::Kind kind);
 
+// A name declared in a scope. Every member is a symbol of the file whose
+// scopes hold it, so it keeps the symbol's index in that file's symbol list
+// instead of a whole ref: a large file has a hundred thousand members.
 struct Member {
-  Ref ref{};
+  uint32_t symbol_index = 0;
   Loc loc{};  // of the latest declaration
+
+  // The member for ref, a symbol of the file with the given source index:
+  // a symbol of another file would come back as the wrong one.
+  static Member of(Ref ref, uint32_t source_index, Loc loc) {
+    assert(!ref.isNull() && !ref.isSourceContentsSlice() && ref.sourceIndex() == source_index &&
+           "a member is a symbol of its own file");
+    (void)source_index;
+    return Member{ref.innerIndex(), loc};
+  }
+  // The ref of the member's symbol, in the file with the given source index.
+  Ref ref(uint32_t source_index) const { return Ref::ofSymbol(symbol_index, source_index); }
 };
+static_assert(sizeof(Member) == 8);
 
 enum class StrictModeKind : uint8_t {
   sloppy_mode = 0,
@@ -142,7 +158,7 @@ enum class StrictModeKind : uint8_t {
 class MemberNames {
  public:
   explicit MemberNames(const Symbol* symbols) : symbols_(symbols) {}
-  std::string_view operator()(const Member& member) const { return symbols_[member.ref.innerIndex()].original_name; }
+  std::string_view operator()(const Member& member) const { return symbols_[member.symbol_index].original_name; }
 
  private:
   const Symbol* symbols_;
@@ -153,7 +169,7 @@ class MemberNames {
 // js_parser::NameBindings) and the hoisting of names into outer scopes, and
 // no names (MemberNames reads them).
 using MemberMap = ArenaMap<std::string_view, Member, StringHash, false, true, MemberNames>;
-static_assert(sizeof(MemberMap::Entry) == 16, "a large file has a hundred thousand members: keep the entry small");
+static_assert(sizeof(MemberMap::Entry) == 12, "a large file has a hundred thousand members: keep the entry small");
 
 // One lexical scope; lives in the parser's arena.
 struct Scope {

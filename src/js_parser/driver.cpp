@@ -23,16 +23,16 @@ VISIT_TEMPLATE
 void VISIT_PARSER::hoistSymbols(Scope* scope) {
   if (scope->kind <= Scope::Kind::class_body) {
     scope->members.forEachHashed([&](std::string_view name, Member& member, uint32_t hash) {
-      Symbol& symbol = symbolOf(member.ref);
+      Symbol& symbol = memberSymbol(member);
       if (!Symbol::isKindHoisted(symbol.kind)) return;
       for (Scope* up = scope->parent; up != nullptr; up = up->parent) {
         if (up->kind == Scope::Kind::with) symbol.must_not_be_renamed = true;
         if (Member* existing = up->members.getHashed(name, hash, memberNames())) {
-          Symbol::Kind kind = symbolOf(existing->ref).kind;
+          Symbol::Kind kind = memberSymbol(*existing).kind;
           bool function_scope = up->kind == Scope::Kind::entry || up->kind == Scope::Kind::function_body;
           if (kind == Symbol::Kind::unbound || kind == Symbol::Kind::hoisted ||
               (Symbol::isKindFunction(kind) && function_scope)) {
-            symbol.link = existing->ref;
+            symbol.link = memberRef(*existing);
             return;
           }
         }
@@ -290,7 +290,7 @@ Result<Ast> VISIT_PARSER::runDriver() {
   // name of its own so that calls it cannot follow keep the real one.
   if (module_scope->members.get("require", memberNames()) == nullptr) {
     env_require_ref = newSymbol(Symbol::Kind::unbound, "require");
-    module_scope->members.put(allocator, "require", Member{*env_require_ref, logger::Loc::none()}, memberNames());
+    module_scope->members.put(allocator, "require", memberOf(*env_require_ref, logger::Loc::none()), memberNames());
   }
   require_ref = newGeneratedSymbol(Symbol::Kind::other, "__require");
   addGeneratedSymbol(module_scope, *require_ref);
@@ -300,13 +300,13 @@ Result<Ast> VISIT_PARSER::runDriver() {
   // user's own, valid in JavaScript, and the implicit symbol stands beside it.
   auto declareCommonJS = [&](std::string_view name) {
     if (Member* existing = module_scope->members.get(name, memberNames())) {
-      if (symbolOf(existing->ref).kind == Symbol::Kind::hoisted && !esm) return existing->ref;
+      if (memberSymbol(*existing).kind == Symbol::Kind::hoisted && !esm) return memberRef(*existing);
       Ref ref = newSymbol(Symbol::Kind::hoisted, name);
       addGeneratedSymbol(module_scope, ref);
       return ref;
     }
     Ref ref = newSymbol(Symbol::Kind::hoisted, name);
-    module_scope->members.put(allocator, name, Member{ref, logger::Loc::none()}, memberNames());
+    module_scope->members.put(allocator, name, memberOf(ref, logger::Loc::none()), memberNames());
     return ref;
   };
   exports_ref = declareCommonJS("exports");
@@ -337,7 +337,7 @@ Result<Ast> VISIT_PARSER::runDriver() {
   // symbols' count grows at most once or twice.
   name_bindings.reset(symbols.size() / 4);
   module_scope->members.forEachHashed([&](std::string_view name, const Member& member, uint32_t hash) {
-    if (!name.empty()) name_bindings.bindOutermost(name, hash, member.ref);
+    if (!name.empty()) name_bindings.bindOutermost(name, hash, memberRef(member));
   }, memberNames());
   visitStmts(stmts);
   if (visit_scopes_lost) return Error::ParserError;

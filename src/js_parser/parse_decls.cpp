@@ -789,12 +789,12 @@ void NewParser<TS, JSX, SCAN>::recordExportedBinding(Binding binding) {
 template <bool TS, bool JSX, bool SCAN>
 ast::Ref NewParser<TS, JSX, SCAN>::declareCommonJSSymbol(SymbolKind kind, std::string_view name) {
   js_ast::Member* member = module_scope->members.get(name, memberNames());
-  if (member && symbols[member->ref.innerIndex()].kind == SymbolKind::hoisted && !esm) return member->ref;
+  if (member && memberSymbol(*member).kind == SymbolKind::hoisted && !esm) return memberRef(*member);
   ast::Ref ref = newSymbol(kind, name);
   if (member) {
     addGeneratedSymbol(module_scope, ref);
   } else {
-    module_scope->members.put(allocator, name, js_ast::Member{ref, Loc::none()}, memberNames());
+    module_scope->members.put(allocator, name, memberOf(ref, Loc::none()), memberNames());
   }
   return ref;
 }

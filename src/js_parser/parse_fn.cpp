@@ -130,10 +130,10 @@ Result<G::Fn> NewParser<TS, JSX, SCAN>::parseFn(std::optional<LocRef> name, Func
   if (auto entry = current_scope->members.getOrPutHashed(allocator, "arguments", arguments_hash, memberNames());
       !entry.found_existing) {
     noteSymbolName("arguments", arguments_hash);
-    ast::Ref ref = addSymbol(SymbolKind::arguments, "arguments");
-    *entry.value = js_ast::Member{ref, fn.open_parens_loc};
-    symbols[ref.innerIndex()].must_not_be_renamed = true;
-    fn.arguments_ref = ref;
+    const uint32_t symbol_index = addSymbolIndex(SymbolKind::arguments, "arguments");
+    *entry.value = js_ast::Member{symbol_index, fn.open_parens_loc};
+    symbols[symbol_index].must_not_be_renamed = true;
+    fn.arguments_ref = symbolRef(symbol_index);
   }
 
   st = lexer.expect(tk::close_paren);

@@ -68,7 +68,7 @@ struct Parsed {
     if (!ok || !ast.value().module_scope) return nullptr;
     const js_ast::Member* member = ast.value().module_scope->members.get(name, js_ast::MemberNames(ast.value().symbols.data()));
     if (member == nullptr) return nullptr;
-    return &ast.value().symbols[member->ref.innerIndex()];
+    return &ast.value().symbols[member->symbol_index];
   }
 };
 

@@ -50,7 +50,7 @@ Result<size_t> NewParser<TS, JSX, SCAN>::pushScopeForParsePass(ScopeKind kind, l
   if (kind == ScopeKind::function_body && parent) {
     scope->members.putAllNew(
         allocator, parent->members,
-        [&](const js_ast::Member& member) { return symbols[member.ref.innerIndex()].kind != SymbolKind::hoisted_function; },
+        [&](const js_ast::Member& member) { return memberSymbol(member).kind != SymbolKind::hoisted_function; },
         memberNames());
   }
 
@@ -81,7 +81,7 @@ void NewParser<TS, JSX, SCAN>::popScope() {
   Scope* scope = current_scope;
   if (scope->contains_direct_eval) {
     scope->members.forEach([&](std::string_view, const js_ast::Member& member) {
-      symbols[member.ref.innerIndex()].must_not_be_renamed = true;
+      memberSymbol(member).must_not_be_renamed = true;
     }, memberNames());
   }
   if (scope->parent == nullptr) panic("Internal error: attempted to call popScope() on the topmost scope");
@@ -139,25 +139,26 @@ ast::Ref NewParser<TS, JSX, SCAN>::newSymbol(SymbolKind kind, std::string_view n
 }
 
 template <bool TS, bool JSX, bool SCAN>
-ast::Ref NewParser<TS, JSX, SCAN>::addSymbol(SymbolKind kind, std::string_view name) {
+uint32_t NewParser<TS, JSX, SCAN>::addSymbolIndex(SymbolKind kind, std::string_view name) {
   // The growth is a tail call of its own, so the common case saves no
   // registers.
-  if (symbols.size() == symbols.capacity()) [[unlikely]] return addSymbolAfterGrowing(kind, name);
+  if (symbols.size() == symbols.capacity()) [[unlikely]] return addSymbolIndexAfterGrowing(kind, name);
   uint32_t inner = static_cast<uint32_t>(symbols.size());
   // Filled in place, like the scope order above.
   js_ast::Symbol& symbol = symbols.emplace_back();
   symbol.original_name = name;
   symbol.kind = kind;
   if (name.size() == 3 && name == "let") [[unlikely]] names_let = true;
-  return ast::Ref::init(inner, source.index, false);
+  return inner;
 }
 
 template <bool TS, bool JSX, bool SCAN>
-[[gnu::noinline]] ast::Ref NewParser<TS, JSX, SCAN>::addSymbolAfterGrowing(SymbolKind kind, std::string_view name) {
+[[gnu::noinline]] uint32_t NewParser<TS, JSX, SCAN>::addSymbolIndexAfterGrowing(SymbolKind kind,
+                                                                               std::string_view name) {
   // A quarter more at a time: the list's unwritten end still takes memory
   // on a large page.
   symbols.reserve(symbols.capacity() + symbols.capacity() / 4 + 64);
-  return addSymbol(kind, name);
+  return addSymbolIndex(kind, name);
 }
 
 // A var in a block belongs to the function around it: a let, const or class
@@ -167,7 +168,7 @@ template <bool TS, bool JSX, bool SCAN>
 [[gnu::noinline]] void NewParser<TS, JSX, SCAN>::checkVarInBlock(logger::Loc loc, std::string_view name) {
   for (Scope* s = current_scope->parent; s != nullptr; s = s->parent) {
     if (const js_ast::Member* member = s->members.get(name, memberNames())) {
-      SymbolKind e = symbols[member->ref.innerIndex()].kind;
+      SymbolKind e = memberSymbol(*member).kind;
       if (e == SymbolKind::other || e == SymbolKind::constant || e == SymbolKind::class_) {
         std::vector<logger::Data> notes;
         notes.push_back(noteAt(rangeOfIdentifier(member->loc), fmt::format("{} was originally declared here", name)));
@@ -195,15 +196,16 @@ ast::Ref NewParser<TS, JSX, SCAN>::declareSymbol(SymbolKind kind, logger::Loc lo
   // One hash of the name serves the name filter and the scope's members.
   const uint64_t hash = js_ast::nameHash(name);
   noteSymbolName(name, hash);
-  ast::Ref ref = addSymbol(kind, name);
+  const uint32_t symbol_index = addSymbolIndex(kind, name);
+  const ast::Ref ref = symbolRef(symbol_index);
   auto entry = current_scope->members.getOrPutHashed(allocator, name, hash, memberNames());
   if (!entry.found_existing) {
-    *entry.value = js_ast::Member{ref, loc};
+    *entry.value = js_ast::Member{symbol_index, loc};
     return ref;
   }
 
   js_ast::Member& existing = *entry.value;
-  SymbolKind e = symbols[existing.ref.innerIndex()].kind;
+  SymbolKind e = memberSymbol(existing).kind;
   SymbolKind n = kind;
   ScopeKind scope_kind = current_scope->kind;
   bool take_new;
@@ -243,11 +245,14 @@ ast::Ref NewParser<TS, JSX, SCAN>::declareSymbol(SymbolKind kind, logger::Loc lo
                            fmt::format("{} was originally declared here", name)));
     (void)log.addRangeErrorWithNotes(&source, rangeOfIdentifier(loc),
                                      fmt::format("{} has already been declared", name), std::move(notes));
-    return existing.ref;
+    return memberRef(existing);
   }
-  if (take_new) existing.ref = ref;
+  if (take_new) {
+    existing = js_ast::Member{symbol_index, loc};
+    return ref;
+  }
   existing.loc = loc;
-  return existing.ref;
+  return memberRef(existing);
 }
 
 template <bool TS, bool JSX, bool SCAN>

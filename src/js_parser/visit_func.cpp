@@ -248,7 +248,7 @@ NameBindings::Found VISIT_PARSER::lookupNameSlow(logger::Loc loc, std::string_vi
   NameBindings::Found found = walk ? walkScopes(loc, name, true) : name_bindings.find(name, NameBindings::hashOf(name));
   if (found.isNull()) {
     Ref ref = newSymbol(Symbol::Kind::unbound, name);
-    module_scope->members.put(allocator, name, Member{ref, logger::Loc::none()}, memberNames());
+    module_scope->members.put(allocator, name, memberOf(ref, logger::Loc::none()), memberNames());
     if (!name.empty()) name_bindings.bindOutermost(name, NameBindings::hashOf(name), ref);
     found.ref_bits = ref.bits();
   }
@@ -269,7 +269,7 @@ NameBindings::Found VISIT_PARSER::walkScopes(logger::Loc loc, std::string_view n
       log.addRangeErrorFmt(&source, rangeOfIdentifier(loc), "Cannot access \"{}\" here", name);
     }
     if (scope->members.empty()) continue;
-    if (const Member* member = scope->members.getHashed(name, hash, memberNames())) return {member->ref.bits(), inside_with};
+    if (const Member* member = scope->members.getHashed(name, hash, memberNames())) return {memberRef(*member).bits(), inside_with};
   }
   return {Ref::None.bits(), inside_with};
 }

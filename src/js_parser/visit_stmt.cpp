@@ -80,16 +80,18 @@ void VISIT_PARSER::bindMembers(const Scope& scope) {
   const auto* param = params ? &*params->members.begin() : nullptr;
   const auto* params_end = params ? param + params->members.entryCount() : nullptr;
   const js_ast::MemberNames names = memberNames();
+  // Read once: the bindings' stores could alias it.
+  const uint32_t source_index = source.index;
   for (const auto& member : scope.members) {
     if (param != nullptr) {
-      while (param != params_end && param->value.ref != member.value.ref) ++param;
+      while (param != params_end && param->value.symbol_index != member.value.symbol_index) ++param;
       if (param != params_end) {
         ++param;
         continue;
       }
       param = nullptr;  // past the copies
     }
-    name_bindings.bind(names(member.value), member.value.ref, member.hash.value);
+    name_bindings.bind(names(member.value), member.value.ref(source_index), member.hash.value);
   }
   name_bindings.endBinding(&scope, mark);
 }
@@ -97,7 +99,7 @@ void VISIT_PARSER::bindMembers(const Scope& scope) {
 VISIT_TEMPLATE
 void VISIT_PARSER::addMemberToCurrentScope(std::string_view name, Ref ref) {
   const uint64_t hash = StringHash{}(name);
-  current_scope->members.putHashed(allocator, name, Member{ref, logger::Loc::none()}, hash, memberNames());
+  current_scope->members.putHashed(allocator, name, memberOf(ref, logger::Loc::none()), hash, memberNames());
   const uint32_t mark = name_bindings.startBinding();
   name_bindings.bind(name, ref, hash);
   name_bindings.endBinding(current_scope, mark);

@@ -599,10 +599,10 @@ TEST(TypeScript, DroppingAnImportEqualsTakesItsUseBackFromTheMainPart) {
   const js_ast::Part& main = ast.parts.back();
   const js_ast::Member* b = ast.module_scope->members.get("b", js_ast::MemberNames(ast.symbols.data()));
   ASSERT_NE(b, nullptr);
-  const js_ast::Use* use = main.symbol_uses.get(b->ref);
+  const js_ast::Use* use = main.symbol_uses.get(b->ref(parsed->source->index));
   ASSERT_NE(use, nullptr);
   EXPECT_EQ(use->count_estimate, 1u);
-  EXPECT_EQ(ast.symbols[b->ref.innerIndex()].use_count_estimate, 1u);
+  EXPECT_EQ(ast.symbols[b->symbol_index].use_count_estimate, 1u);
 }
 
 TEST(VisitUses, MainPartCountsUsesInTheOrderOfTheirFirstUse) {
