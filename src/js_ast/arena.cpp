@@ -7,17 +7,30 @@
 
 namespace tolvik::js_ast {
 
+Arena::Chunk* Arena::takeChunk(size_t bytes) {
+  // Chunks come from the bulk pages, or from the heap once those run out.
+  void* memory = allocators::bulk::take(bytes);
+  if (memory == nullptr) memory = std::malloc(bytes);
+  if (memory == nullptr) global::panic("Out of memory: the parser's arena could not grow by {} bytes", bytes);
+  auto* chunk = static_cast<Chunk*>(memory);
+  chunk->size = bytes;
+  return chunk;
+}
+
 void* Arena::allocSlow(size_t size, size_t align) {
   size_t need = sizeof(Chunk) + size + align;
+  if (chunk_ != nullptr && size >= kOwnBlockBytes) {
+    Chunk* own = takeChunk(need);
+    own->prev = own_blocks_;
+    own_blocks_ = own;
+    total_ += need;
+    uintptr_t at = (reinterpret_cast<uintptr_t>(own + 1) + (align - 1)) & ~(uintptr_t(align) - 1);
+    return reinterpret_cast<void*>(at);
+  }
   size_t chunk_size = next_chunk_size_;
   while (chunk_size < need) chunk_size *= 2;
-  // Chunks come from the bulk pages, or from the heap once those run out.
-  void* memory = allocators::bulk::take(chunk_size);
-  if (memory == nullptr) memory = std::malloc(chunk_size);
-  auto* chunk = static_cast<Chunk*>(memory);
-  if (chunk == nullptr) global::panic("Out of memory: the parser's arena could not grow by {} bytes", chunk_size);
+  Chunk* chunk = takeChunk(chunk_size);
   chunk->prev = chunk_;
-  chunk->size = chunk_size;
   chunk_ = chunk;
   total_ += chunk_size;
   // Chunks grow so that a big file needs few of them.
@@ -38,12 +51,18 @@ void Arena::freeChunk(Chunk* chunk) {
   }
 }
 
-void Arena::freeChunks() {
-  while (chunk_ != nullptr) {
-    Chunk* prev = chunk_->prev;
-    freeChunk(chunk_);
-    chunk_ = prev;
+void Arena::freeList(Chunk* chunk) {
+  while (chunk != nullptr) {
+    Chunk* prev = chunk->prev;
+    freeChunk(chunk);
+    chunk = prev;
   }
+}
+
+void Arena::freeChunks() {
+  freeList(chunk_);
+  freeList(own_blocks_);
+  chunk_ = own_blocks_ = nullptr;
   cursor_ = end_ = nullptr;
   total_ = 0;
   for (void*& head : free_blocks_) head = nullptr;
@@ -51,6 +70,8 @@ void Arena::freeChunks() {
 
 void Arena::reset() {
   for (void*& head : free_blocks_) head = nullptr;
+  freeList(own_blocks_);
+  own_blocks_ = nullptr;
   Chunk* keep = nullptr;
   for (Chunk* c = chunk_; c != nullptr;) {
     Chunk* prev = c->prev;

@@ -83,7 +83,8 @@ class Arena {
     allocators::poison(block, bytes);
   }
 
-  // Frees every chunk but the largest, which is kept for reuse.
+  // Frees every chunk but the largest, which is kept for reuse, and every
+  // block of its own that a large request took.
   void reset();
 
   size_t bytesAllocated() const { return total_; }
@@ -94,13 +95,22 @@ class Arena {
     size_t size;
   };
   void* allocSlow(size_t size, size_t align);
+  static Chunk* takeChunk(size_t bytes);
   static void freeChunk(Chunk* chunk);
+  static void freeList(Chunk* chunk);
   void freeChunks();
   static constexpr unsigned kBlockClasses = 24;  // blocks below 16 MB
+  // A request from this size on that does not fit in the chunk takes a
+  // block of its own, and the chunk goes on serving the requests after it:
+  // a new chunk would leave the old one's tail unused, and on a large page
+  // that tail is memory taken all the same. Smaller requests start a new
+  // chunk, which leaves less than this behind.
+  static constexpr size_t kOwnBlockBytes = size_t{16} << 10;
 
   char* cursor_ = nullptr;
   char* end_ = nullptr;
   Chunk* chunk_ = nullptr;
+  Chunk* own_blocks_ = nullptr;
   size_t next_chunk_size_;
   size_t total_ = 0;
   void* free_blocks_[kBlockClasses] = {};

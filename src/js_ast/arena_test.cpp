@@ -43,6 +43,37 @@ TEST(Arena, ResetKeepsOneChunkAndReusesIt) {
   (void)first;
 }
 
+TEST(Arena, ALargeRequestThatDoesNotFitLeavesTheChunkServingTheNextOnes) {
+  Arena arena(64 * 1024);
+  // Most of the first chunk used: a large request no longer fits in it.
+  auto* before = static_cast<char*>(arena.alloc(40 * 1024, 8));
+  auto* small = static_cast<char*>(arena.alloc(64, 8));
+  const size_t chunk_bytes = arena.bytesAllocated();
+  struct Case {
+    size_t bytes;
+    size_t align;
+  };
+  const Case large[] = {{32 * 1024, 8}, {100 * 1024, 64}, {1 << 20, 16}};
+  std::vector<char*> blocks;
+  for (const Case& c : large) {
+    auto* block = static_cast<char*>(arena.alloc(c.bytes, c.align));
+    ASSERT_EQ(reinterpret_cast<uintptr_t>(block) % c.align, 0u);
+    std::memset(block, 0x5A, c.bytes);
+    blocks.push_back(block);
+    // The small requests after it go on where the chunk's last one ended.
+    auto* next = static_cast<char*>(arena.alloc(64, 8));
+    EXPECT_EQ(next, small + 64);
+    small = next;
+  }
+  EXPECT_GE(arena.bytesAllocated(), chunk_bytes + 32 * 1024 + 100 * 1024 + (1 << 20));
+  for (size_t i = 0; i < blocks.size(); i++)
+    for (size_t j = 0; j < large[i].bytes; j += 4096) ASSERT_EQ(blocks[i][j], 0x5A);
+  // A reset gives the large blocks back and keeps only the chunk.
+  arena.reset();
+  EXPECT_EQ(arena.bytesAllocated(), chunk_bytes);
+  EXPECT_EQ(arena.alloc(16, 8), static_cast<void*>(before));
+}
+
 TEST(Arena, BlocksGivenBackServeTheNextRequestOfTheirSize) {
   Arena arena;
   void* a = arena.allocBlock(64);

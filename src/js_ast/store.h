@@ -56,14 +56,19 @@ class NewBaseStore {
     return (kSlotsAt + slots * SlotSize + align - 1) / align * align;
   }
 
-  // The hot path makes no call: the open block takes the record while it
-  // keeps room for another. Picking a block, and the record that fills one,
-  // go through appendSlow.
+  // The hot path makes no call and no multiply: the open block's next free
+  // slot takes the record while the block keeps room for another (`last_`
+  // is its last slot; both are null while no block is open). Picking a
+  // block, and the record that fills one, go through appendSlow.
   template <class T>
   [[gnu::always_inline]] T* append(const T& record) {
     static_assert(std::is_trivially_destructible_v<T>, "store records are never destroyed");
-    Block* block = open_;
-    if (block != nullptr && block->used + 1 < open_slots_) [[likely]] return appendTo(block, record);
+    static_assert(sizeof(T) <= SlotSize && alignof(T) <= SlotAlign);
+    unsigned char* slot = next_;
+    if (slot < last_) [[likely]] {
+      next_ = slot + SlotSize;
+      return copyRecord(slot, record);
+    }
     return appendSlow(record);
   }
 
@@ -72,8 +77,8 @@ class NewBaseStore {
   void reset() {
     // An empty store is only read: writing its unchanged fields would turn
     // the page read in into one of its own.
-    if (first_ == nullptr || first_->used == 0) return;
-    open_ = nullptr;
+    if (open_ == nullptr && (first_ == nullptr || first_->used == 0)) return;
+    closeOpenBlock();
     first_->used = 0;
     size_t end = std::min(current_ + 1, heap_len_);
     for (size_t i = 0; i < end; i++) heap_[i]->used = 0;
@@ -90,27 +95,29 @@ class NewBaseStore {
     heap_len_ = heap_cap_ = current_ = 0;
     first_ = nullptr;
     open_ = nullptr;
+    next_ = last_ = nullptr;
   }
 
   // Inspection, for tests and statistics.
   size_t heapBlockCount() const { return heap_len_; }
   size_t current() const { return current_; }
-  size_t firstBlockUsed() const { return first_ != nullptr ? first_->used : 0; }
-  size_t heapBlockUsed(size_t i) const { return heap_[i]->used; }
+  size_t firstBlockUsed() const { return first_ != nullptr ? blockUsed(first_, open_, next_) : 0; }
+  size_t heapBlockUsed(size_t i) const { return blockUsed(heap_[i], open_, next_); }
   size_t recordCount() const {
     size_t n = firstBlockUsed();
     size_t end = std::min(current_ + 1, heap_len_);
-    for (size_t i = 0; i < end; i++) n += heap_[i]->used;
+    for (size_t i = 0; i < end; i++) n += heapBlockUsed(i);
     return n;
   }
 
  private:
-  template <class T>
-  [[gnu::always_inline]] static T* appendTo(Block* block, const T& record) {
-    static_assert(sizeof(T) <= SlotSize && alignof(T) <= SlotAlign);
-    T* slot = copyRecord(reinterpret_cast<unsigned char*>(block) + kSlotsAt + block->used * SlotSize, record);
-    block->used++;
-    return slot;
+  static unsigned char* slotsOf(Block* block) { return reinterpret_cast<unsigned char*>(block) + kSlotsAt; }
+  // A block's count is written when it fills (or the store is reset); the
+  // open block's count is where its next free slot lies. Static, with the
+  // fields passed in: g++ 12's null check of `this` in a member called on a
+  // thread-local store (under -fsanitize) tests stale flags and fires.
+  static size_t blockUsed(Block* block, const Block* open, const unsigned char* next) {
+    return block == open ? static_cast<size_t>(next - slotsOf(block)) / SlotSize : block->used;
   }
 
   // The block that receives the next records is the first block until it is
@@ -120,25 +127,35 @@ class NewBaseStore {
   template <class T>
   [[gnu::noinline]] T* appendSlow(const T& record) {
     store_detail::records_since_reset = true;
-    Block* block = open_;
-    if (block == nullptr) {
-      if (first_ == nullptr) first_ = takeBlocks(1, FirstN);
-      if (first_->used < FirstN) {
-        block = first_;
-        open_slots_ = FirstN;
-      } else {
-        if (current_ >= heap_len_) addTwoBlocks();
-        block = heap_[current_];
-        open_slots_ = heapBlockSlots(current_);
-      }
-      open_ = block;
+    if (open_ == nullptr) openBlock();
+    unsigned char* slot = next_;
+    next_ = slot + SlotSize;
+    T* out = copyRecord(slot, record);
+    if (slot == last_) {
+      if (open_ != first_) current_++;
+      closeOpenBlock();
     }
-    T* slot = appendTo(block, record);
-    if (block->used == open_slots_) {
-      if (block != first_) current_++;
-      open_ = nullptr;
+    return out;
+  }
+  void openBlock() {
+    if (first_ == nullptr) first_ = takeBlocks(1, FirstN);
+    Block* block = first_;
+    size_t slots = FirstN;
+    if (first_->used == FirstN) {
+      if (current_ >= heap_len_) addTwoBlocks();
+      block = heap_[current_];
+      slots = heapBlockSlots(current_);
     }
-    return slot;
+    open_ = block;
+    next_ = slotsOf(block);
+    last_ = next_ + (slots - 1) * SlotSize;
+  }
+  // Writes the open block's count and leaves no block open.
+  void closeOpenBlock() {
+    if (open_ == nullptr) return;
+    open_->used = blockUsed(open_, open_, next_);
+    open_ = nullptr;
+    next_ = last_ = nullptr;
   }
   void addTwoBlocks() {
     // The list grows as needed: a very large generated file still parses.
@@ -182,8 +199,9 @@ class NewBaseStore {
     }
   }
 
+  unsigned char* next_ = nullptr;  // the open block's next free slot
+  unsigned char* last_ = nullptr;  // the open block's last slot
   Block* open_ = nullptr;  // has room, or null
-  size_t open_slots_ = 0;  // the open block's slot count
   Block* first_ = nullptr;  // kept across resets once taken
   Block** heap_ = nullptr;
   size_t heap_len_ = 0;

@@ -251,13 +251,13 @@ Result<Ast> VISIT_PARSER::runDriver() {
   // visit as it is: a copy of it would be held beside it, at the point where
   // the file's memory use peaks.
   {
-    ScopeOrder* out = scope_order.data();
+    ScopeOrder* out = scope_order.ptr;
     for (const ScopeOrder& slot : scope_order) {
       *out = slot;
       // A slot that lost its scope is written over by the next one.
       out += slot.scope != nullptr;
     }
-    scope_order.resize(static_cast<size_t>(out - scope_order.data()));
+    scope_order.shrink(static_cast<size_t>(out - scope_order.ptr));
   }
   if (scope_order.empty() || scope_order[0].scope != module_scope || scope_order[0].loc.start != -100) {
     panic(fmt::format("Expected scope ({}, {}) in {}, found scope ({}, {})", kindName(Scope::Kind::entry), -100, source.path.text,
@@ -329,7 +329,6 @@ Result<Ast> VISIT_PARSER::runDriver() {
   import_records_for_current_part.clear();
   // The main part visits every scope and declares and uses most symbols:
   // room for all of them, so that the lists never copy themselves.
-  scopes_for_current_part = List<Scope*>::initCapacity(allocator, scope_order.size());
   declared_symbols = List<DeclaredSymbol>::initCapacity(allocator, symbols.size());
   reservePartUses(static_cast<uint32_t>(symbols.size()));
   growPartUseSlots();
@@ -341,10 +340,16 @@ Result<Ast> VISIT_PARSER::runDriver() {
   }, memberNames());
   visitStmts(stmts);
   if (visit_scopes_lost) return Error::ParserError;
-  // The scope order and the bindings are read by no later step: their
-  // memory goes back before the parts are made, which is when the file's
-  // memory peaks.
-  releaseVector(scope_order);
+  // The bindings are read by no later step: their memory goes back before
+  // the parts are made, which is when the file's memory peaks. The scope
+  // order's memory holds the scopes entered (the slot of the module scope,
+  // which is not entered, is their room too).
+  List<Scope*> entered_scopes;
+  if (visit_scope_cursor > 1) {
+    entered_scopes.ptr = reinterpret_cast<Scope**>(scope_order.ptr);
+    entered_scopes.len = entered_scopes.cap = static_cast<uint32_t>(visit_scope_cursor - 1);
+  }
+  scope_order = {};
   name_bindings.release();
   nameGeneratedSymbols();
 
@@ -371,8 +376,7 @@ Result<Ast> VISIT_PARSER::runDriver() {
     part.stmts = stmts;
     // The arena lists become the part's as they are; the others go back as
     // soon as the part holds its copy.
-    part.scopes = scopes_for_current_part;
-    scopes_for_current_part = {};
+    part.scopes = entered_scopes;
     part.import_record_indices = List<uint32_t>::fromVector(allocator, import_records_for_current_part);
     part.declared_symbols = declared_symbols;
     declared_symbols = {};

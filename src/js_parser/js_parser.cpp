@@ -66,13 +66,14 @@ void NewParser<TS, JSX, SCAN>::prepareForParse() {
   module_scope->kind = ScopeKind::entry;
   current_scope = module_scope;
   // Room for the symbols and scopes of ordinary code up front (a symbol per
-  // 100-230 bytes, a scope per 120-380): the lists sit in bulk pages, where
-  // capacity never written can still take memory on a large page. Denser
-  // code grows them, and the buffers they outgrow serve later blocks.
+  // 100-230 bytes, a scope per 120-380): the symbols sit in bulk pages and
+  // the scope order in the arena, where capacity never written can still
+  // take memory on a large page. Denser code grows them, and the buffers
+  // they outgrow serve later blocks.
   symbols.reserve(source.contents.size() / 96 + 64);
-  scope_order.clear();
-  scope_order.reserve(source.contents.size() / 128 + 16);
-  scope_order.push_back(ScopeOrder{Loc{-100}, module_scope});
+  scope_order = {};
+  reserveScopeOrder(source.contents.size() / 128 + 16);
+  scope_order.append(allocator, ScopeOrder{Loc{-100}, module_scope});
   // The top level of a module reads await as an expression.
   fn_ctx = FunctionParseContext{};
   fn_ctx.await_mode = KeywordMode::as_expression;

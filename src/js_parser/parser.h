@@ -47,11 +47,14 @@ using logger::Loc;
 using logger::Range;
 
 // One slot of the scope-order list; a null scope is a slot left by a scope
-// that was merged into its parent.
+// that was merged into its parent. Twelve bytes: a large file has tens of
+// thousands of scopes, and the list is live when its memory peaks.
 struct ScopeOrder {
+  typedef Scope* ScopePtr __attribute__((aligned(4)));
   Loc loc;
-  Scope* scope = nullptr;
+  ScopePtr scope = nullptr;
 };
+static_assert(sizeof(ScopeOrder) == 12, "the scope order has a slot per scope: keep it small");
 
 // Which declarations a statement may be.
 enum class LexicalDecl : uint8_t { forbid = 0, allow_all = 1, allow_fn_inside_if = 2, allow_fn_inside_label = 3 };
@@ -245,6 +248,8 @@ class NewParser {
   Result<size_t> pushScopeForParsePass(ScopeKind kind, Loc loc);
   void appendScopeOrder(Loc loc, Scope* scope);
   void appendScopeOrderGrowing(Loc loc, Scope* scope);
+  // An empty scope order with room for `slots`; the old room goes back.
+  void reserveScopeOrder(size_t slots);
   void popScope();
   void popAndDiscardScope(size_t index);
   void popAndFlattenScope(size_t index);
@@ -551,7 +556,10 @@ class NewParser {
 
   Scope* module_scope = nullptr;
   Scope* current_scope = nullptr;
-  allocators::BulkVector<ScopeOrder> scope_order;
+  // In the arena, 8-byte aligned: the visit pass writes the main part's
+  // scope list over the slots it has read (see pushScopeForVisitPass), and
+  // the part takes that memory over.
+  List<ScopeOrder> scope_order;
   allocators::BulkVector<js_ast::Symbol> symbols;
   // What few scopes have is kept here rather than in every scope record.
   std::vector<ScopeGeneratedSymbol> generated_symbols;
@@ -588,7 +596,6 @@ class NewParser {
   // Lists in the arena: the main part takes them over as they are, where
   // copies would add to the file's peak memory.
   List<js_ast::DeclaredSymbol> declared_symbols;
-  List<Scope*> scopes_for_current_part;
 
   js_ast::ArenaMap<ast::Ref, js_ast::NamedImport, js_ast::RefKeyHash> named_imports;
   js_ast::ArenaMap<std::string_view, js_ast::NamedExport, js_ast::StringHash> named_exports;

@@ -16,7 +16,19 @@ bool isHoistedOrFunction(SymbolKind k) {
 
 template <bool TS, bool JSX, bool SCAN>
 [[gnu::always_inline]] inline void NewParser<TS, JSX, SCAN>::appendScopeOrder(logger::Loc loc, Scope* scope) {
-  scope_order.push_back(ScopeOrder{loc, scope});
+  new (scope_order.ptr + scope_order.len) ScopeOrder{loc, scope};
+  scope_order.len++;
+}
+
+template <bool TS, bool JSX, bool SCAN>
+void NewParser<TS, JSX, SCAN>::reserveScopeOrder(size_t slots) {
+  // Aligned to 8 for the part's scope list that the visit writes over it.
+  auto* room = static_cast<ScopeOrder*>(allocator.alloc(sizeof(ScopeOrder) * slots, alignof(Scope*)));
+  if (scope_order.len != 0) std::memcpy(static_cast<void*>(room), scope_order.ptr, sizeof(ScopeOrder) * scope_order.len);
+  // The room outgrown serves the arena's next blocks of its size.
+  if (scope_order.ptr != nullptr) allocator.freeBlock(scope_order.ptr, sizeof(ScopeOrder) * scope_order.cap);
+  scope_order.ptr = room;
+  scope_order.cap = static_cast<uint32_t>(slots);
 }
 
 template <bool TS, bool JSX, bool SCAN>
@@ -45,7 +57,7 @@ Result<size_t> NewParser<TS, JSX, SCAN>::pushScopeForParsePass(ScopeKind kind, l
   size_t index = scope_order.size();
   // With room known to be left the slot is written inline, its two fields
   // one by one; the growth is a call of its own.
-  if (scope_order.size() == scope_order.capacity()) [[unlikely]] {
+  if (scope_order.len == scope_order.cap) [[unlikely]] {
     appendScopeOrderGrowing(loc, scope);
   } else {
     appendScopeOrder(loc, scope);
@@ -55,6 +67,7 @@ Result<size_t> NewParser<TS, JSX, SCAN>::pushScopeForParsePass(ScopeKind kind, l
 
 template <bool TS, bool JSX, bool SCAN>
 [[gnu::noinline]] void NewParser<TS, JSX, SCAN>::appendScopeOrderGrowing(logger::Loc loc, Scope* scope) {
+  reserveScopeOrder(std::max<size_t>(16, size_t{scope_order.cap} * 2));
   appendScopeOrder(loc, scope);
 }
 
@@ -83,7 +96,7 @@ void NewParser<TS, JSX, SCAN>::popAndDiscardScope(size_t index) {
   Scope* parent = scope->parent;
   if (parent == nullptr) panic("Internal error: attempted to call popScope() on the topmost scope");
   current_scope = parent;
-  scope_order.resize(index);
+  scope_order.shrink(index);
   if (parent->children.empty() || parent->children[parent->children.size() - 1] != scope) panic("Internal error");
   parent->children.shrink(parent->children.size() - 1);
 }
@@ -116,7 +129,7 @@ void NewParser<TS, JSX, SCAN>::discardScopesUpTo(size_t index) {
       }
     }
   }
-  scope_order.resize(index);
+  scope_order.shrink(index);
 }
 
 template <bool TS, bool JSX, bool SCAN>

@@ -726,21 +726,32 @@ Expr VISIT_PARSER::visitIdentifier(Expr expr, ExprIn in) {
       js_lexer_tables::isStrictModeReservedWord(name)) {
     markStrictModeFeature(StrictModeFeature::reserved_word, rangeOfIdentifier(expr.loc), name);
   }
-  NameBindings::Found found = lookupName(expr.loc, name);
+  const uint64_t ref_bits = boundRefBits(name);
+  if (ref_bits == Ref::none_bits) [[unlikely]] return visitUnboundIdentifier(expr, in, name);
   // Read again here: the record's flags are not held across the lookup.
+  E::Identifier id = expr.identifier();
+  id.setRef(Ref::fromBits(ref_bits));
+  expr.setIdentifier(id);
+  // A member's ref: a symbol of this file, found once for the count and for
+  // the kind.
+  Symbol& symbol = symbols[innerIndexOf(ref_bits)];
+  if (!is_control_flow_dead) recordOwnUsage(symbol, ref_bits);
+  bool rewrites_none = is_import_item.empty();
+  if constexpr (typescript) rewrites_none = rewrites_none && is_exported_inside_namespace.empty();
+  if (rewrites_none && in.assign_target == AssignTarget::none && delete_target != expr.data.ptr() &&
+      symbol.kind != Symbol::Kind::unbound) {
+    return expr;
+  }
+  return finishIdentifier(expr, in, false, name);
+}
+
+VISIT_TEMPLATE
+Expr VISIT_PARSER::visitUnboundIdentifier(Expr expr, ExprIn in, std::string_view name) {
+  NameBindings::Found found = lookupNameSlow(expr.loc, name);
   E::Identifier id = expr.identifier();
   id.setRef(found.ref());
   expr.setIdentifier(id);
-  // The symbol is found once, for the count and for the kind.
-  const uint32_t inner = innerIndexOf(found.ref_bits);
-  Symbol* symbol = !isSourceSlice(found.ref_bits) && inner < symbols.size() ? &symbols[inner] : nullptr;
-  if (symbol != nullptr && !is_control_flow_dead) recordUsageOf(*symbol, found.ref_bits);
-  bool rewrites_none = is_import_item.empty();
-  if constexpr (typescript) rewrites_none = rewrites_none && is_exported_inside_namespace.empty();
-  if (rewrites_none && in.assign_target == AssignTarget::none && !found.inside_with &&
-      delete_target != expr.data.ptr() && symbol != nullptr && symbol->kind != Symbol::Kind::unbound) {
-    return expr;
-  }
+  recordUsageBits(found.ref_bits);
   return finishIdentifier(expr, in, found.inside_with, name);
 }
 

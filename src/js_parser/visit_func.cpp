@@ -282,6 +282,11 @@ void VISIT_PARSER::checkBindingAgainstScopes(std::string_view name, NameBindings
   if (walked.ref_bits != found.ref_bits || walked.inside_with != found.inside_with) {
     panic(fmt::format("Internal error: the bindings of \"{}\" disagree with its scopes", name));
   }
+  // visitIdentifier reads a bound name's symbol without checking its ref.
+  if (!found.isNull() && (isSourceSlice(found.ref_bits) || innerIndexOf(found.ref_bits) >= symbols.size() ||
+                          sourceIndexOf(found.ref_bits) != (source.index & Ref::max_index))) {
+    panic(fmt::format("Internal error: \"{}\" is bound to a symbol of another file", name));
+  }
 }
 
 // ---- Functions -----------------------------------------------------------------

@@ -76,7 +76,8 @@ StmtBuffer kept_stmts;
 // The members of the scopes entered, by name: what a lookup reads instead
 // of walking the scopes.
 NameBindings name_bindings;
-// The next of the parse pass's scopes (scope_order, compacted) to re-enter.
+// The next of the parse pass's scopes (scope_order, compacted) to re-enter;
+// the slots before it hold the scopes entered (see pushScopeForVisitPass).
 size_t visit_scope_cursor = 0;
 bool visit_scopes_lost = false;
 
@@ -236,6 +237,18 @@ bool stmtCaresAboutScope(js_ast::Stmt stmt) const;
   }
   addPartUse(js_ast::Ref::fromBits(ref_bits));
 }
+// recordUsageOf for a symbol of this file (the ref's source is the file's).
+[[gnu::always_inline]] void recordOwnUsage(js_ast::Symbol& symbol, uint64_t ref_bits) {
+  symbol.use_count_estimate++;
+  const uint32_t inner = innerIndexOf(ref_bits);
+  if (inner < part_use_slot.size()) {
+    if (uint32_t slot = part_use_slot[inner]) {
+      part_uses[slot - 1].value.count_estimate++;
+      return;
+    }
+  }
+  addPartUse(js_ast::Ref::fromBits(ref_bits));
+}
 // The fields of a ref's word (see ast::Ref).
 static uint32_t sourceIndexOf(uint64_t ref_bits) { return static_cast<uint32_t>(ref_bits) & js_ast::Ref::max_index; }
 static uint32_t innerIndexOf(uint64_t ref_bits) {
@@ -344,6 +357,9 @@ js_ast::Expr finishIndex(const ChainLink& link, js_ast::Expr target);
 js_ast::Expr finishCall(js_ast::Expr expr, js_ast::Expr target);
 js_ast::Expr finishTemplate(js_ast::Expr expr);
 js_ast::Expr visitIdentifier(js_ast::Expr expr, ExprIn in);
+// visitIdentifier for a name that no scope around answers by itself: bound
+// nowhere yet, "arguments", or seen through a `with` body.
+[[gnu::noinline]] js_ast::Expr visitUnboundIdentifier(js_ast::Expr expr, ExprIn in, std::string_view name);
 // visitIdentifier past the bound name and its counted use.
 [[gnu::noinline]] js_ast::Expr finishIdentifier(js_ast::Expr expr, ExprIn in, bool inside_with, std::string_view name);
 js_ast::Expr visitIf(js_ast::Expr expr, ExprIn in);
@@ -383,14 +399,20 @@ void bindPrivateName(js_ast::Expr private_name);
 }
 // findSymbol without the count of the use, its answer as the ref's word.
 [[gnu::always_inline]] NameBindings::Found lookupName(logger::Loc loc, std::string_view name) {
-  if (name.size() != 9 || name != "arguments") {
-    NameBindings::Found found = name_bindings.find(name, NameBindings::hashOf(name));
-#ifndef NDEBUG
-    checkBindingAgainstScopes(name, found);
-#endif
-    if (!found.isNull() && !found.inside_with) return found;
-  }
+  const uint64_t ref_bits = boundRefBits(name);
+  if (ref_bits != js_ast::Ref::none_bits) return NameBindings::Found{ref_bits, false};
   return lookupNameSlow(loc, name);
+}
+// The ref's word of a name bound in a scope around, outside any `with` body:
+// the ref of a scope's member, so always a symbol of this file. None's word
+// when lookupNameSlow must answer.
+[[gnu::always_inline]] uint64_t boundRefBits(std::string_view name) {
+  if (name.size() == 9 && name == "arguments") return js_ast::Ref::none_bits;
+  NameBindings::Found found = name_bindings.find(name, NameBindings::hashOf(name));
+#ifndef NDEBUG
+  checkBindingAgainstScopes(name, found);
+#endif
+  return found.inside_with ? js_ast::Ref::none_bits : found.ref_bits;
 }
 // "arguments" (which some scopes refuse), names bound nowhere yet (which the
 // module scope takes) and names seen through a `with` body.

@@ -30,7 +30,10 @@ void VISIT_PARSER::pushScopeForVisitPass(Scope::Kind kind, logger::Loc loc) {
   // Lookups from inside start with the scope's own names.
   if (!scope->members.empty()) visit_prefetch::at(scope->members.entries());
   current_scope = scope;
-  scopes_for_current_part.append(allocator, scope);
+  // The main part's scope list: the scopes entered, in order, written over
+  // the scope order's slots already read (scope i of the list ends at byte
+  // 8i + 8, where slot i + 1, the one just read, starts at 12i + 12).
+  new (reinterpret_cast<Scope**>(scope_order.ptr) + (visit_scope_cursor - 2)) Scope*(scope);
   bindScopeMembers(*scope);
 }
 
@@ -60,7 +63,6 @@ void VISIT_PARSER::pushMissingScope(Scope::Kind kind, logger::Loc loc) {
   scope->parent = current_scope;
   scope->strict_mode = current_scope->strict_mode;
   current_scope = scope;
-  scopes_for_current_part.append(allocator, scope);
   bindScopeMembers(*scope);
 }
 
