@@ -13,11 +13,17 @@ Expr Expr::joinWithComma(Expr a, Expr b) {
   return Expr::alloc(E::Binary{.left = a, .right = b, .op = Op::Code::comma}, a.loc);
 }
 
-Expr Expr::joinAllWithComma(std::span<const Expr> items) {
+namespace {
+template <class Item>
+Expr joinAll(std::span<const Item> items) {
   Expr result = items[0];
-  for (size_t i = 1; i < items.size(); i++) result = joinWithComma(result, items[i]);
+  for (size_t i = 1; i < items.size(); i++) result = Expr::joinWithComma(result, items[i]);
   return result;
 }
+}  // namespace
+
+Expr Expr::joinAllWithComma(std::span<const Expr> items) { return joinAll(items); }
+Expr Expr::joinAllWithComma(std::span<const Packed<Expr>> items) { return joinAll(items); }
 
 namespace {
 

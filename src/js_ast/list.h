@@ -17,27 +17,35 @@
 
 namespace tolvik::js_ast {
 
+// The form a list keeps its items in: the item type itself, or a smaller
+// form of it that converts to and from it (nodes.h gives nodes theirs).
+template <class T>
+struct ListItem {
+  using type = T;
+};
+
 template <class T>
 struct List {
+  using Item = typename ListItem<T>::type;
+  static constexpr bool packed = !std::is_same_v<Item, T>;
   // Four-byte alignment, as a node's: a record that holds a list beside a
   // node then needs no padding between them.
-  typedef T* Items __attribute__((aligned(4)));
+  typedef Item* Items __attribute__((aligned(4)));
   Items ptr = nullptr;
   uint32_t len = 0;
   uint32_t cap = 0;
 
-
   // n value-initialized items.
   static List init(Arena& arena, size_t n) {
     List list;
-    list.ptr = arena.makeArray<T>(n);
+    list.ptr = arena.makeArray<Item>(n);
     list.len = list.cap = static_cast<uint32_t>(n);
     return list;
   }
   // Room for n items, none used yet.
   static List initCapacity(Arena& arena, size_t n) {
     List list;
-    list.ptr = n ? static_cast<T*>(arena.alloc(sizeof(T) * n, alignof(T))) : nullptr;
+    list.ptr = n ? static_cast<Item*>(arena.alloc(sizeof(Item) * n, alignof(Item))) : nullptr;
     list.cap = static_cast<uint32_t>(n);
     return list;
   }
@@ -47,8 +55,17 @@ struct List {
     List list = initCapacity(arena, items.size());
     // The count is set once: stored per item, it is reloaded after every
     // item's store (which may alias the returned list).
-    T* out = list.ptr;
-    for (const T& item : items) new (out++) T(item);
+    Item* out = list.ptr;
+    for (const T& item : items) new (out++) Item(item);
+    list.len = static_cast<uint32_t>(items.size());
+    return list;
+  }
+  // A copy of items already in the list's form (another list's).
+  static List fromSpan(Arena& arena, std::span<const Item> items)
+    requires packed
+  {
+    List list = initCapacity(arena, items.size());
+    if (!items.empty()) std::memcpy(list.ptr, items.data(), sizeof(Item) * items.size());
     list.len = static_cast<uint32_t>(items.size());
     return list;
   }
@@ -62,20 +79,28 @@ struct List {
   // One item, without copying the memory of an existing record.
   static List one(Arena& arena, const T& item) {
     List list = initCapacity(arena, 1);
-    new (list.ptr) T(item);
+    new (list.ptr) Item(item);
     list.len = 1;
     return list;
   }
 
   void append(Arena& arena, const T& item) {
     if (len == cap) grow(arena, len + 1);
-    new (ptr + len) T(item);
+    new (ptr + len) Item(item);
     len++;
   }
   void appendSlice(Arena& arena, std::span<const T> items) {
     if (items.empty()) return;
     if (len + items.size() > cap) grow(arena, len + items.size());
-    for (const T& item : items) new (ptr + len++) T(item);
+    for (const T& item : items) new (ptr + len++) Item(item);
+  }
+  void appendSlice(Arena& arena, std::span<const Item> items)
+    requires packed
+  {
+    if (items.empty()) return;
+    if (len + items.size() > cap) grow(arena, len + items.size());
+    std::memcpy(ptr + len, items.data(), sizeof(Item) * items.size());
+    len += static_cast<uint32_t>(items.size());
   }
   void ensureUnusedCapacity(Arena& arena, size_t n) {
     if (len + n > cap) grow(arena, len + n);
@@ -95,24 +120,24 @@ struct List {
 
   bool empty() const { return len == 0; }
   size_t size() const { return len; }
-  T* begin() { return ptr; }
-  T* end() { return ptr + len; }
-  const T* begin() const { return ptr; }
-  const T* end() const { return ptr + len; }
-  T& operator[](size_t i) { return ptr[i]; }
-  const T& operator[](size_t i) const { return ptr[i]; }
-  T& first() { return ptr[0]; }
-  T& last() { return ptr[len - 1]; }
-  const T& last() const { return ptr[len - 1]; }
-  std::span<T> slice() { return {ptr, len}; }
-  std::span<const T> slice() const { return {ptr, len}; }
+  Item* begin() { return ptr; }
+  Item* end() { return ptr + len; }
+  const Item* begin() const { return ptr; }
+  const Item* end() const { return ptr + len; }
+  Item& operator[](size_t i) { return ptr[i]; }
+  const Item& operator[](size_t i) const { return ptr[i]; }
+  Item& first() { return ptr[0]; }
+  Item& last() { return ptr[len - 1]; }
+  const Item& last() const { return ptr[len - 1]; }
+  std::span<Item> slice() { return {ptr, len}; }
+  std::span<const Item> slice() const { return {ptr, len}; }
 
  private:
   void grow(Arena& arena, size_t min_cap) {
     size_t new_cap = cap < 4 ? 4 : size_t(cap) * 2;
     if (new_cap < min_cap) new_cap = min_cap;
-    T* items = static_cast<T*>(arena.alloc(sizeof(T) * new_cap, alignof(T)));
-    for (uint32_t i = 0; i < len; i++) new (items + i) T(ptr[i]);
+    Item* items = static_cast<Item*>(arena.alloc(sizeof(Item) * new_cap, alignof(Item)));
+    for (uint32_t i = 0; i < len; i++) new (items + i) Item(ptr[i]);
     ptr = items;
     cap = static_cast<uint32_t>(new_cap);
   }

@@ -89,6 +89,8 @@ class TaggedData {
 struct Expr;
 struct Stmt;
 struct Binding;
+template <class Node>
+struct Packed;
 namespace E {
 class Identifier;
 }
@@ -157,6 +159,7 @@ struct Expr {
   // Syntax-tree helpers (helpers.cpp).
   static Expr joinWithComma(Expr a, Expr b);
   static Expr joinAllWithComma(std::span<const Expr> items);
+  static Expr joinAllWithComma(std::span<const Packed<Expr>> items);
   static std::optional<Expr> maybeSimplifyNot(Expr expr);
   static bool isBoolean(Expr expr);
 };
@@ -309,6 +312,21 @@ struct Packed {
   }
 };
 static_assert(sizeof(Packed<Expr>) == 12 && alignof(Packed<Expr>) == 4);
+
+// Lists of nodes keep them packed as well: 12 bytes an item instead of 16.
+template <>
+struct ListItem<Expr> {
+  using type = Packed<Expr>;
+};
+template <>
+struct ListItem<Stmt> {
+  using type = Packed<Stmt>;
+};
+template <>
+struct ListItem<Binding> {
+  using type = Packed<Binding>;
+};
+static_assert(sizeof(ListItem<Stmt>::type) == 12 && sizeof(ListItem<Binding>::type) == 12);
 
 // std::optional of a node in a record's 12 bytes of Packed: absence is a kind
 // byte that no node has (nor a Result's error), where std::optional would add

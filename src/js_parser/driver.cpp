@@ -195,7 +195,7 @@ Part VISIT_PARSER::runtimeImportPart(std::string_view name, Ref ref) {
 }
 
 VISIT_TEMPLATE
-bool VISIT_PARSER::mainPartCanBeRemovedIfUnused(std::span<const Stmt> stmts) const {
+bool VISIT_PARSER::mainPartCanBeRemovedIfUnused(std::span<const js_ast::Packed<Stmt>> stmts) const {
   auto symbols_view = symbolSpan();
   for (Stmt stmt : stmts) {
     switch (stmt.tag()) {

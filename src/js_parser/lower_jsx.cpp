@@ -46,7 +46,7 @@ Expr VISIT_PARSER::lowerJSXElement(Expr expr) {
     if (property.initializer) property.initializer = visitExpr(*property.initializer);
   }
   if (e->key) e->key = visitExpr(*e->key);
-  for (Expr& child : e->children) child = visitExpr(child);
+  for (auto& child : e->children) child = visitExpr(child);
 
   bool automatic = pragma.runtime == 1 && (e->flags & E::JSXElement::flag_key_before_spread) == 0;
   std::vector<Expr> args;

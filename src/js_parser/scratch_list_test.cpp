@@ -11,7 +11,7 @@ Expr at(int32_t start) { return Expr{logger::Loc{start}, js_ast::EMissing}; }
 
 std::vector<int32_t> starts(js_ast::List<Expr> list) {
   std::vector<int32_t> out;
-  for (const Expr& e : list) out.push_back(e.loc.start);
+  for (const auto& e : list) out.push_back(e.loc.start);
   return out;
 }
 

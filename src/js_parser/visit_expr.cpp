@@ -325,7 +325,7 @@ Expr VISIT_PARSER::visitArray(Expr expr, ExprIn in) {
     (void)log.addRangeError(&source, logger::Range{*e->comma_after_spread, 1},
                             "Unexpected \",\" after rest pattern");
   }
-  for (Expr& item : e->items) {
+  for (auto& item : e->items) {
     switch (item.tag()) {
       case ETag::e_missing:
         break;
@@ -356,7 +356,7 @@ VISIT_TEMPLATE
 Expr VISIT_PARSER::visitNew(Expr expr) {
   auto* e = expr.as<E::New>();
   e->target = visitExpr(e->target);
-  for (Expr& arg : e->args) arg = visitExpr(arg);
+  for (auto& arg : e->args) arg = visitExpr(arg);
   return expr;
 }
 
@@ -592,7 +592,7 @@ VISIT_TEMPLATE
 [[gnu::always_inline]] inline Expr VISIT_PARSER::finishCall(Expr expr, Expr target) {
   auto* e = expr.as<E::Call>();
   e->target = target;
-  for (Expr& arg : e->args) arg = visitExpr(arg);
+  for (auto& arg : e->args) arg = visitExpr(arg);
 
   // `eval(...)` as written is a direct eval: it sees the local scope, so it
   // must print as written, and the names it may reach stay as they are.

@@ -471,7 +471,7 @@ void hoistSymbols(js_ast::Scope* scope);
 void declareJSXSymbols();
 bool jsxImportPart(js_ast::Part& part);
 js_ast::Part runtimeImportPart(std::string_view name, js_ast::Ref ref);
-bool mainPartCanBeRemovedIfUnused(std::span<const js_ast::Stmt> stmts) const;
+bool mainPartCanBeRemovedIfUnused(std::span<const js_ast::Packed<js_ast::Stmt>> stmts) const;
 Result<js_ast::Ast> toAST(std::vector<js_ast::Part>& parts, uint8_t module_kind,
                           std::optional<js_ast::Expr> commonjs_call, std::optional<size_t> main_index);
 void convertStarImport(js_ast::S::Import* import_stmt, allocators::BulkVector<js_ast::DeclaredSymbol>& declared);

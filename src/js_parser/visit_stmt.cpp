@@ -168,7 +168,7 @@ void VISIT_PARSER::visitStmts(List<Stmt>& stmts) {
 
   // The list is read in place: it is only rewritten below, once every
   // statement has been visited.
-  const Stmt* input = stmts.begin();
+  const js_ast::Packed<Stmt>* input = stmts.begin();
   const size_t count = stmts.size();
   bool in_prologue = true;
   if (count > 0) visit_prefetch::ahead(input);
@@ -207,7 +207,7 @@ void VISIT_PARSER::visitStmts(List<Stmt>& stmts) {
   stmts.ensureUnusedCapacity(allocator, hoisted_functions.size() + (kept_stmts.size() - base) + tail.size());
   // Copied through a local pointer, with room made above: append() would
   // reload the list's fields after every store.
-  Stmt* out = stmts.ptr;
+  js_ast::Packed<Stmt>* out = stmts.ptr;
   for (Stmt s : hoisted_functions) *out++ = s;
   for (const Stmt* it = main_begin; it != kept_stmts.end(); ++it) *out++ = *it;
   for (Stmt s : tail) *out++ = s;

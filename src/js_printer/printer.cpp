@@ -280,7 +280,7 @@ class Printer {
   [[gnu::always_inline]] inline void printFunctionStmt(const Stmt& stmt);
   [[gnu::always_inline]] inline void printIfStmt(const Stmt& stmt);
   [[gnu::noinline]] void printOtherStmt(const Stmt& stmt);
-  void printBlock(std::span<const Stmt> stmts);
+  void printBlock(std::span<const js_ast::Packed<Stmt>> stmts);
   void printBody(const Stmt& body);
   // "while (test) body" and "with (value) body".
   void printKeywordHeadAndBody(std::string_view head, Expr value, const Stmt& body);
@@ -649,7 +649,7 @@ bool isExportTag(Stmt::Tag t) {
          t == Stmt::Tag::s_export_star;
 }
 
-void Printer::printBlock(std::span<const Stmt> stmts) {
+void Printer::printBlock(std::span<const js_ast::Packed<Stmt>> stmts) {
   prefetch::ahead(stmts.data());
   print("{\n");
   indentMore();
@@ -1010,7 +1010,7 @@ bool Printer::isRuntimeImport(const S::Import* s) const {
 void Printer::printInlineRuntime(std::span<const Part> parts) {
   std::vector<const ClauseItem*> items;
   for (const Part& part : parts) {
-    for (const Stmt& stmt : part.stmts) {
+    for (const Stmt stmt : part.stmts) {
       const S::Import* s = stmt.getIf<S::Import>();
       if (s != nullptr && isRuntimeImport(s)) items.push_back(&s->items[0]);
     }
@@ -1362,7 +1362,7 @@ void Printer::printOtherStmt(const Stmt& stmt) {
         } else {
           print('\n');
           indentMore();
-          for (const Stmt& b : c.body) printStmt(b);
+          for (const Stmt b : c.body) printStmt(b);
           indentLess();
         }
       }
@@ -2581,7 +2581,7 @@ Status printInto(Writer& writer, const Tree& tree, const Symbol::Map& symbols, c
     if (i + 3 < parts.size()) prefetch::at(parts[i + 3].stmts.ptr);
     if (i + 2 < parts.size() && !parts[i + 2].stmts.empty()) prefetch::stmtLists(parts[i + 2].stmts[0]);
     if (i + 1 < parts.size() && !parts[i + 1].stmts.empty()) printer.prefetchNext(parts[i + 1].stmts[0]);
-    for (const Stmt& stmt : parts[i].stmts) {
+    for (const Stmt stmt : parts[i].stmts) {
       printer.printStmt(stmt);
       if (w.origErr() != Error::None || w.err() != Error::None) {
         status = w.origErr() != Error::None ? w.origErr() : w.err();

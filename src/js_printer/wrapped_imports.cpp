@@ -24,7 +24,7 @@ std::unique_ptr<WrappedImports> WrappedImports::collect(std::span<const Part> pa
   // named here, after every other name.
   std::unordered_set<uint64_t> generated;
   for (const Part& part : parts) {
-    for (const Stmt& stmt : part.stmts) {
+    for (const Stmt stmt : part.stmts) {
       if (const S::Import* s = wrappedImport(stmt); s != nullptr && !s->star_name_loc)
         generated.insert(s->namespace_ref.bits());
     }
@@ -38,7 +38,7 @@ std::unique_ptr<WrappedImports> WrappedImports::collect(std::span<const Part> pa
   }
   std::vector<Ref> exported;
   for (const Part& part : parts) {
-    for (const Stmt& stmt : part.stmts) {
+    for (const Stmt stmt : part.stmts) {
       if (const S::Import* s = wrappedImport(stmt)) {
         const Symbol* ns = symbols.get(s->namespace_ref);
         if (ns != nullptr && !s->star_name_loc && !wrapped->namespace_names_.count(s->namespace_ref.bits()))

@@ -173,7 +173,7 @@ Status NewLinker::importToModule(const logger::Source& source, js_ast::Ast& ast,
     js_ast::List<js_ast::ClauseItem> items;
     items.ptr = &item;
     items.len = items.cap = 1;
-    js_ast::Stmt& stmt = to_module_stmts_.emplace_back(js_ast::Stmt::alloc(
+    js_ast::Packed<js_ast::Stmt>& stmt = to_module_stmts_.emplace_back(js_ast::Stmt::alloc(
         js_ast::S::Import{.namespace_ref = ref, .items = items, .import_record_index = runtime_record},
         logger::Loc::none()));
     js_ast::Part part;

@@ -67,7 +67,7 @@ class NewLinker {
   std::deque<std::string> strings_;
   // The clause items and statements of the __toModule imports.
   std::deque<js_ast::ClauseItem> to_module_items_;
-  std::deque<js_ast::Stmt> to_module_stmts_;
+  std::deque<js_ast::Packed<js_ast::Stmt>> to_module_stmts_;
 };
 
 // The text of the message for an import that does not resolve.

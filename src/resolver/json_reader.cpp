@@ -39,7 +39,7 @@ JsonValue copyOut(const Expr& expr, js_ast::Arena& arena) {
       v.kind = JsonValue::Kind::array;
       const auto& items = expr.as<E::Array>()->items;
       v.items.reserve(items.size());
-      for (const Expr& item : items) v.items.push_back(copyOut(item, arena));
+      for (const Expr item : items) v.items.push_back(copyOut(item, arena));
       break;
     }
     case Expr::Tag::e_object: {
