@@ -149,8 +149,9 @@ struct List {
 // be rewritten in place.
 template <class T>
 struct FixedList {
+  using Item = typename ListItem<T>::type;
   // Four-byte alignment, as List's.
-  typedef T* Items __attribute__((aligned(4)));
+  typedef Item* Items __attribute__((aligned(4)));
   Items ptr = nullptr;
   uint32_t len = 0;
 
@@ -159,10 +160,10 @@ struct FixedList {
 
   bool empty() const { return len == 0; }
   size_t size() const { return len; }
-  T* begin() const { return ptr; }
-  T* end() const { return ptr + len; }
-  T& operator[](size_t i) const { return ptr[i]; }
-  std::span<T> slice() const { return {ptr, len}; }
+  Item* begin() const { return ptr; }
+  Item* end() const { return ptr + len; }
+  Item& operator[](size_t i) const { return ptr[i]; }
+  std::span<Item> slice() const { return {ptr, len}; }
 };
 
 // A list for the many that stay short (a scope's children, most of them one
