@@ -5,9 +5,12 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "js_ast/arena.h"
 #include "js_ast/nodes.h"
 
 namespace tolvik::js_ast {
@@ -84,6 +87,57 @@ TEST(PackedOptional, AbsenceIsDistinctFromEveryNode) {
   EXPECT_FALSE(from_none.has_value());
   from_none = none;
   EXPECT_FALSE(from_none.has_value());
+}
+
+// Lists of nodes keep them in the 12-byte form: every way a list copies or
+// moves its items (growing, inserting, removing, copying another list's
+// items or nodes) must keep each item's location and word, the highest
+// record address included.
+TEST(PackedList, ItemsKeepTheirNodesThroughEveryCopy) {
+  Arena arena;
+  static_assert(sizeof(List<Expr>::Item) == 12 && sizeof(List<Stmt>::Item) == 12 &&
+                sizeof(List<Binding>::Item) == 12);
+  auto node = [](int32_t i) {
+    return Expr{Loc{i}, Expr::Data(static_cast<Expr::Tag>(i % Expr::tag_count), i % 2 ? kHighRecord : nullptr)};
+  };
+  auto expectNodes = [&](const List<Expr>& list, const std::vector<int32_t>& starts) {
+    ASSERT_EQ(list.size(), starts.size());
+    for (size_t i = 0; i < starts.size(); i++) {
+      SCOPED_TRACE(testing::Message() << "item " << i);
+      const Expr e = list[i];
+      EXPECT_EQ(e.loc, node(starts[i]).loc);
+      EXPECT_EQ(e.data, node(starts[i]).data);
+    }
+  };
+
+  List<Expr> grown;
+  std::vector<int32_t> starts;
+  for (int32_t i = 0; i < 37; i++) {  // grows several times
+    grown.append(arena, node(i));
+    starts.push_back(i);
+  }
+  expectNodes(grown, starts);
+
+  grown.insert(arena, 5, node(100));
+  starts.insert(starts.begin() + 5, 100);
+  grown.orderedRemove(0);
+  starts.erase(starts.begin());
+  expectNodes(grown, starts);
+
+  const List<Expr> copied = List<Expr>::fromSpan(arena, grown.slice());
+  expectNodes(copied, starts);
+  const Expr nodes[] = {node(7), node(8), node(9)};
+  const List<Expr> from_nodes = List<Expr>::fromSpan(arena, std::span<const Expr>(nodes));
+  expectNodes(from_nodes, {7, 8, 9});
+
+  List<Expr> joined = List<Expr>::one(arena, node(1));
+  joined.appendSlice(arena, from_nodes.slice());
+  joined.appendSlice(arena, std::span<const Expr>(nodes));
+  expectNodes(joined, {1, 7, 8, 9, 7, 8, 9});
+
+  // Items written in place through a reference read back as written.
+  for (auto& item : joined) item = node(item.loc.start + 1);
+  expectNodes(joined, {2, 8, 9, 10, 8, 9, 10});
 }
 
 // A text in a record's 12 bytes: the same bytes come back (the address too:

@@ -204,14 +204,16 @@ void VISIT_PARSER::visitStmts(List<Stmt>& stmts) {
   }
 
   stmts.clear();
-  stmts.ensureUnusedCapacity(allocator, hoisted_functions.size() + (kept_stmts.size() - base) + tail.size());
+  const size_t total = hoisted_functions.size() + (kept_stmts.size() - base) + tail.size();
+  stmts.ensureUnusedCapacity(allocator, total);
   // Copied through a local pointer, with room made above: append() would
-  // reload the list's fields after every store.
+  // reload the list's fields after every store. The count is known, which
+  // spares a division of the pointers' distance by the 12-byte item.
   js_ast::Packed<Stmt>* out = stmts.ptr;
   for (Stmt s : hoisted_functions) *out++ = s;
   for (const Stmt* it = main_begin; it != kept_stmts.end(); ++it) *out++ = *it;
   for (Stmt s : tail) *out++ = s;
-  stmts.len = static_cast<uint32_t>(out - stmts.ptr);
+  stmts.len = static_cast<uint32_t>(total);
   kept_stmts.truncate(base);
   is_control_flow_dead = was_dead;
 }

@@ -22,6 +22,8 @@ using namespace js_ast;
 using ImportRecord = import_record::ImportRecord;
 using Level = Op::Level;
 using Code = Op::Code;
+// Statements as lists and records keep them.
+using PackedStmt = Packed<Stmt>;
 
 constexpr uint8_t kForbidCall = 1;
 constexpr uint8_t kForbidIn = 2;
@@ -107,7 +109,7 @@ constexpr uint64_t kExprKindsWithRecord = [] {
 // the lists of the one two places on are fetched (prefetch::stmtLists), and
 // the first records in the lists of the next one (whose lists were fetched
 // a statement ago).
-void prefetchStmtFirsts(const Stmt& s) {
+void prefetchStmtFirsts(const PackedStmt& s) {
   switch (s.tag()) {
     case Stmt::Tag::s_local: {
       const List<G::Decl>& decls = s.as<S::Local>()->decls;
@@ -172,12 +174,12 @@ class Printer {
   // Dispatch only, through a table of one printer per kind as for
   // expressions; each kind's printer stores its tag as the previous one
   // when it is done (a statement inside it still sees the one before).
-  [[gnu::noinline]] void printStmt(const Stmt& stmt);
+  [[gnu::noinline]] void printStmt(const PackedStmt& stmt);
   void printInlineRuntime(std::span<const Part> parts);
   Writer& writer() { return w_; }
   // The statement after the one printing now: the first records of its
   // lists and its source text.
-  void prefetchNext(const Stmt& next) {
+  void prefetchNext(const PackedStmt& next) {
     prefetchStmtFirsts(next);
     prefetchSourceAt(next.loc);
   }
@@ -258,7 +260,7 @@ class Printer {
   void printStringContent(const String& s, char quote);
 
   // Statements.
-  using StmtPrinter = void (*)(Printer& p, const Stmt& s);
+  using StmtPrinter = void (*)(Printer& p, const PackedStmt& s);
   static const std::array<StmtPrinter, 256> kStmtPrinters;
   // Classes and exports may take a blank line before them.
   static constexpr uint64_t kSpacedBefore = uint64_t{1} << static_cast<unsigned>(Stmt::Tag::s_class) |
@@ -266,28 +268,28 @@ class Printer {
                                             uint64_t{1} << static_cast<unsigned>(Stmt::Tag::s_export_default) |
                                             uint64_t{1} << static_cast<unsigned>(Stmt::Tag::s_export_from) |
                                             uint64_t{1} << static_cast<unsigned>(Stmt::Tag::s_export_star);
-  [[gnu::noinline]] void printSpacedStmt(const Stmt& stmt);
+  [[gnu::noinline]] void printSpacedStmt(const PackedStmt& stmt);
   // A kind's table entry: its printer, then its tag as the previous one.
-  template <Stmt::Tag Tag, void (Printer::*Print)(const Stmt&)>
-  static void printStmtOfKind(Printer& p, const Stmt& s) {
+  template <Stmt::Tag Tag, void (Printer::*Print)(const PackedStmt&)>
+  static void printStmtOfKind(Printer& p, const PackedStmt& s) {
     (p.*Print)(s);
     p.prev_stmt_tag_ = Tag;
   }
-  static void printOther(Printer& p, const Stmt& s) { p.printOtherStmt(s); }
-  [[gnu::always_inline]] inline void printExprStmt(const Stmt& stmt);
-  [[gnu::always_inline]] inline void printReturn(const Stmt& stmt);
-  [[gnu::always_inline]] inline void printLocal(const Stmt& stmt);
-  [[gnu::always_inline]] inline void printFunctionStmt(const Stmt& stmt);
-  [[gnu::always_inline]] inline void printIfStmt(const Stmt& stmt);
-  [[gnu::noinline]] void printOtherStmt(const Stmt& stmt);
-  void printBlock(std::span<const js_ast::Packed<Stmt>> stmts);
-  void printBody(const Stmt& body);
+  static void printOther(Printer& p, const PackedStmt& s) { p.printOtherStmt(s); }
+  [[gnu::always_inline]] inline void printExprStmt(const PackedStmt& stmt);
+  [[gnu::always_inline]] inline void printReturn(const PackedStmt& stmt);
+  [[gnu::always_inline]] inline void printLocal(const PackedStmt& stmt);
+  [[gnu::always_inline]] inline void printFunctionStmt(const PackedStmt& stmt);
+  [[gnu::always_inline]] inline void printIfStmt(const PackedStmt& stmt);
+  [[gnu::noinline]] void printOtherStmt(const PackedStmt& stmt);
+  void printBlock(std::span<const PackedStmt> stmts);
+  void printBody(const PackedStmt& body);
   // "while (test) body" and "with (value) body".
-  void printKeywordHeadAndBody(std::string_view head, Expr value, const Stmt& body);
+  void printKeywordHeadAndBody(std::string_view head, Expr value, const PackedStmt& body);
   void printIf(const S::If* s);
   void printDeclStmt(bool is_export, S::Local::Kind kind, std::span<const G::Decl> decls);
   void printDecls(S::Local::Kind kind, std::span<const G::Decl> decls, uint8_t flags);
-  void printForLoopInit(const Stmt& init);
+  void printForLoopInit(const PackedStmt& init);
   void printClauseAlias(std::string_view alias);
   void printIndentedComment(std::string_view text);
   void printImport(const S::Import* s);
@@ -340,6 +342,12 @@ class Printer {
   [[gnu::always_inline]] void printOperand(const Expr& e, int level, uint8_t flags) {
     if (e.is<E::Identifier>()) return printIdentifier(e.identifier().ref());
     printExpr(e, level, flags);
+  }
+  // The same for a node as lists and records keep it: only a node that goes
+  // to its kind's printer is copied out of the record.
+  [[gnu::always_inline]] void printOperand(const Packed<Expr>& e, int level, uint8_t flags) {
+    if (e.is<E::Identifier>()) return printIdentifier(e.identifier().ref());
+    printExpr(e.node(), level, flags);
   }
   // The kinds printExpr does not hand to a printer of their own.
   [[gnu::noinline]] void printOtherExpr(const Expr& e, int level, uint8_t flags);
@@ -435,7 +443,7 @@ class Printer {
   [[gnu::noinline]] void printSymbolInGeneral(Ref ref);
   void printProperty(const G::Property& p);
 
-  std::string_view stmtText(const Stmt& s) const { return tagName(s.tag()); }
+  std::string_view stmtText(const PackedStmt& s) const { return tagName(s.tag()); }
   // The namespace member an imported name prints as, if it is one.
   const Symbol::NamespaceAlias* namespaceAliasOf(Ref ref) const {
     const Symbol::NamespaceAlias* alias = symbols_.namespaceAlias(ref);
@@ -649,7 +657,7 @@ bool isExportTag(Stmt::Tag t) {
          t == Stmt::Tag::s_export_star;
 }
 
-void Printer::printBlock(std::span<const js_ast::Packed<Stmt>> stmts) {
+void Printer::printBlock(std::span<const PackedStmt> stmts) {
   prefetch::ahead(stmts.data());
   print("{\n");
   indentMore();
@@ -666,7 +674,7 @@ void Printer::printBlock(std::span<const js_ast::Packed<Stmt>> stmts) {
   print('}');
 }
 
-void Printer::printKeywordHeadAndBody(std::string_view head, Expr value, const Stmt& body) {
+void Printer::printKeywordHeadAndBody(std::string_view head, Expr value, const PackedStmt& body) {
   printIndentBeforeWord();
   print(head);
   printExpr(value, lv(Level::lowest), 0);
@@ -674,7 +682,7 @@ void Printer::printKeywordHeadAndBody(std::string_view head, Expr value, const S
   printBody(body);
 }
 
-void Printer::printBody(const Stmt& body) {
+void Printer::printBody(const PackedStmt& body) {
   if (const S::Block* block = body.getIf<S::Block>()) {
     print(' ');
     printBlock(block->stmts.slice());
@@ -747,7 +755,7 @@ void Printer::printDeclStmt(bool is_export, S::Local::Kind kind, std::span<const
   print(";\n");
 }
 
-void Printer::printForLoopInit(const Stmt& init) {
+void Printer::printForLoopInit(const PackedStmt& init) {
   if (const S::SExpr* e = init.getIf<S::SExpr>()) {
     printExpr(e->value, lv(Level::lowest), kForbidIn);
   } else if (const S::Local* local = init.getIf<S::Local>()) {
@@ -808,7 +816,7 @@ void Printer::printIf(const S::If* s) {
     }
     if (!s->no) return;
     print("else");
-    const Stmt& no = *s->no;
+    const PackedStmt& no = *s->no;
     if (const S::If* next = no.getIf<S::If>()) {
       s = next;
       continue;
@@ -1010,7 +1018,7 @@ bool Printer::isRuntimeImport(const S::Import* s) const {
 void Printer::printInlineRuntime(std::span<const Part> parts) {
   std::vector<const ClauseItem*> items;
   for (const Part& part : parts) {
-    for (const Stmt stmt : part.stmts) {
+    for (const PackedStmt& stmt : part.stmts) {
       const S::Import* s = stmt.getIf<S::Import>();
       if (s != nullptr && isRuntimeImport(s)) items.push_back(&s->items[0]);
     }
@@ -1104,7 +1112,7 @@ void Printer::printExportDefault(const S::ExportDefault* s) {
   internalError("Internal error: unexpected export default stmt data ", stmtText(stmt), "\n");
 }
 
-void Printer::printStmt(const Stmt& stmt) {
+void Printer::printStmt(const PackedStmt& stmt) {
   const Stmt::Tag tag = stmt.tag();
   if (tag != Stmt::Tag::s_empty) prefetch::ahead(stmt.data.ptr());
   // Classes and exports may take a blank line before them, and the
@@ -1115,7 +1123,7 @@ void Printer::printStmt(const Stmt& stmt) {
   kStmtPrinters[static_cast<uint8_t>(tag)](*this, stmt);
 }
 
-void Printer::printSpacedStmt(const Stmt& stmt) {
+void Printer::printSpacedStmt(const PackedStmt& stmt) {
   const Stmt::Tag prev = prev_stmt_tag_;
   const Stmt::Tag tag = stmt.tag();
   if ((kSpacedBefore >> static_cast<unsigned>(tag)) & 1) {
@@ -1127,7 +1135,7 @@ void Printer::printSpacedStmt(const Stmt& stmt) {
   if (prev == Stmt::Tag::s_import && tag != Stmt::Tag::s_import) print('\n');
 }
 
-void Printer::printExprStmt(const Stmt& stmt) {
+void Printer::printExprStmt(const PackedStmt& stmt) {
   printIndent();
   stmt_start_ = count();
   // A statement of one string would read back as a directive ("use
@@ -1142,7 +1150,7 @@ void Printer::printExprStmt(const Stmt& stmt) {
   print(";\n");
 }
 
-void Printer::printReturn(const Stmt& stmt) {
+void Printer::printReturn(const PackedStmt& stmt) {
   const S::Return* r = stmt.as<S::Return>();
   printIndentBeforeWord();
   print("return");
@@ -1153,12 +1161,12 @@ void Printer::printReturn(const Stmt& stmt) {
   print(";\n");
 }
 
-void Printer::printLocal(const Stmt& stmt) {
+void Printer::printLocal(const PackedStmt& stmt) {
   const S::Local* local = stmt.as<S::Local>();
   printDeclStmt(local->is_export && !strip_imports_, local->kind, local->decls.slice());
 }
 
-void Printer::printFunctionStmt(const Stmt& stmt) {
+void Printer::printFunctionStmt(const PackedStmt& stmt) {
   const G::Fn& fn = stmt.as<S::Function>()->func;
   printIndentBeforeWord();
   if (fn.flags.is_export && !strip_imports_) print("export ");
@@ -1173,13 +1181,13 @@ void Printer::printFunctionStmt(const Stmt& stmt) {
   print('\n');
 }
 
-void Printer::printIfStmt(const Stmt& stmt) {
+void Printer::printIfStmt(const PackedStmt& stmt) {
   printIndent();
   printIf(stmt.as<S::If>());
 }
 
 // The kinds without a printer of their own.
-void Printer::printOtherStmt(const Stmt& stmt) {
+void Printer::printOtherStmt(const PackedStmt& stmt) {
   const Stmt::Tag tag = stmt.tag();
   switch (tag) {
     case Stmt::Tag::s_block:
@@ -1362,7 +1370,7 @@ void Printer::printOtherStmt(const Stmt& stmt) {
         } else {
           print('\n');
           indentMore();
-          for (const Stmt b : c.body) printStmt(b);
+          for (const PackedStmt& b : c.body) printStmt(b);
           indentLess();
         }
       }
@@ -2581,7 +2589,7 @@ Status printInto(Writer& writer, const Tree& tree, const Symbol::Map& symbols, c
     if (i + 3 < parts.size()) prefetch::at(parts[i + 3].stmts.ptr);
     if (i + 2 < parts.size() && !parts[i + 2].stmts.empty()) prefetch::stmtLists(parts[i + 2].stmts[0]);
     if (i + 1 < parts.size() && !parts[i + 1].stmts.empty()) printer.prefetchNext(parts[i + 1].stmts[0]);
-    for (const Stmt stmt : parts[i].stmts) {
+    for (const PackedStmt& stmt : parts[i].stmts) {
       printer.printStmt(stmt);
       if (w.origErr() != Error::None || w.err() != Error::None) {
         status = w.origErr() != Error::None ? w.origErr() : w.err();
