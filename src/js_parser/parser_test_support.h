@@ -192,7 +192,8 @@ class TreeDump {
     return *c == js_ast::OptionalChain::start ? "?" : "~";
   }
 
-  std::string list(std::span<const Expr> items) {
+  template <class Items>
+  std::string list(const Items& items) {
     std::string out;
     for (size_t i = 0; i < items.size(); i++) {
       if (i) out += " ";
