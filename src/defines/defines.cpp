@@ -97,7 +97,7 @@ Expr copyValue(Expr value, js_ast::Arena& arena) {
       return Expr{value.loc, Expr::Data(Expr::Tag::e_string, arena.make<js_ast::String>(str))};
     }
     case Expr::Tag::e_number:
-      return Expr{value.loc, Expr::Data(Expr::Tag::e_number, arena.make<js_ast::E::Number>(*value.as<js_ast::E::Number>()))};
+      return Expr{value.loc, js_ast::E::Number::dataIn(arena, value.number())};
     case Expr::Tag::e_array: {
       js_ast::E::Array array = *value.as<js_ast::E::Array>();
       js_ast::List<Expr> items = js_ast::List<Expr>::initCapacity(arena, array.items.size());
@@ -226,7 +226,7 @@ Result<Define> Define::init(std::optional<ParsedDefines> user) {
   hash_map::StringHashMap<DefineData>& identifiers = define.identifiers.own_;
   auto number = [&](double value) {
     DefineData data;
-    data.value = Expr::Data(Expr::Tag::e_number, arena.make<js_ast::E::Number>(js_ast::E::Number{value}));
+    data.value = js_ast::E::Number::dataIn(arena, value);
     return data;
   };
   TOLVIK_TRY(identifiers.put("NaN", number(std::numeric_limits<double>::quiet_NaN())));

@@ -14,6 +14,9 @@ namespace {
 
 using js_ast::Expr;
 
+// A define's number, from its node word.
+double numberOf(Expr::Data data) { return js_ast::E::Number::fromWord(data.bits()); }
+
 std::string textOf(Expr::Data data) {
   js_ast::Arena arena;
   return std::string(data.as<js_ast::String>()->string(arena));
@@ -63,9 +66,9 @@ TEST(Defines, BuiltInTableWithoutUserDefines) {
   const DefineData* nan = define->identifiers.get("NaN");
   ASSERT_NE(nan, nullptr);
   EXPECT_FALSE(nan->valueless);
-  EXPECT_TRUE(std::isnan(nan->value.as<js_ast::E::Number>()->value));
+  EXPECT_TRUE(std::isnan(numberOf(nan->value)));
   const DefineData* inf = define->identifiers.get("Infinity");
-  EXPECT_EQ(inf->value.as<js_ast::E::Number>()->value, INFINITY);
+  EXPECT_EQ(numberOf(inf->value), INFINITY);
   EXPECT_EQ(define->identifiers.get("process"), nullptr);
 }
 
@@ -109,12 +112,12 @@ TEST(Defines, ValueKinds) {
 
   logger::Log log;
   Define define = build({{"n", "-1"}, {"b", "true"}, {"s", "\"a\\u0062c\""}, {"arr", "[1, \"x\"]"}}, log);
-  EXPECT_EQ(define.identifiers.get("n")->value.as<js_ast::E::Number>()->value, -1);
+  EXPECT_EQ(numberOf(define.identifiers.get("n")->value), -1);
   EXPECT_NE(define.identifiers.get("b")->value.value(), 0u);
   EXPECT_EQ(textOf(define.identifiers.get("s")->value), "abc");
   auto* arr = define.identifiers.get("arr")->value.as<js_ast::E::Array>();
   ASSERT_EQ(arr->items.size(), 2u);
-  EXPECT_EQ(arr->items[0].as<js_ast::E::Number>()->value, 1);
+  EXPECT_EQ(arr->items[0].number(), 1);
   EXPECT_EQ(textOf(arr->items[1].data), "x");
 }
 
@@ -203,7 +206,7 @@ TEST(Defines, UserDefinesOverBuiltIns) {
   const DotDefine* console_log = findDot(define, {"console", "log"});
   ASSERT_NE(console_log, nullptr);
   EXPECT_FALSE(console_log->data.valueless);
-  EXPECT_EQ(console_log->data.value.as<js_ast::E::Number>()->value, 0);
+  EXPECT_EQ(numberOf(console_log->data.value), 0);
   EXPECT_FALSE(console_log->data.removable_if_unused);
   EXPECT_EQ(define.dots.get("log")->size(), 2u);
 
@@ -238,9 +241,9 @@ TEST(Defines, UserEntriesBesideTheBuiltInTable) {
   EXPECT_EQ((*logs)[1].parts[0], "console");
   EXPECT_EQ((*logs)[2].parts[0], "foo");
   EXPECT_TRUE((*logs)[0].data.valueless);
-  EXPECT_EQ(logs->back().data.value.as<js_ast::E::Number>()->value, 1);
-  EXPECT_EQ(define.identifiers.get("NaN")->value.as<js_ast::E::Number>()->value, 2);
-  EXPECT_EQ(define.identifiers.get("Object")->value.as<js_ast::E::Number>()->value, 3);
+  EXPECT_EQ(numberOf(logs->back().data.value), 1);
+  EXPECT_EQ(numberOf(define.identifiers.get("NaN")->value), 2);
+  EXPECT_EQ(numberOf(define.identifiers.get("Object")->value), 3);
   EXPECT_TRUE(define.identifiers.get("Array")->valueless);
   // "MY_FLAG" is new; "NaN" and "Object" replace entries.
   EXPECT_EQ(define.identifiers.count(), 643u);

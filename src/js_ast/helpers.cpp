@@ -66,7 +66,7 @@ std::optional<Expr> Expr::maybeSimplifyNot(Expr expr) {
     case Tag::e_reg_exp:
       return initBoolean(false, expr.loc);
     case Tag::e_number: {
-      double v = expr.as<E::Number>()->value;
+      double v = expr.number();
       return initBoolean(v == 0 || std::isnan(v), expr.loc);
     }
     case Tag::e_big_int:

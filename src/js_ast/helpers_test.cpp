@@ -107,7 +107,7 @@ TEST_F(HelpersTest, ArrayPatternWithDefaultHoleAndRest) {
   ASSERT_NE(assign, nullptr);
   EXPECT_EQ(assign->op, Op::Code::assign);
   EXPECT_EQ(assign->left.identifier().ref(), Ref::init(1, 0, false));
-  EXPECT_EQ(assign->right.as<E::Number>()->value, 1);
+  EXPECT_EQ(assign->right.number(), 1);
   EXPECT_EQ(arr->items[0].loc.start, 1);
   EXPECT_TRUE(arr->items[1].isMissing());
   auto* spread = arr->items[2].getIf<E::Spread>();
@@ -137,7 +137,7 @@ TEST_F(HelpersTest, ObjectPatternWithDefaultAndSpread) {
   EXPECT_TRUE(p0.key->as<E::String>()->eql("a"));
   EXPECT_EQ(p0.value->identifier().ref(), Ref::init(1, 0, false));
   ASSERT_TRUE(p0.initializer.has_value());
-  EXPECT_EQ(p0.initializer->as<E::Number>()->value, 1);
+  EXPECT_EQ(p0.initializer->number(), 1);
   const G::Property& p1 = obj->properties[1];
   EXPECT_EQ(p1.kind, G::Property::Kind::spread);
   EXPECT_TRUE(p1.flags.is_spread);

@@ -1,6 +1,7 @@
 #pragma once
 // Syntax-tree nodes: Expr, Stmt and Binding, each a location plus a tagged
 // pointer to its kind's record, and the records of every kind.
+#include <bit>
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
@@ -79,10 +80,12 @@ class TaggedData {
   }                                                           \
   template <class T>                                          \
   T* as() const {                                             \
+    static_assert(!std::is_same_v<T, E::Number>, "number()"); \
     return data.template as<T>();                             \
   }                                                           \
   template <class T>                                          \
   T* getIf() const {                                          \
+    static_assert(!std::is_same_v<T, E::Number>, "number()"); \
     return is<T>() ? data.template as<T>() : nullptr;         \
   }
 
@@ -93,6 +96,7 @@ template <class Node>
 struct Packed;
 namespace E {
 class Identifier;
+struct Number;
 }
 
 struct Expr {
@@ -143,11 +147,15 @@ struct Expr {
   TOLVIK_NODE_ACCESSORS
   bool isMissing() const { return data.tag() == Tag::e_missing; }
   bool boolean() const { return data.value() != 0; }  // e_boolean only
+  double number() const;  // e_number only; see E::Number
 
   // A node of a kind without a record (e_null, e_undefined, e_missing,
   // e_this, e_new_target, e_import_meta).
   static Expr init(Tag tag, Loc loc) { return Expr{loc, Data(tag, nullptr)}; }
   static Expr initBoolean(bool value, Loc loc) { return Expr{loc, Data::withValue(Tag::e_boolean, value ? 1 : 0)}; }
+  // A number in the node word, or in a record of the expression store.
+  // Defined in store.h.
+  static Expr initNumber(double value, Loc loc);
   // An e_identifier's ref and flags, read and written as a value.
   E::Identifier identifier() const;
   void setIdentifier(E::Identifier id);
@@ -303,6 +311,11 @@ struct Packed {
     requires std::is_same_v<Node, Expr>
   {
     return data.value() != 0;
+  }
+  double number() const
+    requires std::is_same_v<Node, Expr>
+  {
+    return node().number();
   }
   // E::Identifier, complete only where this is used.
   auto identifier() const
@@ -738,10 +751,32 @@ struct JSXElement {
   uint8_t flags = 0;
 };
 
+// Most numbers need no record: a value whose low nine bits are zero (every
+// integer below 2^43, and halves, quarters, ...) sits in the node word
+// itself, as the word's bits with bit 8 set; a record's address is 8-byte
+// aligned, which leaves bit 8 of its word clear. Read with expr.number().
 struct Number {
   static constexpr Expr::Tag node_tag = Expr::Tag::e_number;
+  static constexpr uint64_t inline_bit = uint64_t{1} << Expr::Data::ptr_shift;
+  static constexpr uint64_t inline_low_bits = (inline_bit << 1) - 1;
+
   double value = 0;
+
+  static bool fitsInline(double value) { return (std::bit_cast<uint64_t>(value) & inline_low_bits) == 0; }
+  static Expr::Data inlineData(double value) {
+    return Expr::Data::fromBits(std::bit_cast<uint64_t>(value) | inline_bit | static_cast<uint8_t>(node_tag));
+  }
+  // The word of a value that must outlive the file's stores (a define's):
+  // a record, where one is needed, goes into `arena`.
+  static Expr::Data dataIn(Arena& arena, double value) {
+    return fitsInline(value) ? inlineData(value) : Expr::Data(node_tag, arena.make<Number>(Number{value}));
+  }
+  static double fromWord(uint64_t bits) {
+    if (bits & inline_bit) return std::bit_cast<double>(bits & ~inline_low_bits);
+    return Expr::Data::fromBits(bits).as<Number>()->value;
+  }
 };
+static_assert(alignof(Number) == 8, "a record's address leaves the inline bit clear");
 
 struct BigInt {
   static constexpr Expr::Tag node_tag = Expr::Tag::e_big_int;
@@ -823,6 +858,7 @@ struct Require {
 }  // namespace E
 
 inline E::Identifier Expr::identifier() const { return *data.as<E::Identifier>(); }
+inline double Expr::number() const { return E::Number::fromWord(data.bits()); }
 inline void Expr::setIdentifier(E::Identifier id) { *data.as<E::Identifier>() = id; }
 
 struct ArrayBinding {

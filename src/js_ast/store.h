@@ -265,9 +265,10 @@ class SizeClassStores {
 };
 
 // Expression records: Number 8; Spread, Await 12, BigInt, RegExp, Unary,
-// Yield, String 16; Array, Object, Binary, Index, Call, New, Dot 28; Import
-// 32; If 36, Arrow 40; Template 44; JSXElement 60; Class 76, Function 84.
-using ExprStore = SizeClassStores<8, 16, 28, 32, 40, 44, 60, 84>;
+// Yield, String 16; Array, Object, Binary, Index, Call, New, Dot 28; If 36;
+// Arrow 40 (and the rare Import, 32); Template 44; JSXElement 60; Class 76,
+// Function 84. Conditionals are frequent enough for a slot of their size.
+using ExprStore = SizeClassStores<8, 16, 28, 36, 40, 44, 60, 84>;
 
 using IdentifierStore = FirstPageStore<sizeof(E::Identifier), alignof(E::Identifier), 512>;
 
@@ -328,6 +329,8 @@ template <class T>
 [[gnu::always_inline]] inline Expr Expr::alloc(const T& record, Loc loc) {
   if constexpr (std::is_same_v<T, E::Boolean>) {
     return initBoolean(record.value, loc);
+  } else if constexpr (std::is_same_v<T, E::Number>) {
+    return initNumber(record.value, loc);
   } else if constexpr (std::is_empty_v<T>) {
     return init(T::node_tag, loc);
   } else if constexpr (std::is_same_v<T, E::Identifier>) {
@@ -335,6 +338,11 @@ template <class T>
   } else {
     return Expr{loc, Data(T::node_tag, store_detail::expr_store.append(record))};
   }
+}
+
+[[gnu::always_inline]] inline Expr Expr::initNumber(double value, Loc loc) {
+  if (E::Number::fitsInline(value)) [[likely]] return Expr{loc, E::Number::inlineData(value)};
+  return Expr{loc, Data(Tag::e_number, store_detail::expr_store.append(E::Number{value}))};
 }
 
 template <class T>

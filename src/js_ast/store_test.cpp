@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -163,12 +165,12 @@ TEST_F(ThreadStoresTest, RecordsKeepTheirAddressesAndValuesWhileTheStoresGrow) {
   std::vector<Expr> nodes;
   std::vector<Stmt> stmts;
   for (int i = 0; i < 5000; i++) {
-    nodes.push_back(Expr::alloc(E::Number{double(i)}, Loc{i}));
+    nodes.push_back(Expr::alloc(E::Require{.import_record_index = uint32_t(i)}, Loc{i}));
     nodes.push_back(Expr::alloc(E::Identifier{ast::Ref::init(i, 0, false)}, Loc{i}));
     stmts.push_back(Stmt::alloc(S::SExpr{.value = nodes.back()}, Loc{i}));
   }
   for (int i = 0; i < 5000; i++) {
-    ASSERT_EQ(nodes[2 * i].as<E::Number>()->value, i);
+    ASSERT_EQ(nodes[2 * i].as<E::Require>()->import_record_index, uint32_t(i));
     ASSERT_EQ(nodes[2 * i].loc.start, i);
     ASSERT_EQ(nodes[2 * i + 1].identifier().ref().innerIndex(), uint32_t(i));
     ASSERT_EQ(stmts[i].as<S::SExpr>()->value.data, nodes[2 * i + 1].data);
@@ -179,7 +181,7 @@ TEST_F(ThreadStoresTest, RecordsKeepTheirAddressesAndValuesWhileTheStoresGrow) {
 }
 
 TEST_F(ThreadStoresTest, ResetEmptiesAllThreeStores) {
-  Expr first = Expr::alloc(E::Number{1}, Loc{0});
+  Expr first = Expr::alloc(E::Require{.import_record_index = 1}, Loc{0});
   for (int i = 0; i < 1000; i++) {
     Expr::alloc(E::Identifier{}, Loc{i});
     Stmt::alloc(S::Return{}, Loc{i});
@@ -188,7 +190,42 @@ TEST_F(ThreadStoresTest, ResetEmptiesAllThreeStores) {
   EXPECT_EQ(exprStore().recordCount(), 0u);
   EXPECT_EQ(identifierStore().recordCount(), 0u);
   EXPECT_EQ(stmtStore().recordCount(), 0u);
-  EXPECT_EQ(Expr::alloc(E::Number{2}, Loc{0}).data.ptr(), first.data.ptr());
+  EXPECT_EQ(Expr::alloc(E::Require{.import_record_index = 2}, Loc{0}).data.ptr(), first.data.ptr());
+}
+
+// A number whose low nine bits are zero is kept in the node word, any other
+// in a record; either way the value comes back bit for bit (the sign of
+// zero, NaN's payload), and the location stays the node's.
+TEST_F(ThreadStoresTest, NumbersComeBackBitForBitFromTheWordOrARecord) {
+  struct Case {
+    double value;
+    bool needs_record;
+  };
+  const Case cases[] = {
+      {0, false},
+      {-0.0, false},
+      {1, false},
+      {-7, false},
+      {0.5, false},
+      {4398046511103, false},  // 2^42 - 1
+      {std::numeric_limits<double>::infinity(), false},
+      {std::numeric_limits<double>::quiet_NaN(), false},
+      {0.1, true},
+      {9007199254740991, true},  // 2^53 - 1: every bit of the mantissa set
+      {std::numeric_limits<double>::denorm_min(), true},
+      {std::bit_cast<double>(uint64_t{0x7ff8000000000123}), true},  // a NaN with a payload
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "value " << c.value);
+    const size_t before = exprStore().recordCount();
+    const Expr e = Expr::alloc(E::Number{c.value}, Loc{42});
+    EXPECT_EQ(exprStore().recordCount(), before + (c.needs_record ? 1 : 0));
+    EXPECT_EQ(e.tag(), Expr::Tag::e_number);
+    EXPECT_EQ(e.loc.start, 42);
+    EXPECT_EQ(std::bit_cast<uint64_t>(e.number()), std::bit_cast<uint64_t>(c.value));
+    const Packed<Expr> packed = e;
+    EXPECT_EQ(std::bit_cast<uint64_t>(packed.number()), std::bit_cast<uint64_t>(c.value));
+  }
 }
 
 TEST_F(ThreadStoresTest, KindsWithoutRecordsTakeNoSlot) {

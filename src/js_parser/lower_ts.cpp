@@ -113,7 +113,7 @@ void VISIT_PARSER::lowerEnum(StmtBuffer& out, Stmt stmt) {
     if (value.value) {
       value.value = visitExpr(*value.value);
       if (value.value->tag() == Expr::Tag::e_number) {
-        double n = value.value->as<E::Number>()->value;
+        double n = value.value->number();
         (*table)[key] = n;
         next = n + 1;
       } else if (value.value->tag() == Expr::Tag::e_string) {

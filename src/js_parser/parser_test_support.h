@@ -211,7 +211,7 @@ class TreeDump {
       case ExprTag::e_string:
         return str(*e.as<E::String>());
       case ExprTag::e_number: {
-        double v = e.as<E::Number>()->value;
+        double v = e.number();
         if (v == static_cast<double>(static_cast<int64_t>(v))) return std::to_string(static_cast<int64_t>(v));
         return fmt::format("{}", v);
       }

@@ -106,7 +106,7 @@ SideEffects::Result SideEffects::toBoolean(Expr expr) {
     case ETag::e_boolean:
       return known(expr.boolean(), kNone);
     case ETag::e_number: {
-      double n = expr.as<E::Number>()->value;
+      double n = expr.number();
       return known(!(n == 0 || std::isnan(n)), kNone);
     }
     case ETag::e_big_int:
@@ -173,7 +173,7 @@ std::optional<double> SideEffects::toNumber(Expr expr) {
     case ETag::e_undefined:
       return std::nan("");
     case ETag::e_number:
-      return expr.as<E::Number>()->value;
+      return expr.number();
     default:
       return std::nullopt;
   }
@@ -247,7 +247,7 @@ SideEffects::Equality SideEffects::eql(Expr left, Expr right) {
     case ETag::e_undefined:
       return {true, true};
     case ETag::e_number:
-      return {left.as<E::Number>()->value == right.as<E::Number>()->value, true};
+      return {left.number() == right.number(), true};
     case ETag::e_big_int: {
       std::string_view a = left.as<E::BigInt>()->value, b = right.as<E::BigInt>()->value;
       if (a == b) return {true, true};

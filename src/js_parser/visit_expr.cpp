@@ -526,7 +526,7 @@ VISIT_TEMPLATE
     case Code::remainder:
     case Code::power: {
       if (!should_fold_numeric_constants || !bothNumbers()) return expr;
-      double a = e->left.as<E::Number>()->value, b = e->right.as<E::Number>()->value;
+      double a = e->left.number(), b = e->right.number();
       switch (e->op) {
         case Code::add: return fold(a + b);
         case Code::subtract: return fold(a - b);

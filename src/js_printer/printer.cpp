@@ -95,7 +95,7 @@ constexpr uint64_t kExprKindsWithRecord = [] {
   for (Expr::Tag t :
        {Expr::Tag::e_array, Expr::Tag::e_unary, Expr::Tag::e_binary, Expr::Tag::e_new, Expr::Tag::e_function,
         Expr::Tag::e_call, Expr::Tag::e_dot, Expr::Tag::e_index, Expr::Tag::e_arrow, Expr::Tag::e_identifier,
-        Expr::Tag::e_import_identifier, Expr::Tag::e_number, Expr::Tag::e_big_int, Expr::Tag::e_object,
+        Expr::Tag::e_import_identifier, Expr::Tag::e_big_int, Expr::Tag::e_object,
         Expr::Tag::e_spread, Expr::Tag::e_string, Expr::Tag::e_template, Expr::Tag::e_reg_exp, Expr::Tag::e_await,
         Expr::Tag::e_yield, Expr::Tag::e_if, Expr::Tag::e_import, Expr::Tag::e_class})
     mask |= uint64_t{1} << static_cast<unsigned>(t);
@@ -327,9 +327,9 @@ class Printer {
     prefetch::ahead(e.data.ptr());
     p.printUnary(e.as<E::Unary>(), level);
   }
+  // Most numbers are in the node word: no record to fetch.
   static void printNumberExpr(Printer& p, const Expr& e, int level, unsigned) {
-    prefetch::ahead(e.data.ptr());
-    p.printNumber(e.as<E::Number>()->value, level);
+    p.printNumber(e.number(), level);
   }
   static void printThis(Printer& p, const Expr&, int, unsigned) { p.printWordValue("this"); }
   static void printNull(Printer& p, const Expr&, int, unsigned) { p.printWordValue("null"); }

@@ -46,7 +46,7 @@ std::string render(Expr e, js_ast::Arena& arena) {
     case Expr::Tag::e_boolean:
       return e.boolean() ? "true" : "false";
     case Expr::Tag::e_number: {
-      double v = e.as<E::Number>()->value;
+      double v = e.number();
       if (v == 0 && std::signbit(v)) return "-0";
       return fmt::format("{}", v);
     }

@@ -29,7 +29,7 @@ JsonValue copyOut(const Expr& expr, js_ast::Arena& arena) {
       break;
     case Expr::Tag::e_number:
       v.kind = JsonValue::Kind::number;
-      v.number = expr.as<E::Number>()->value;
+      v.number = expr.number();
       break;
     case Expr::Tag::e_string:
       v.kind = JsonValue::Kind::string;
