@@ -17,7 +17,7 @@ using namespace js_ast;
 // those have a slot, any other ref is looked for in the whole list.
 VISIT_TEMPLATE
 typename VISIT_PARSER::PartUse* VISIT_PARSER::findPartUse(Ref ref) {
-  if (ref == Ref::init(ref.innerIndex(), source.index, false)) {
+  if (hasPartUseSlot(ref)) {
     if (ref.innerIndex() >= part_use_slot.size()) return nullptr;
     uint32_t slot = part_use_slot[ref.innerIndex()];
     return slot ? &part_uses[slot - 1] : nullptr;
@@ -30,7 +30,7 @@ typename VISIT_PARSER::PartUse* VISIT_PARSER::findPartUse(Ref ref) {
 VISIT_TEMPLATE
 void VISIT_PARSER::dropPartUse(PartUse& use) {
   use.removed = true;
-  if (use.key == Ref::init(use.key.innerIndex(), source.index, false)) part_use_slot[use.key.innerIndex()] = 0;
+  if (hasPartUseSlot(use.key)) part_use_slot[use.key.innerIndex()] = 0;
 }
 
 VISIT_TEMPLATE
@@ -51,7 +51,7 @@ SymbolUseMap VISIT_PARSER::takePartUses() {
   } else {
     // The entries are the map's now: only their slots are cleared.
     for (const PartUse& use : std::span(part_uses, live))
-      if (use.key == Ref::init(use.key.innerIndex(), source.index, false)) part_use_slot[use.key.innerIndex()] = 0;
+      if (hasPartUseSlot(use.key)) part_use_slot[use.key.innerIndex()] = 0;
   }
   if (live > 0) {
     part_uses = nullptr;
@@ -83,7 +83,7 @@ void VISIT_PARSER::reservePartUses(uint32_t uses) {
 VISIT_TEMPLATE
 void VISIT_PARSER::addPartUse(Ref ref) {
   // recordUsage has found no slot for a ref of this file's symbols.
-  const bool has_slot = ref == Ref::init(ref.innerIndex(), source.index, false);
+  const bool has_slot = hasPartUseSlot(ref);
   if (!has_slot) {
     if (PartUse* use = findPartUse(ref)) {
       use->value.count_estimate++;

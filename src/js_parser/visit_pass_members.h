@@ -260,6 +260,9 @@ void addPartUse(js_ast::Ref ref);
 // Makes a slot for every symbol there is, and room for more.
 void growPartUseSlots();
 PartUse* findPartUse(js_ast::Ref ref);
+// A symbol of this file, whose uses are found through part_use_slot (other
+// refs are looked for in the list).
+bool hasPartUseSlot(js_ast::Ref ref) const { return ref == js_ast::Ref::init(ref.innerIndex(), source.index, false); }
 void dropPartUse(PartUse& use);
 // The current part's uses as its map, which takes the list's memory over;
 // the part starts with an empty list again.
