@@ -107,7 +107,7 @@ class Arena {
   void freeChunks();
   // Class 2t is 2^t bytes, class 2t + 1 is 3 * 2^t: the largest class inside
   // bytes (>= 2) follows from its two top bits.
-  static unsigned classInside(size_t bytes) {
+  [[gnu::always_inline]] static unsigned classInside(size_t bytes) {
     const unsigned w = static_cast<unsigned>(std::bit_width(bytes)) - 1;
     return 2 * w - static_cast<unsigned>((bytes >> (w - 1)) & 1);
   }

@@ -130,7 +130,7 @@ Result<G::Fn> NewParser<TS, JSX, SCAN>::parseFn(std::optional<LocRef> name, Func
   if (auto entry = current_scope->members.getOrPutHashed(allocator, "arguments", arguments_hash, memberNames());
       !entry.found_existing) {
     noteSymbolName("arguments", arguments_hash);
-    const uint32_t symbol_index = addSymbolIndex(SymbolKind::arguments, "arguments");
+    const uint32_t symbol_index = addSymbol(SymbolKind::arguments, "arguments");
     *entry.value = js_ast::Member{symbol_index, fn.open_parens_loc};
     symbols[symbol_index].must_not_be_renamed = true;
     fn.arguments_ref = symbolRef(symbol_index);

@@ -256,24 +256,27 @@ class NewParser {
   void discardScopesUpTo(size_t index);
   ast::Ref newSymbol(SymbolKind kind, std::string_view name);
   // newSymbol without noting the name as taken (a generated symbol's name
-  // is only the one it wants).
-  ast::Ref addSymbol(SymbolKind kind, std::string_view name) { return symbolRef(addSymbolIndex(kind, name)); }
-  // addSymbol's symbol by its index in the file's list.
-  uint32_t addSymbolIndex(SymbolKind kind, std::string_view name);
-  uint32_t addSymbolIndexAfterGrowing(SymbolKind kind, std::string_view name);
+  // is only the one it wants); it gives the new symbol's index in the
+  // file's list, of which symbolRef makes the ref.
+  uint32_t addSymbol(SymbolKind kind, std::string_view name);
+  uint32_t addSymbolAfterGrowing(SymbolKind kind, std::string_view name);
   // The ref of the file's symbol at index. Both indices are in range: a
   // file's symbols are far fewer than its bytes, which a location's 32 bits
   // count.
-  ast::Ref symbolRef(uint32_t index) const { return ast::Ref::ofSymbol(index, source.index); }
+  [[gnu::always_inline]] ast::Ref symbolRef(uint32_t index) const { return ast::Ref::ofSymbol(index, source.index); }
   ast::Ref declareSymbol(SymbolKind kind, Loc loc, std::string_view name);
   // What reads the names of the scopes' members (their symbols' names); the
   // symbol list may move when a symbol is added, so it is made per call.
   js_ast::MemberNames memberNames() const { return js_ast::MemberNames(symbols.data()); }
   // A scope member for ref, which must be a symbol of this file (members
   // keep only the symbol's index), and the ref a member stands for.
-  js_ast::Member memberOf(ast::Ref ref, Loc loc) const { return js_ast::Member::of(ref, source.index, loc); }
-  ast::Ref memberRef(const js_ast::Member& member) const { return member.ref(source.index); }
-  js_ast::Symbol& memberSymbol(const js_ast::Member& member) { return symbols[member.symbol_index]; }
+  [[gnu::always_inline]] js_ast::Member memberOf(ast::Ref ref, Loc loc) const {
+    return js_ast::Member::of(ref, source.index, loc);
+  }
+  [[gnu::always_inline]] ast::Ref memberRef(const js_ast::Member& member) const { return member.ref(source.index); }
+  [[gnu::always_inline]] js_ast::Symbol& memberSymbol(const js_ast::Member& member) {
+    return symbols[member.symbol_index];
+  }
   void checkVarInBlock(Loc loc, std::string_view name);
   void declareBinding(SymbolKind kind, Binding binding, const ParseStatementOptions& opts);
   FindLabelSymbolResult findLabelSymbol(Loc loc, std::string_view name);

@@ -135,14 +135,14 @@ void NewParser<TS, JSX, SCAN>::discardScopesUpTo(size_t index) {
 template <bool TS, bool JSX, bool SCAN>
 ast::Ref NewParser<TS, JSX, SCAN>::newSymbol(SymbolKind kind, std::string_view name) {
   noteSymbolName(name);
-  return addSymbol(kind, name);
+  return symbolRef(addSymbol(kind, name));
 }
 
 template <bool TS, bool JSX, bool SCAN>
-uint32_t NewParser<TS, JSX, SCAN>::addSymbolIndex(SymbolKind kind, std::string_view name) {
+uint32_t NewParser<TS, JSX, SCAN>::addSymbol(SymbolKind kind, std::string_view name) {
   // The growth is a tail call of its own, so the common case saves no
   // registers.
-  if (symbols.size() == symbols.capacity()) [[unlikely]] return addSymbolIndexAfterGrowing(kind, name);
+  if (symbols.size() == symbols.capacity()) [[unlikely]] return addSymbolAfterGrowing(kind, name);
   uint32_t inner = static_cast<uint32_t>(symbols.size());
   // Filled in place, like the scope order above.
   js_ast::Symbol& symbol = symbols.emplace_back();
@@ -153,12 +153,11 @@ uint32_t NewParser<TS, JSX, SCAN>::addSymbolIndex(SymbolKind kind, std::string_v
 }
 
 template <bool TS, bool JSX, bool SCAN>
-[[gnu::noinline]] uint32_t NewParser<TS, JSX, SCAN>::addSymbolIndexAfterGrowing(SymbolKind kind,
-                                                                               std::string_view name) {
+[[gnu::noinline]] uint32_t NewParser<TS, JSX, SCAN>::addSymbolAfterGrowing(SymbolKind kind, std::string_view name) {
   // A quarter more at a time: the list's unwritten end still takes memory
   // on a large page.
   symbols.reserve(symbols.capacity() + symbols.capacity() / 4 + 64);
-  return addSymbolIndex(kind, name);
+  return addSymbol(kind, name);
 }
 
 // A var in a block belongs to the function around it: a let, const or class
@@ -196,7 +195,7 @@ ast::Ref NewParser<TS, JSX, SCAN>::declareSymbol(SymbolKind kind, logger::Loc lo
   // One hash of the name serves the name filter and the scope's members.
   const uint64_t hash = js_ast::nameHash(name);
   noteSymbolName(name, hash);
-  const uint32_t symbol_index = addSymbolIndex(kind, name);
+  const uint32_t symbol_index = addSymbol(kind, name);
   const ast::Ref ref = symbolRef(symbol_index);
   auto entry = current_scope->members.getOrPutHashed(allocator, name, hash, memberNames());
   if (!entry.found_existing) {

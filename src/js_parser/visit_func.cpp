@@ -153,7 +153,7 @@ Ref VISIT_PARSER::followSymbols(Ref ref) {
 // symbol was made is seen too. Until then they carry the name they want.
 VISIT_TEMPLATE
 Ref VISIT_PARSER::newGeneratedSymbol(Symbol::Kind kind, std::string_view wanted) {
-  Ref ref = addSymbol(kind, allocator.dupString(wanted));
+  Ref ref = symbolRef(addSymbol(kind, allocator.dupString(wanted)));
   unnamed_generated_symbols.push_back(ref);
   return ref;
 }
