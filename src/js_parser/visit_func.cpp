@@ -107,8 +107,10 @@ void VISIT_PARSER::growPartUseSlots() {
   // Room for the symbols the visit makes as it goes (names bound nowhere,
   // generated ones: a few hundred in a large file), so that the table is
   // rarely copied; every slot is written, so spare room is memory taken.
-  // resize() without a value clears the new slots in one sweep.
-  part_use_slot.resize(symbols.size() + symbols.size() / 16 + 64);
+  // The table lives until the main part takes its uses: its room comes
+  // from the top of the arena's chunk where that is free.
+  const size_t want = symbols.size() + symbols.size() / 16 + 64;
+  if (want > part_use_slot.size()) part_use_slot.grow(&allocator, want, 0);
 }
 
 VISIT_TEMPLATE
