@@ -2,9 +2,10 @@
 // TransientArray: the array of a table that lives for a stretch of one file's
 // work and dies before the file's arena (the visit pass's bindings and use
 // slots). Its memory comes from the top of the arena's current chunk where
-// that room is free (see Arena::takeTop): those pages are the file's
-// already, and given back there they serve the arena's later requests.
-// Otherwise it comes from the bulk pages or the heap, as a vector's would.
+// that room is free and lies in 2 MB pages (see Arena::takeTop): those pages
+// are the file's already, and given back there they serve the arena's later
+// requests. Otherwise it comes from the bulk pages or the heap, as a
+// vector's would.
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -83,6 +84,12 @@ class TransientArray {
     if (n > SIZE_MAX / sizeof(T)) global::panic("Out of memory: a table of {} items", n);
     const size_t bytes = sizeof(T) * n;
     void* at = arena != nullptr ? arena->takeTop(bytes) : nullptr;
+    // In small pages the lent room would stay in memory until the arena
+    // goes, where a bulk block gives its pages back when released.
+    if (at != nullptr && !allocators::bulk::inLargePages(at)) {
+      arena->giveTop(at, bytes);
+      at = nullptr;
+    }
     if (at != nullptr) {
       arena_ = arena;
     } else {

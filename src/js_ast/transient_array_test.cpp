@@ -14,9 +14,12 @@ struct Pair {
   uint32_t value = 9;
 };
 
-// Wherever its memory comes from (the arena's top, the bulk pages, the
-// heap), the array fills, grows keeping its items, and gives the memory
-// back: the arena's top is lent again once the array lets go of it.
+// Wherever its memory comes from (the arena's top where the chunk lies in
+// 2 MB pages, the bulk pages, the heap), the array fills, grows keeping its
+// items, and gives the memory back: the arena's top is lent again once the
+// array lets go of it.
+// (Whether a chunk lies in 2 MB pages depends on the work the process
+// expected before; the arena's lending itself is tested with the arena.)
 TEST(TransientArray, FillsGrowsAndGivesBackWhereverItsMemoryComesFrom) {
   struct Row {
     const char* name;
@@ -32,15 +35,16 @@ TEST(TransientArray, FillsGrowsAndGivesBackWhereverItsMemoryComesFrom) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     Arena arena(64 * 1024);
-    arena.alloc(64, 8);
+    const bool lends = row.with_arena && allocators::bulk::inLargePages(arena.alloc(64, 8));
     Arena* room = row.with_arena ? &arena : nullptr;
     TransientArray<Pair> items;
     EXPECT_TRUE(items.empty());
     items.assign(room, row.first, Pair{});
     ASSERT_EQ(items.size(), row.first);
     const bool in_top = row.with_arena && items.data() != nullptr &&
-                        reinterpret_cast<char*>(items.data()) > static_cast<char*>(arena.alloc(8, 8));
-    EXPECT_EQ(in_top, row.with_arena);
+                        reinterpret_cast<char*>(items.data()) > static_cast<char*>(arena.alloc(8, 8)) &&
+                        reinterpret_cast<char*>(items.data()) < static_cast<char*>(arena.alloc(8, 8)) + 64 * 1024;
+    EXPECT_EQ(in_top, lends);
     if (!row.with_arena) {
       EXPECT_EQ(allocators::bulk::owns(items.data()), row.first * sizeof(Pair) >= allocators::kBulkBufferBytes);
     }
@@ -52,7 +56,7 @@ TEST(TransientArray, FillsGrowsAndGivesBackWhereverItsMemoryComesFrom) {
     items.release();
     EXPECT_TRUE(items.empty());
     EXPECT_EQ(items.data(), nullptr);
-    if (row.with_arena && row.grown * sizeof(Pair) < 20000) {
+    if (lends && row.grown * sizeof(Pair) < 20000) {
       // All given back: the top is whole and lent again from its end.
       TransientArray<Pair> again;
       again.assign(room, row.first, Pair{});
