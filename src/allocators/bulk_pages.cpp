@@ -149,6 +149,13 @@ void release(void* p) {
   give(p);
 }
 
+bool inLargePages(const void* p) {
+  Range& r = range();
+  const char* at = static_cast<const char*>(p);
+  std::lock_guard<std::mutex> guard(r.lock);
+  return r.begin != nullptr && at >= r.begin && at < r.begin + r.large_pages_until;
+}
+
 bool owns(const void* p) {
   const Range& r = range();
   const char* at = static_cast<const char*>(p);

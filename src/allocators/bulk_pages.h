@@ -35,4 +35,9 @@ void release(void* block);
 // which of the two ways to free it.
 bool owns(const void* p);
 
+// Whether the pointer lies in the part of the range that expect() gave 2 MB
+// pages: there a page is in memory once any byte of it is written, and
+// release() returns nothing to the system.
+bool inLargePages(const void* p);
+
 }  // namespace tolvik::allocators::bulk

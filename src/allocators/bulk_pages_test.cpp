@@ -76,11 +76,13 @@ TEST(BulkPages, ExpectedWorkStartsOnAFreshLargePage) {
   void* fresh = take(1000);
   EXPECT_EQ((reinterpret_cast<uintptr_t>(fresh) - 64) % kLargePage, 0u);
   EXPECT_GT(fresh, next);
+  EXPECT_TRUE(inLargePages(fresh));
   // Files expecting more work on from there.
   expect(size_t{16} << 20);
   expect(size_t{16} << 20);
   void* later = take(1000);
   EXPECT_LT(reinterpret_cast<uintptr_t>(later) - reinterpret_cast<uintptr_t>(fresh), 4096u);
+  EXPECT_TRUE(inLargePages(later));
   for (void* block : {before, next, fresh, later}) give(block);
 }
 
@@ -93,6 +95,7 @@ TEST(BulkPages, ARequestLargerThanTheRangeIsRefused) {
 TEST(BulkPages, HeapMemoryIsNotOwned) {
   auto heap = std::make_unique<char[]>(128);
   EXPECT_FALSE(owns(heap.get()));
+  EXPECT_FALSE(inLargePages(heap.get()));
   int local = 0;
   EXPECT_FALSE(owns(&local));
 }

@@ -30,6 +30,10 @@ void* Arena::allocSlow(size_t size, size_t align) {
   size_t chunk_size = next_chunk_size_;
   while (chunk_size < need) chunk_size *= 2;
   Chunk* chunk = takeChunk(chunk_size);
+  // Blocks of takeTop in the chunk left stay where they are, and their
+  // room with them.
+  top_blocks_ = 0;
+  top_chunk_ = nullptr;
   chunk->prev = chunk_;
   chunk_ = chunk;
   total_ += chunk_size;
@@ -38,6 +42,34 @@ void* Arena::allocSlow(size_t size, size_t align) {
   cursor_ = reinterpret_cast<char*>(chunk + 1);
   end_ = reinterpret_cast<char*>(chunk) + chunk_size;
   return alloc(size, align);
+}
+
+void* Arena::takeTop(size_t bytes) {
+  if (bytes == 0 || chunk_ == nullptr) return nullptr;
+  const size_t room = static_cast<size_t>(end_ - cursor_);
+  // Half the block's size again stays free below it, for what the arena
+  // serves while the block lives: a chunk filled up early would leave the
+  // rest of the file's requests to a new one.
+  if (bytes > room || bytes / 2 + 64 > room - bytes) return nullptr;
+  char* at = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(end_) - bytes) & ~uintptr_t{63});
+  if (top_blocks_ == 0) {
+    top_chunk_ = chunk_;
+    top_end_ = end_;
+  }
+  top_blocks_++;
+  end_ = at;
+  return at;
+}
+
+void Arena::giveTop(void* block, size_t bytes) {
+  char* at = static_cast<char*>(block);
+  if (block == nullptr || top_blocks_ == 0 || top_chunk_ != chunk_ || at < end_ || at >= top_end_) return;
+  // Unreadable until the arena hands the room out again.
+  allocators::poison(at, bytes);
+  if (--top_blocks_ != 0) return;
+  allocators::unpoison(end_, static_cast<size_t>(top_end_ - end_));
+  end_ = top_end_;
+  top_chunk_ = nullptr;
 }
 
 void Arena::freeChunk(Chunk* chunk) {
@@ -66,10 +98,14 @@ void Arena::freeChunks() {
   cursor_ = end_ = nullptr;
   total_ = 0;
   for (void*& head : free_blocks_) head = nullptr;
+  top_blocks_ = 0;
+  top_chunk_ = nullptr;
 }
 
 void Arena::reset() {
   for (void*& head : free_blocks_) head = nullptr;
+  top_blocks_ = 0;
+  top_chunk_ = nullptr;
   freeList(own_blocks_);
   own_blocks_ = nullptr;
   Chunk* keep = nullptr;

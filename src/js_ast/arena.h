@@ -89,6 +89,18 @@ class Arena {
     allocators::poison(block, bytes);
   }
 
+  // Room for a table that dies before the arena does (the visit pass's
+  // lookup tables): the top of the current chunk's free room, which the
+  // file's memory holds already, where a block from elsewhere would add to
+  // it. The arena's own requests are served below it meanwhile. Null when
+  // the room cannot spare it (the caller then takes memory elsewhere).
+  // 64-byte aligned.
+  void* takeTop(size_t bytes);
+  // Gives back a block of takeTop. Once all of them are back, the chunk's
+  // room is whole again for the arena's requests; a block of a chunk the
+  // arena has left is only dropped.
+  void giveTop(void* block, size_t bytes);
+
   // Frees every chunk but the largest, which is kept for reuse, and every
   // block of its own that a large request took.
   void reset();
@@ -121,6 +133,11 @@ class Arena {
 
   char* cursor_ = nullptr;
   char* end_ = nullptr;
+  // While blocks of takeTop are out: the chunk they lie in, its end before
+  // the first was taken, and how many are out.
+  Chunk* top_chunk_ = nullptr;
+  char* top_end_ = nullptr;
+  uint32_t top_blocks_ = 0;
   Chunk* chunk_ = nullptr;
   Chunk* own_blocks_ = nullptr;
   size_t next_chunk_size_;

@@ -101,14 +101,30 @@ struct ArenaMapEntry {
   [[no_unique_address]] std::conditional_t<kStoresKey, K, NoStoredKey> key;
   V value;
   [[no_unique_address]] KeptHash<kKeepsHash> hash;
-  bool removed;
+  bool removed_flag;
+  bool removed() const { return removed_flag; }
+  void setRemoved(bool removed) { removed_flag = removed; }
 };
 template <class K, class V, bool kKeepsHash, bool kStoresKey>
 struct ArenaMapEntry<K, V, false, kKeepsHash, kStoresKey> {
   [[no_unique_address]] std::conditional_t<kStoresKey, K, NoStoredKey> key;
   V value;
   [[no_unique_address]] KeptHash<kKeepsHash> hash;
-  static constexpr bool removed = false;
+  static constexpr bool removed() { return false; }
+};
+// A ref key holds the flag in bit 63 of its word, which a plain ref keeps
+// zero: an entry of a part's symbol uses (a ref and a count) is then 12
+// bytes instead of 16, and the main part's map holds most of a file's
+// symbols when its memory peaks. A removed entry's key is no plain ref and
+// equals none; keys are read from live entries only.
+template <class V, bool kKeepsHash>
+struct ArenaMapEntry<ast::Ref, V, true, kKeepsHash, true> {
+  ast::Ref key;
+  V value;
+  [[no_unique_address]] KeptHash<kKeepsHash> hash;
+  static constexpr uint64_t kRemovedBit = uint64_t{1} << 63;
+  bool removed() const { return (key.word & kRemovedBit) != 0; }
+  void setRemoved(bool removed) { key.word = (key.word & ~kRemovedBit) | (uint64_t{removed} << 63); }
 };
 
 // Most maps hold a few entries (a scope's names), so up to kSmallMax
@@ -272,7 +288,7 @@ class ArenaMap {
     if (other.slot_count_ != 0 || slot_count_ != 0 || entry_count_ + other.entry_count_ > kSmallMax) {
       for (uint32_t i = 0; i < other.entry_count_; i++) {
         const Entry& from = other.entries_[i];
-        if (from.removed || !keepsEntry(keep, from, read)) continue;
+        if (from.removed() || !keepsEntry(keep, from, read)) continue;
         const K key = keyOf(from, read);
         putHashed(arena, key, from.value, entryHash(from), read);
       }
@@ -282,7 +298,7 @@ class ArenaMap {
     if (room > capacity()) growEntries(arena, room);
     for (uint32_t i = 0; i < other.entry_count_; i++) {
       const Entry& from = other.entries_[i];
-      if (from.removed || !keepsEntry(keep, from, read)) continue;
+      if (from.removed() || !keepsEntry(keep, from, read)) continue;
       tags_ |= ((other.tags_ >> (8 * i)) & 0xff) << (8 * entry_count_);
       copyEntry(from);
     }
@@ -311,13 +327,13 @@ class ArenaMap {
       uint32_t i = findSmall(key, hash, {});
       if (i >= entry_count_) return false;
       // Its hash byte stays; lookups pass over removed entries.
-      entries_[i].removed = true;
+      entries_[i].setRemoved(true);
       room_.live--;
       return true;
     }
     uint32_t at = findSlot(key, hash, {});
     if (!slots_[at]) return false;
-    entries_[slots_[at] - 1].removed = true;
+    entries_[slots_[at] - 1].setRemoved(true);
     // Backward-shift deletion keeps probe chains intact without tombstones.
     uint32_t mask = slot_count_ - 1;
     uint32_t hole = at;
@@ -350,7 +366,7 @@ class ArenaMap {
 
    private:
     void skip() {
-      while (at_ != end_ && at_->removed) ++at_;
+      while (at_ != end_ && at_->removed()) ++at_;
     }
     Entry* at_;
     Entry* end_;
@@ -361,19 +377,19 @@ class ArenaMap {
   template <class F>
   void forEach(F&& f, const Reader& read = {}) {
     for (uint32_t i = 0; i < entry_count_; i++)
-      if (!entries_[i].removed) f(keyOf(entries_[i], read), entries_[i].value);
+      if (!entries_[i].removed()) f(keyOf(entries_[i], read), entries_[i].value);
   }
   template <class F>
   void forEach(F&& f, const Reader& read = {}) const {
     for (uint32_t i = 0; i < entry_count_; i++)
-      if (!entries_[i].removed) f(keyOf(entries_[i], read), entries_[i].value);
+      if (!entries_[i].removed()) f(keyOf(entries_[i], read), entries_[i].value);
   }
   // forEach() that also hands out the low half of each key's hash: the kept
   // one, or else computed.
   template <class F>
   void forEachHashed(F&& f, const Reader& read = {}) {
     for (uint32_t i = 0; i < entry_count_; i++) {
-      if (entries_[i].removed) continue;
+      if (entries_[i].removed()) continue;
       const K key = keyOf(entries_[i], read);
       f(key, entries_[i].value, entryHash(entries_[i]));
     }
@@ -452,7 +468,7 @@ class ArenaMap {
     // flag a byte next to a match; the key compare sorts that out).
     for (uint64_t hits = (x - kOnes) & ~x & (kOnes << 7); hits != 0; hits &= hits - 1) {
       uint32_t i = static_cast<uint32_t>(std::countr_zero(hits)) >> 3;
-      if (!entries_[i].removed && keysEqual(keyOf(entries_[i], read), key)) return i;
+      if (!entries_[i].removed() && keysEqual(keyOf(entries_[i], read), key)) return i;
     }
     return entry_count_;
   }
@@ -475,7 +491,7 @@ class ArenaMap {
     entry->value = V{};
     if constexpr (kKeepsHash) entry->hash.value = static_cast<uint32_t>(hash);
     if constexpr (kRemovable) {
-      entry->removed = false;
+      entry->setRemoved(false);
       room_.live++;
     }
     return entry;
@@ -488,7 +504,7 @@ class ArenaMap {
     entry->value = from.value;
     if constexpr (kKeepsHash) entry->hash.value = from.hash.value;
     if constexpr (kRemovable) {
-      entry->removed = false;
+      entry->setRemoved(false);
       room_.live++;
     }
   }
@@ -503,7 +519,7 @@ class ArenaMap {
     // The live keys are distinct: each takes the first free slot of its probe.
     const uint32_t mask = new_count - 1;
     for (uint32_t i = 0; i < entry_count_; i++) {
-      if (entries_[i].removed) continue;
+      if (entries_[i].removed()) continue;
       uint32_t at = entryHash(entries_[i]) & mask;
       while (slots_[at]) at = (at + 1) & mask;
       slots_[at] = i + 1;

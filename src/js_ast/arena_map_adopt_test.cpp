@@ -20,7 +20,7 @@ Entry* entriesIn(Arena& arena, uint32_t n, uint32_t cap) {
   for (uint32_t i = 0; i < n; i++) {
     entries[i].key = refOf(i);
     entries[i].value = Use{i + 1};
-    entries[i].removed = false;
+    entries[i].setRemoved(false);
   }
   return entries;
 }
@@ -59,6 +59,36 @@ TEST(ArenaMapAdopt, AnswersAsAMapFilledKeyByKey) {
     EXPECT_EQ(countsInOrder(adopted), countsInOrder(filled)) << n;
     EXPECT_EQ(adopted.get(refOf(0)), nullptr);
     for (uint32_t i = 1; i < n + 20; i++) ASSERT_NE(adopted.get(refOf(i)), nullptr) << n << " " << i;
+  }
+}
+
+// A ref-keyed entry keeps its removed flag in the key's word: keys read back
+// are the refs put in, the largest indices and refs into other files too,
+// and a key removed and put again is found and walked as a new entry.
+TEST(ArenaMapRefKeys, RemovedFlagLeavesTheKeysAsTheyWere) {
+  const Ref edge[] = {Ref::init(Ref::max_index - 1, Ref::max_index - 1, false), Ref::init(0, 0, false),
+                      Ref::init(Ref::max_index - 1, 0, false), Ref::init(5, Ref::max_index - 1, false)};
+  for (uint32_t n : {4u, 8u, 9u, 40u}) {
+    Arena arena;
+    SymbolUseMap map;
+    std::vector<Ref> keys;
+    for (uint32_t i = 0; i < n; i++) keys.push_back(i < 4 ? edge[i] : refOf(i));
+    for (uint32_t i = 0; i < n; i++) map.put(arena, keys[i], Use{i + 1});
+    EXPECT_TRUE(map.remove(keys[0]));
+    EXPECT_TRUE(map.remove(keys[2]));
+    EXPECT_FALSE(map.remove(keys[2]));
+    EXPECT_EQ(map.get(keys[0]), nullptr);
+    map.put(arena, keys[0], Use{100});
+    std::vector<Ref> walked;
+    for (const auto& entry : map) walked.push_back(entry.key);
+    std::vector<Ref> want(keys.begin() + 1, keys.end());
+    want.erase(want.begin() + 1);
+    want.push_back(keys[0]);
+    EXPECT_EQ(walked, want) << n;
+    ASSERT_NE(map.get(keys[0]), nullptr);
+    EXPECT_EQ(map.get(keys[0])->count_estimate, 100u);
+    EXPECT_EQ(map.get(keys[2]), nullptr);
+    EXPECT_EQ(map.count(), n - 1);
   }
 }
 

@@ -133,6 +133,101 @@ TEST(Arena, BlocksOfThreeTimesAPowerOfTwoAreRecycled) {
   }
 }
 
+// The top of a chunk's free room lent to a table: the arena serves its own
+// requests below it meanwhile, and has the room back once every block is
+// returned, in any order.
+TEST(ArenaTop, LendsTheTopOfTheRoomAndTakesItBackWhenAllBlocksAreReturned) {
+  Arena arena(64 * 1024);
+  auto* first = static_cast<char*>(arena.alloc(1024, 8));
+  const size_t chunk_bytes = arena.bytesAllocated();
+  auto* a = static_cast<char*>(arena.takeTop(10000));
+  auto* b = static_cast<char*>(arena.takeTop(8000));
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(a) % 64, 0u);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(b) % 64, 0u);
+  EXPECT_LE(b + 8000, a);
+  std::memset(a, 0xA, 10000);
+  std::memset(b, 0xB, 8000);
+  // The arena's own requests stay below the blocks, in the same chunk.
+  std::vector<char*> below;
+  for (int i = 0; i < 20; i++) {
+    auto* p = static_cast<char*>(arena.alloc(1000, 8));
+    std::memset(p, 1, 1000);
+    EXPECT_GT(p, first);
+    EXPECT_LE(p + 1000, b);
+    below.push_back(p);
+  }
+  EXPECT_EQ(arena.bytesAllocated(), chunk_bytes);
+  for (size_t i = 0; i < 10000; i += 999) ASSERT_EQ(a[i], 0xA);
+  // The lower block back first: the room stays lent while the other is out.
+  arena.giveTop(b, 8000);
+  auto* next = static_cast<char*>(arena.alloc(1000, 8));
+  EXPECT_EQ(next, below.back() + 1000);
+  arena.giveTop(a, 10000);
+  // The room is whole again: requests up to the chunk's end fit in it.
+  size_t served = 0;
+  while (arena.bytesAllocated() == chunk_bytes) {
+    auto* p = static_cast<char*>(arena.alloc(1000, 8));
+    std::memset(p, 2, 1000);
+    served += 1000;
+  }
+  EXPECT_GT(served, 40000u);
+}
+
+TEST(ArenaTop, RefusesWhatTheRoomCannotSpareAndDropsBlocksOfAChunkLeft) {
+  struct Row {
+    size_t used;   // bytes of the 64 KB chunk in use first
+    size_t asked;
+    bool lent;
+  };
+  // Half the block's size must stay free below it.
+  const Row rows[] = {
+      {1024, 1000, true}, {1024, 40000, true}, {1024, 44000, false}, {1024, 64 * 1024, false},
+      {60000, 2000, true}, {60000, 4000, false}, {1024, 0, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.used << " used, " << row.asked << " asked");
+    Arena arena(64 * 1024);
+    arena.alloc(row.used, 8);
+    void* block = arena.takeTop(row.asked);
+    EXPECT_EQ(block != nullptr, row.lent);
+    if (block != nullptr) std::memset(block, 3, row.asked);
+    arena.giveTop(block, row.asked);
+  }
+  // No chunk yet: nothing to lend.
+  Arena empty;
+  EXPECT_EQ(empty.takeTop(16), nullptr);
+
+  // The arena moves on to a new chunk while a block is out: the block stays
+  // valid, its return changes nothing, and the new chunk lends its own top.
+  Arena arena(64 * 1024);
+  arena.alloc(1024, 8);
+  auto* old = static_cast<char*>(arena.takeTop(20000));
+  ASSERT_NE(old, nullptr);
+  std::memset(old, 4, 20000);
+  for (int i = 0; i < 60; i++) std::memset(arena.alloc(1000, 8), 5, 1000);
+  const size_t grown = arena.bytesAllocated();
+  EXPECT_GT(grown, size_t{64 * 1024});
+  EXPECT_EQ(old[19999], 4);
+  auto* fresh = static_cast<char*>(arena.takeTop(20000));
+  ASSERT_NE(fresh, nullptr);
+  std::memset(fresh, 6, 20000);
+  arena.giveTop(old, 20000);
+  auto* low = static_cast<char*>(arena.alloc(1000, 8));
+  EXPECT_TRUE(low + 1000 <= fresh || low >= fresh + 20000);
+  arena.giveTop(fresh, 20000);
+  EXPECT_EQ(arena.bytesAllocated(), grown);
+  // A reset forgets the lent blocks; the kept chunk is whole.
+  void* kept = arena.takeTop(1000);
+  ASSERT_NE(kept, nullptr);
+  arena.reset();
+  arena.giveTop(kept, 1000);
+  void* again = arena.takeTop(1000);
+  ASSERT_NE(again, nullptr);
+  std::memset(again, 7, 1000);
+}
+
 TEST(List, GrowsInArenaMemoryAndKeepsOrder) {
   Arena arena;
   List<int> list;

@@ -248,6 +248,7 @@ struct Use {
 };
 
 using SymbolUseMap = ArenaMap<Ref, Use, RefKeyHash>;
+static_assert(sizeof(SymbolUseMap::Entry) == 12, "a use entry is a ref and a count, its removed flag in the ref's word");
 
 // One top-level statement group of a module.
 struct Part {

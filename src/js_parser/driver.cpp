@@ -50,12 +50,6 @@ void VISIT_PARSER::hoistSymbols(Scope* scope) {
 
 namespace {
 
-// Empties the vector and gives its memory back (clear() keeps it).
-template <class Vector>
-void releaseVector(Vector& items) {
-  Vector().swap(items);
-}
-
 // A name for generated symbols made from a path: identifier-safe, never empty.
 std::string safeNameFromPath(std::string_view path) {
   std::string storage;
@@ -335,7 +329,7 @@ Result<Ast> VISIT_PARSER::runDriver() {
   growPartUseSlots();
   // Most names are declared in several scopes: a table for a fourth of the
   // symbols' count grows at most once or twice.
-  name_bindings.reset(symbols.size() / 4);
+  name_bindings.reset(symbols.size() / 4, &allocator);
   module_scope->members.forEachHashed([&](std::string_view name, const Member& member, uint32_t hash) {
     if (!name.empty()) name_bindings.bindOutermost(name, hash, memberRef(member));
   }, memberNames());
@@ -383,7 +377,7 @@ Result<Ast> VISIT_PARSER::runDriver() {
     declared_symbols = {};
     // The slots go back before the map takes memory; no part is visited
     // after this one, and a fresh list would make them anew.
-    releaseVector(part_use_slot);
+    part_use_slot.release();
     part.symbol_uses = takePartUses();
     part.can_be_removed_if_unused = mainPartCanBeRemovedIfUnused(stmts.slice());
     main_part = part;

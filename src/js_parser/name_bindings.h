@@ -19,6 +19,7 @@
 #include "allocators/bulk_allocator.h"
 #include "ast/base.h"
 #include "js_ast/name_hash.h"
+#include "js_ast/transient_array.h"
 
 namespace tolvik::js_parser {
 
@@ -39,15 +40,18 @@ class NameBindings {
   // of a hash are read.
   [[gnu::always_inline]] static uint64_t hashOf(std::string_view name) { return js_ast::nameHash(name); }
 
-  // Starts over, empty, with room for about `names` distinct names.
-  void reset(size_t names) {
+  // Starts over, empty, with room for about `names` distinct names. The
+  // table's memory comes from the top of room's current chunk where it is
+  // free (room may be null).
+  void reset(size_t names, js_ast::Arena* room = nullptr) {
+    room_ = room;
     stack_size_ = 0;
     marks_.clear();
     with_floors_.clear();
     with_floor_ = 0;
     used_ = 0;
     const size_t want = std::bit_ceil(std::max<size_t>(kMinSlots, names * 10 / 7));
-    slots_.assign(want, Slot{});
+    slots_.assign(room_, want, Slot{});
     table_ = slots_.data();
     mask_ = static_cast<uint32_t>(want - 1);
   }
@@ -56,7 +60,7 @@ class NameBindings {
   // the visit is over, and what comes after it takes memory of its own.
   void release() {
     // A swap with an empty vector frees; clear() would keep the memory.
-    decltype(slots_)().swap(slots_);
+    slots_.release();
     decltype(stack_)().swap(stack_);
     decltype(marks_)().swap(marks_);
     decltype(with_floors_)().swap(with_floors_);
@@ -223,8 +227,9 @@ class NameBindings {
   [[gnu::noinline]] void growStack() { stack_.resize(stack_.empty() ? 64 : stack_.size() * 2); }
 
   [[gnu::noinline]] void grow() {
-    allocators::BulkVector<Slot> old(std::max<size_t>(kMinSlots, slots_.size() * 2));
+    js_ast::TransientArray<Slot> old;
     old.swap(slots_);
+    slots_.assign(room_, std::max<size_t>(kMinSlots, old.size() * 2), Slot{});
     table_ = slots_.data();
     mask_ = static_cast<uint32_t>(slots_.size() - 1);
     // Where each old slot went, for the bindings that name it.
@@ -239,7 +244,8 @@ class NameBindings {
     for (uint32_t i = 0; i < stack_size_; i++) stack_[i].slot = moved[stack_[i].slot];
   }
 
-  allocators::BulkVector<Slot> slots_;
+  js_ast::TransientArray<Slot> slots_;
+  js_ast::Arena* room_ = nullptr;
   // slots_'s data, or kEmptyTable before reset(): find() reads it without
   // a check.
   Slot* table_ = const_cast<Slot*>(kEmptyTable);

@@ -32,6 +32,11 @@ class ScratchList {
   ScratchList& operator=(const ScratchList&) = delete;
 
   [[gnu::always_inline]] void push_back(const T& item) {
+    // Only tables of properties reach bulk sizes often enough (a big
+    // file's message tables) to pay for the check on every push.
+    if constexpr (std::is_same_v<T, js_ast::G::Property>) {
+      if (stack_.size() == stack_.capacity()) [[unlikely]] growBulkStack(stack_);
+    }
     if constexpr (std::is_same_v<T, js_ast::Expr> || std::is_same_v<T, js_ast::Stmt>) {
       // Built from its two words: a node returned in registers is stored as
       // two words, and a wide copy of those waits for both stores.
@@ -53,6 +58,15 @@ class ScratchList {
   js_ast::List<T> toList(js_ast::Arena& arena) const { return js_ast::List<T>::fromSpan(arena, items()); }
 
  private:
+  // A full stack in the bulk pages grows by a quarter, where the vector
+  // would double: the room it never fills lies in pages the file holds
+  // until the parse ends, and the buffers it outgrows serve the next bulk
+  // blocks. Smaller stacks are left to the vector.
+  [[gnu::noinline]] static void growBulkStack(ScratchStack<T>& stack) {
+    const size_t cap = stack.capacity();
+    if (cap * sizeof(T) >= allocators::kBulkBufferBytes) stack.reserve(cap + cap / 4);
+  }
+
   ScratchStack<T>& stack_;
   size_t start_;
 };

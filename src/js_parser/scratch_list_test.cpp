@@ -90,5 +90,28 @@ TEST(ScratchList, StacksAreReleasedOnlyWhenNothingIsLeftOnThem) {
   EXPECT_GE(stacks.stmts.capacity(), 64u);
 }
 
+// A table of properties past the bulk size grows its stack by a quarter at a
+// time, not by doubling, and keeps its items in order through every move.
+TEST(ScratchList, ABigTableOfPropertiesGrowsItsStackByAQuarter) {
+  js_ast::Arena arena;
+  ScratchStack<js_ast::G::Property> stack;
+  const size_t bulk_items = allocators::kBulkBufferBytes / sizeof(js_ast::G::Property);
+  js_ast::List<js_ast::G::Property> table;
+  {
+    ScratchList<js_ast::G::Property> list(stack);
+    for (size_t i = 0; i < 6 * bulk_items; i++) {
+      js_ast::G::Property property;
+      property.key = at(static_cast<int32_t>(i));
+      list.push_back(property);
+      if (stack.capacity() > 2 * bulk_items) {
+        ASSERT_LE(stack.capacity(), stack.size() + stack.size() / 4 + 1) << i;
+      }
+    }
+    table = list.toList(arena);
+  }
+  ASSERT_EQ(table.size(), 6 * bulk_items);
+  for (size_t i = 0; i < table.size(); i++) ASSERT_EQ(table[i].key.value().loc.start, static_cast<int32_t>(i));
+}
+
 }  // namespace
 }  // namespace tolvik::js_parser

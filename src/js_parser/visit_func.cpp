@@ -23,14 +23,15 @@ typename VISIT_PARSER::PartUse* VISIT_PARSER::findPartUse(Ref ref) {
     return slot ? &part_uses[slot - 1] : nullptr;
   }
   for (PartUse& use : std::span(part_uses, part_use_count))
-    if (!use.removed && use.key == ref) return &use;
+    if (!use.removed() && use.key == ref) return &use;
   return nullptr;
 }
 
 VISIT_TEMPLATE
 void VISIT_PARSER::dropPartUse(PartUse& use) {
-  use.removed = true;
+  // The key first: a removed entry's key holds the flag.
   if (hasPartUseSlot(use.key)) part_use_slot[use.key.innerIndex()] = 0;
+  use.setRemoved(true);
 }
 
 VISIT_TEMPLATE
@@ -38,7 +39,7 @@ SymbolUseMap VISIT_PARSER::takePartUses() {
   // The live entries close up, in order, and become the map's.
   uint32_t live = 0;
   for (PartUse& use : std::span(part_uses, part_use_count)) {
-    if (use.removed) continue;
+    if (use.removed()) continue;
     if (&part_uses[live] != &use) part_uses[live] = use;
     live++;
   }
@@ -64,7 +65,7 @@ SymbolUseMap VISIT_PARSER::takePartUses() {
 VISIT_TEMPLATE
 void VISIT_PARSER::clearPartUses() {
   for (PartUse& use : std::span(part_uses, part_use_count))
-    if (!use.removed) dropPartUse(use);
+    if (!use.removed()) dropPartUse(use);
   part_use_count = 0;
 }
 
@@ -94,7 +95,7 @@ void VISIT_PARSER::addPartUse(Ref ref) {
   PartUse& use = part_uses[part_use_count++];
   use.key = ref;
   use.value.count_estimate = 1;
-  use.removed = false;
+  use.setRemoved(false);
   if (has_slot) {
     if (ref.innerIndex() >= part_use_slot.size()) growPartUseSlots();
     part_use_slot[ref.innerIndex()] = part_use_count;
@@ -106,8 +107,10 @@ void VISIT_PARSER::growPartUseSlots() {
   // Room for the symbols the visit makes as it goes (names bound nowhere,
   // generated ones: a few hundred in a large file), so that the table is
   // rarely copied; every slot is written, so spare room is memory taken.
-  // resize() without a value clears the new slots in one sweep.
-  part_use_slot.resize(symbols.size() + symbols.size() / 16 + 64);
+  // The table lives until the main part takes its uses: its room comes
+  // from the top of the arena's chunk where that is free.
+  const size_t want = symbols.size() + symbols.size() / 16 + 64;
+  if (want > part_use_slot.size()) part_use_slot.grow(&allocator, want, 0);
 }
 
 VISIT_TEMPLATE

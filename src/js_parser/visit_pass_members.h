@@ -94,7 +94,7 @@ using PartUse = js_ast::SymbolUseMap::Entry;
 PartUse* part_uses = nullptr;
 uint32_t part_use_count = 0;
 uint32_t part_use_cap = 0;
-allocators::BulkVector<uint32_t> part_use_slot;
+js_ast::TransientArray<uint32_t> part_use_slot;
 // After the main part took the use lists over: where a late ignoreUsage goes.
 js_ast::SymbolUseMap* taken_symbol_uses = nullptr;
 
