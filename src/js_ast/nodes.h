@@ -156,11 +156,20 @@ struct Expr {
   // A number in the node word, or in a record of the expression store.
   // Defined in store.h.
   static Expr initNumber(double value, Loc loc);
-  // An e_identifier's ref and flags, read and written as a value.
+  // An e_identifier's ref and flags, read and written as a value. The write
+  // changes this node only (the word may hold them): call it on the node
+  // where the tree keeps it, or store the node back. Defined in store.h.
   E::Identifier identifier() const;
-  void setIdentifier(E::Identifier id);
-  // Copies the record into the calling thread's expression store (identifier
-  // store for E::Identifier) and returns the node. Defined in store.h.
+  // identifier().ref(), with the flags masked off in each form apart.
+  ast::Ref identifierRef() const;
+  void setIdentifier(E::Identifier id) &;
+  // setIdentifier with a new ref and the flags kept: the visit's binding of
+  // every name, a few operations on the node word for most.
+  void setIdentifierRef(ast::Ref ref) & { setIdentifierRefBits(ref.bits()); }
+  void setIdentifierRefBits(uint64_t ref_bits) &;
+  // Copies the record into the calling thread's expression store (the node
+  // word alone for most identifiers and numbers) and returns the node.
+  // Defined in store.h.
   template <class T>
   static Expr alloc(const T& record, Loc loc);
 
@@ -322,6 +331,11 @@ struct Packed {
     requires std::is_same_v<Node, Expr>
   {
     return node().identifier();
+  }
+  ast::Ref identifierRef() const
+    requires std::is_same_v<Node, Expr>
+  {
+    return node().identifierRef();
   }
 };
 static_assert(sizeof(Packed<Expr>) == 12 && alignof(Packed<Expr>) == 4);
@@ -692,12 +706,21 @@ struct Arrow {
   bool prefer_expr = false;
 };
 
-// The most frequent record, in a store of its own: the ref and the three
-// flags in one word (a ref leaves bits 61 to 63 zero), eight bytes a slot.
-// Read and written as a value: expr.identifier(), expr.setIdentifier().
+// The most frequent expression: the ref and the three flags in one word (a
+// ref leaves bits 61 to 63 zero). Read and written as a value:
+// expr.identifier(), expr.setIdentifier().
+//
+// Almost every identifier needs no record: when the ref's inner index is
+// below 2^21 (a slice's length, a symbol's or an allocated name's index),
+// bits 51 to 59 of the word are zero, and the word rotated left by four
+// (the ref's slice flag and the three flags to the bottom, the zero bits to
+// the top) fits the 55 bits above bit 8 of the node word; bit 8 is set, as
+// for numbers (a record's address is 8-byte aligned, which leaves it clear).
+// Any other (none, a symbol past 2^21) keeps a record of the expression store.
 class Identifier {
  public:
   static constexpr Expr::Tag node_tag = Expr::Tag::e_identifier;
+  static constexpr uint64_t inline_bit = uint64_t{1} << Expr::Data::ptr_shift;
 
   constexpr Identifier() = default;
   constexpr Identifier(Ref ref) : word_(ref.bits()) {}
@@ -715,12 +738,50 @@ class Identifier {
 
   constexpr bool operator==(const Identifier&) const = default;
 
+  // The node word form (see above): whether it fits, the word, and back.
+  bool fitsInNodeWord() const {
+#ifndef NDEBUG
+    if (records_only) return false;
+#endif
+    return (word_ & inline_hole_bits) == 0;
+  }
+  Expr::Data nodeWord() const {
+    return Expr::Data::fromBits((std::rotl(word_, 4) << 9) | inline_bit | static_cast<uint8_t>(node_tag));
+  }
+  static Identifier fromNodeWord(uint64_t bits) {
+    Identifier id;
+    id.word_ = std::rotr(bits, 13) & ~inline_hole_bits;
+    return id;
+  }
+  static Ref refOfNodeWord(uint64_t bits) { return Ref::fromBits(std::rotr(bits, 13) & ~inline_hole_bits); }
+  // A ref that is a slice of the source, read from the node word directly:
+  // the slice flag in bit 9, the offset in bits 13 to 42, the length above.
+  static bool nodeWordIsSlice(uint64_t bits) { return (bits >> 9) & 1; }
+  static uint32_t sliceOffsetOfNodeWord(uint64_t bits) { return static_cast<uint32_t>(bits >> 13) & Ref::max_index; }
+  static uint32_t sliceLengthOfNodeWord(uint64_t bits) { return static_cast<uint32_t>(bits >> 43); }
+  // A node word with another ref: the ref of a symbol (no slice flag) below
+  // 2^51 goes above bit 12 unrotated, beside the tag, the bit of the form and
+  // the flags (bits 0 to 8 and 10 to 12; bit 9, the slice flag, cleared).
+  static bool refFitsNodeWordAsIs(uint64_t ref_bits) { return (ref_bits >> 51) == 0; }
+  static uint64_t nodeWordWithRef(uint64_t bits, uint64_t ref_bits) { return (bits & 0x1dff) | (ref_bits << 13); }
+
+#ifndef NDEBUG
+  // Test builds: every identifier made or written from now on goes into a
+  // record, as if none fitted the node word. A write through a copy of a
+  // node reaches the tree then and is lost otherwise, so outputs that differ
+  // between the two forms show such a write.
+  static inline bool records_only = false;
+#endif
+
  private:
   static constexpr uint64_t keep_bit = uint64_t{1} << 61;
   static constexpr uint64_t removable_bit = uint64_t{1} << 62;
   static constexpr uint64_t unwrappable_bit = uint64_t{1} << 63;
   static constexpr uint64_t flag_bits = keep_bit | removable_bit | unwrappable_bit;
   static_assert((Ref::fromBits(~uint64_t{0}).bits() & flag_bits) == 0, "the flags sit above every ref bit");
+  // Inner index bits 21 to 29: zero in every word that fits the node word.
+  static constexpr uint64_t inline_hole_bits = uint64_t{0x1ff} << 51;
+  static_assert(64 - 9 - 4 == 51, "the rotated word without the hole fills the node word above bit 8");
 
   constexpr void setFlag(uint64_t bit, bool on) { word_ = on ? word_ | bit : word_ & ~bit; }
 
@@ -857,9 +918,15 @@ struct Require {
 
 }  // namespace E
 
-inline E::Identifier Expr::identifier() const { return *data.as<E::Identifier>(); }
+[[gnu::always_inline]] inline E::Identifier Expr::identifier() const {
+  if (data.bits() & E::Identifier::inline_bit) [[likely]] return E::Identifier::fromNodeWord(data.bits());
+  return *data.as<E::Identifier>();
+}
+[[gnu::always_inline]] inline ast::Ref Expr::identifierRef() const {
+  if (data.bits() & E::Identifier::inline_bit) [[likely]] return E::Identifier::refOfNodeWord(data.bits());
+  return data.as<E::Identifier>()->ref();
+}
 inline double Expr::number() const { return E::Number::fromWord(data.bits()); }
-inline void Expr::setIdentifier(E::Identifier id) { *data.as<E::Identifier>() = id; }
 
 struct ArrayBinding {
   Packed<Binding> binding{};

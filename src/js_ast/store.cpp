@@ -5,7 +5,6 @@
 namespace tolvik::js_ast::store_detail {
 
 constinit thread_local ExprStore expr_store;
-constinit thread_local IdentifierStore identifier_store;
 constinit thread_local StmtStore stmt_store;
 constinit thread_local bool has_inited = false;
 constinit thread_local bool has_inited_stmt = false;

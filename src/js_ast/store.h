@@ -1,5 +1,5 @@
 #pragma once
-// Per-thread node stores: expression, identifier and statement records are
+// Per-thread node stores: expression and statement records are
 // copied into fixed-size slots of big blocks and all die together when the
 // stores are reset after a file. Blocks are never moved or freed, so a
 // record's address is stable until the next reset.
@@ -270,8 +270,6 @@ class SizeClassStores {
 // Function 84. Conditionals are frequent enough for a slot of their size.
 using ExprStore = SizeClassStores<8, 16, 28, 36, 40, 44, 60, 84>;
 
-using IdentifierStore = FirstPageStore<sizeof(E::Identifier), alignof(E::Identifier), 512>;
-
 // Statement records: Return, Throw, ExportEquals, LazyExport 12; Block,
 // SExpr, Comment 16; Break, Continue, ExportClause 20, Local, While, DoWhile
 // 24; Label, With 28, Switch, ExportFrom, Directive 32; ForIn, If 36; ForOf,
@@ -283,31 +281,25 @@ using StmtStore = SizeClassStores<12, 16, 24, 32, 36, 40, 48, 60, 84>;
 // The calling thread's stores. They are zero-initialized thread-locals, so
 // they exist before set-up and need no guard on the hot path.
 ExprStore& exprStore();
-IdentifierStore& identifierStore();
 StmtStore& stmtStore();
 
 namespace store_detail {
 extern constinit thread_local ExprStore expr_store;
-extern constinit thread_local IdentifierStore identifier_store;
 extern constinit thread_local StmtStore stmt_store;
 extern constinit thread_local bool has_inited;
 extern constinit thread_local bool has_inited_stmt;
 }  // namespace store_detail
 
 inline ExprStore& exprStore() { return store_detail::expr_store; }
-inline IdentifierStore& identifierStore() { return store_detail::identifier_store; }
 inline StmtStore& stmtStore() { return store_detail::stmt_store; }
 
-// js_ast::Store: the expression and identifier stores of the calling thread.
+// js_ast::Store: the expression store of the calling thread.
 struct Store {
   // Set-up before the first file of a thread; idempotent.
   static void create() { store_detail::has_inited = true; }
   static bool hasInited() { return store_detail::has_inited; }
-  // Empties the expression and identifier stores.
-  static void reset() {
-    store_detail::expr_store.reset();
-    store_detail::identifier_store.reset();
-  }
+  // Empties the expression store.
+  static void reset() { store_detail::expr_store.reset(); }
 };
 
 // The statement store of the calling thread.
@@ -317,7 +309,7 @@ struct StmtStoreControl {
   static void reset() { store_detail::stmt_store.reset(); }
 };
 
-// Empties all three stores of the calling thread (after each file).
+// Empties both stores of the calling thread (after each file).
 inline void resetStores() {
   if (!store_detail::records_since_reset) return;
   Store::reset();
@@ -334,7 +326,8 @@ template <class T>
   } else if constexpr (std::is_empty_v<T>) {
     return init(T::node_tag, loc);
   } else if constexpr (std::is_same_v<T, E::Identifier>) {
-    return Expr{loc, Data(T::node_tag, store_detail::identifier_store.append(record))};
+    if (record.fitsInNodeWord()) [[likely]] return Expr{loc, record.nodeWord()};
+    return Expr{loc, Data(T::node_tag, store_detail::expr_store.append(record))};
   } else {
     return Expr{loc, Data(T::node_tag, store_detail::expr_store.append(record))};
   }
@@ -343,6 +336,30 @@ template <class T>
 [[gnu::always_inline]] inline Expr Expr::initNumber(double value, Loc loc) {
   if (E::Number::fitsInline(value)) [[likely]] return Expr{loc, E::Number::inlineData(value)};
   return Expr{loc, Data(Tag::e_number, store_detail::expr_store.append(E::Number{value}))};
+}
+
+// A record that the node already has is written in place; a node word that
+// can no longer hold the identifier gives way to a new record.
+inline void Expr::setIdentifier(E::Identifier id) & {
+  if (id.fitsInNodeWord()) [[likely]] {
+    data = id.nodeWord();
+  } else if (!(data.bits() & E::Identifier::inline_bit)) {
+    *data.as<E::Identifier>() = id;
+  } else {
+    data = Data(Tag::e_identifier, store_detail::expr_store.append(id));
+  }
+}
+
+// A ref word with bits above the ref's is no ref: it takes the general way,
+// which drops them.
+[[gnu::always_inline]] inline void Expr::setIdentifierRefBits(uint64_t ref_bits) & {
+  if ((data.bits() & E::Identifier::inline_bit) && E::Identifier::refFitsNodeWordAsIs(ref_bits)) [[likely]] {
+    data = Data::fromBits(E::Identifier::nodeWordWithRef(data.bits(), ref_bits));
+    return;
+  }
+  E::Identifier id = identifier();
+  id.setRef(ast::Ref::fromBits(ref_bits));
+  setIdentifier(id);
 }
 
 template <class T>

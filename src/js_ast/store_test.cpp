@@ -175,20 +175,21 @@ TEST_F(ThreadStoresTest, RecordsKeepTheirAddressesAndValuesWhileTheStoresGrow) {
     ASSERT_EQ(nodes[2 * i + 1].identifier().ref().innerIndex(), uint32_t(i));
     ASSERT_EQ(stmts[i].as<S::SExpr>()->value.data, nodes[2 * i + 1].data);
   }
-  EXPECT_GE(exprStore().recordCount(), 5000u);
-  EXPECT_GE(identifierStore().recordCount(), 5000u);
+  // The identifiers sit in their node words: only the requires took records.
+  EXPECT_EQ(exprStore().recordCount(), 5000u);
   EXPECT_GE(stmtStore().recordCount(), 5000u);
 }
 
-TEST_F(ThreadStoresTest, ResetEmptiesAllThreeStores) {
+TEST_F(ThreadStoresTest, ResetEmptiesBothStores) {
   Expr first = Expr::alloc(E::Require{.import_record_index = 1}, Loc{0});
   for (int i = 0; i < 1000; i++) {
-    Expr::alloc(E::Identifier{}, Loc{i});
+    // An identifier without a ref takes a record.
+    EXPECT_FALSE(Expr::alloc(E::Identifier{}, Loc{i}).data.bits() & E::Identifier::inline_bit);
     Stmt::alloc(S::Return{}, Loc{i});
   }
+  EXPECT_EQ(exprStore().recordCount(), 1001u);
   resetStores();
   EXPECT_EQ(exprStore().recordCount(), 0u);
-  EXPECT_EQ(identifierStore().recordCount(), 0u);
   EXPECT_EQ(stmtStore().recordCount(), 0u);
   EXPECT_EQ(Expr::alloc(E::Require{.import_record_index = 2}, Loc{0}).data.ptr(), first.data.ptr());
 }

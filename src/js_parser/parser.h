@@ -298,7 +298,7 @@ class NewParser {
         break;
       case Expr::Tag::e_identifier: {
         // Names in the source are kept as slices: eval has 4 bytes, arguments 9.
-        ast::Ref ref = target.identifier().ref();
+        ast::Ref ref = target.identifierRef();
         if (ref.isSourceContentsSlice() && ref.innerIndex() != 4 && ref.innerIndex() != 9) return;
         if (!isStrictHere()) return;
         break;
@@ -346,6 +346,14 @@ class NewParser {
     if (ref.isSourceContentsSlice()) return std::string_view(source.contents.data() + ref.sourceIndex(), ref.innerIndex());
     if (ref.sourceIndex() == ast::Ref::max_index) return allocated_names[ref.innerIndex()];
     return symbols[ref.innerIndex()].original_name;
+  }
+  // loadNameFromRef for an identifier kept in its node word: the name of
+  // nearly every one the visit binds is a slice of the source.
+  std::string_view loadNameFromNodeWord(uint64_t bits) const {
+    using Id = js_ast::E::Identifier;
+    if (Id::nodeWordIsSlice(bits)) [[likely]]
+      return std::string_view(source.contents.data() + Id::sliceOffsetOfNodeWord(bits), Id::sliceLengthOfNodeWord(bits));
+    return loadNameFromRef(Id::refOfNodeWord(bits));
   }
   void markStrictModeFeature(StrictModeFeature feature, Range range, std::string_view detail);
   // Why the code at the current token is strict, or sloppy_mode.

@@ -425,7 +425,10 @@ Expr VISIT_PARSER::visitUnary(Expr expr, ExprIn) {
     }
     case Code::delete_: {
       delete_target = e->value.data.ptr();
+      has_delete_identifier = e->value.is<E::Identifier>();
+      delete_identifier_loc = e->value.loc;
       e->value = visitExprInOut(e->value, ExprIn{.has_chain_parent = true});
+      has_delete_identifier = false;
       return expr;
     }
     default:
@@ -597,7 +600,7 @@ VISIT_TEMPLATE
   // `eval(...)` as written is a direct eval: it sees the local scope, so it
   // must print as written, and the names it may reach stay as they are.
   if (!e->optional_chain && e->target.tag() == ETag::e_identifier) {
-    Ref ref = e->target.identifier().ref();
+    Ref ref = e->target.identifierRef();
     if (!ref.isSourceContentsSlice() && ref.sourceIndex() != Ref::max_index && symbolOf(ref).original_name == "eval") {
       e->is_direct_eval = true;
       for (Scope* scope = current_scope; scope != nullptr; scope = scope->parent) scope->contains_direct_eval = true;
@@ -605,7 +608,7 @@ VISIT_TEMPLATE
   }
 
   if (!e->optional_chain && e->target.tag() == ETag::e_identifier &&
-      env_require_ref && e->target.identifier().ref().eql(*env_require_ref)) {
+      env_require_ref && e->target.identifierRef().eql(*env_require_ref)) {
     if (e->args.size() == 1) return transposeRequire(e->args[0], expr.loc);
     (void)log.addRangeDebug(&source, rangeOfIdentifier(expr.loc),
                             "This call to \"require\" will not be bundled because it has multiple arguments");
@@ -706,7 +709,7 @@ VISIT_TEMPLATE
     }
   }
   if ((in.assign_target != AssignTarget::none || is_delete_target) && e->target.tag() == ETag::e_identifier) {
-    const Symbol& symbol = symbolOf(e->target.identifier().ref());
+    const Symbol& symbol = symbolOf(e->target.identifierRef());
     if (symbol.kind == Symbol::Kind::import_) {
       log.addRangeErrorFmt(&source, rangeOfIdentifier(e->target.loc),
                            "Cannot assign to property on import \"{}\"", symbol.original_name);
@@ -720,7 +723,19 @@ VISIT_TEMPLATE
 // finishIdentifier.
 VISIT_TEMPLATE
 Expr VISIT_PARSER::visitIdentifier(Expr expr, ExprIn in) {
-  std::string_view name = loadNameFromRef(expr.identifier().ref());
+  if (expr.data.bits() & E::Identifier::inline_bit) [[likely]] return visitIdentifierAs<true>(expr, in);
+  return visitIdentifierInRecord(expr, in);
+}
+
+VISIT_TEMPLATE
+Expr VISIT_PARSER::visitIdentifierInRecord(Expr expr, ExprIn in) { return visitIdentifierAs<false>(expr, in); }
+
+// The form of the node is known in each copy, which then reads and binds
+// the ref without asking it.
+VISIT_TEMPLATE
+template <bool in_node_word>
+[[gnu::always_inline]] inline Expr VISIT_PARSER::visitIdentifierAs(Expr expr, ExprIn in) {
+  std::string_view name = in_node_word ? loadNameFromNodeWord(expr.data.bits()) : loadNameFromRef(expr.identifierRef());
 
   if (js_lexer_tables::mayBeStrictModeReservedWord(name) && current_scope->isStrictMode() &&
       js_lexer_tables::isStrictModeReservedWord(name)) {
@@ -728,17 +743,14 @@ Expr VISIT_PARSER::visitIdentifier(Expr expr, ExprIn in) {
   }
   const uint64_t ref_bits = boundRefBits(name);
   if (ref_bits == Ref::none_bits) [[unlikely]] return visitUnboundIdentifier(expr, in, name);
-  // Read again here: the record's flags are not held across the lookup.
-  E::Identifier id = expr.identifier();
-  id.setRef(Ref::fromBits(ref_bits));
-  expr.setIdentifier(id);
+  expr.setIdentifierRefBits(ref_bits);
   // A member's ref: a symbol of this file, found once for the count and for
   // the kind.
   Symbol& symbol = symbols[innerIndexOf(ref_bits)];
   if (!is_control_flow_dead) recordOwnUsage(symbol, ref_bits);
   bool rewrites_none = is_import_item.empty();
   if constexpr (typescript) rewrites_none = rewrites_none && is_exported_inside_namespace.empty();
-  if (rewrites_none && in.assign_target == AssignTarget::none && delete_target != expr.data.ptr() &&
+  if (rewrites_none && in.assign_target == AssignTarget::none && !isDeleteTargetIdentifier(expr) &&
       symbol.kind != Symbol::Kind::unbound) {
     return expr;
   }
@@ -748,16 +760,14 @@ Expr VISIT_PARSER::visitIdentifier(Expr expr, ExprIn in) {
 VISIT_TEMPLATE
 Expr VISIT_PARSER::visitUnboundIdentifier(Expr expr, ExprIn in, std::string_view name) {
   NameBindings::Found found = lookupNameSlow(expr.loc, name);
-  E::Identifier id = expr.identifier();
-  id.setRef(found.ref());
-  expr.setIdentifier(id);
+  expr.setIdentifierRef(found.ref());
   recordUsageBits(found.ref_bits);
   return finishIdentifier(expr, in, found.inside_with, name);
 }
 
 VISIT_TEMPLATE
 Expr VISIT_PARSER::finishIdentifier(Expr expr, ExprIn in, bool inside_with, std::string_view name) {
-  bool is_delete_target = delete_target == expr.data.ptr();
+  bool is_delete_target = isDeleteTargetIdentifier(expr);
   // Through `with` the name may read a property of the object, whose getter
   // must still run when the value is unused.
   if (inside_with) {
@@ -765,7 +775,7 @@ Expr VISIT_PARSER::finishIdentifier(Expr expr, ExprIn in, bool inside_with, std:
     id.setKeepIfUnused(true);
     expr.setIdentifier(id);
   }
-  const Symbol& symbol = symbolOf(expr.identifier().ref());
+  const Symbol& symbol = symbolOf(expr.identifierRef());
 
   if (in.assign_target != AssignTarget::none && symbol.kind == Symbol::Kind::constant) {
     log.addRangeErrorFmt(&source, rangeOfIdentifier(expr.loc),
@@ -780,7 +790,7 @@ Expr VISIT_PARSER::finishIdentifier(Expr expr, ExprIn in, bool inside_with, std:
         bool value_is_identifier = data->value.tag() == ETag::e_identifier;
         if (in.assign_target == AssignTarget::none || value_is_identifier) {
           // The replaced identifier's use goes with it.
-          ignoreUsage(expr.identifier().ref());
+          ignoreUsage(expr.identifierRef());
           return valueForDefine(expr.loc, in.assign_target, is_delete_target, *data);
         }
         binding_name = data->identifier_text;
@@ -877,7 +887,7 @@ bool VISIT_PARSER::isDotDefineMatch(Expr expr, std::span<const std::string_view>
       }
       case ETag::e_identifier: {
         if (left != 1) return false;
-        std::string_view name = loadNameFromRef(expr.identifier().ref());
+        std::string_view name = loadNameFromRef(expr.identifierRef());
         if (name != parts[0]) return false;
         // Only a global of that name matches: a local `process` is the
         // user's own. The lookup counts no use: the target is visited (and
@@ -898,7 +908,7 @@ std::optional<Expr> VISIT_PARSER::maybeRewritePropertyAccess(logger::Loc loc, As
                                                              bool is_delete_target, Expr target, std::string_view name,
                                                              logger::Loc, bool is_call_target) {
   if (target.tag() != ETag::e_identifier) return std::nullopt;
-  Ref ref = target.identifier().ref();
+  Ref ref = target.identifierRef();
 
   if (ImportItemsMap* items = import_items_for_namespace.get(ref)) {
     LocRef item;

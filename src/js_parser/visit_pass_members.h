@@ -191,6 +191,15 @@ const void* call_target = nullptr;
 const void* delete_target = nullptr;
 const void* await_target = nullptr;
 ThenCatchChain then_catch_chain{};
+// An identifier has no record of its own to be known by: its node word holds
+// the ref, which other nodes share once bound, and binding changes the word.
+// An identifier that is the delete's operand is known by its location while
+// the operand is visited.
+bool has_delete_identifier = false;
+logger::Loc delete_identifier_loc{};
+bool isDeleteTargetIdentifier(js_ast::Expr expr) const {
+  return has_delete_identifier && delete_identifier_loc == expr.loc;
+}
 
 // ---- Visit pass over statements ------------------------------------------
 
@@ -360,6 +369,10 @@ js_ast::Expr finishIndex(const ChainLink& link, js_ast::Expr target);
 js_ast::Expr finishCall(js_ast::Expr expr, js_ast::Expr target);
 js_ast::Expr finishTemplate(js_ast::Expr expr);
 js_ast::Expr visitIdentifier(js_ast::Expr expr, ExprIn in);
+// visitIdentifier for an identifier kept in a record (few are).
+[[gnu::noinline]] js_ast::Expr visitIdentifierInRecord(js_ast::Expr expr, ExprIn in);
+template <bool in_node_word>
+[[gnu::always_inline]] js_ast::Expr visitIdentifierAs(js_ast::Expr expr, ExprIn in);
 // visitIdentifier for a name that no scope around answers by itself: bound
 // nowhere yet, "arguments", or seen through a `with` body.
 [[gnu::noinline]] js_ast::Expr visitUnboundIdentifier(js_ast::Expr expr, ExprIn in, std::string_view name);
@@ -380,7 +393,7 @@ bool mayRewritePropertyAccess(js_ast::Expr target, bool is_call_target) const {
   if (target.tag() != js_ast::Expr::Tag::e_identifier) return false;
   if (!import_items_for_namespace.empty()) return true;
   // `module.require(...)`: only a call on the module symbol itself.
-  if (is_call_target && module_ref && env_require_ref && target.identifier().ref().eql(*module_ref))
+  if (is_call_target && module_ref && env_require_ref && target.identifierRef().eql(*module_ref))
     return true;
   if constexpr (typescript) return !known_enum_values.empty();
   return false;

@@ -15,12 +15,13 @@ using js_ast::prefetch::ahead;
 using js_ast::prefetch::at;
 using js_ast::prefetch::stmtLists;
 
-// The expression kinds whose data is a record address that the visit reads.
+// The expression kinds whose data is a record address that the visit reads
+// (an identifier's is in the node word but for a rare few).
 constexpr uint64_t kExprKindsWithRecord = [] {
   using T = js_ast::Expr::Tag;
   uint64_t mask = 0;
   for (T t : {T::e_array, T::e_unary, T::e_binary, T::e_new, T::e_function, T::e_call, T::e_dot, T::e_index,
-              T::e_arrow, T::e_identifier, T::e_object, T::e_spread, T::e_template, T::e_await, T::e_yield, T::e_if,
+              T::e_arrow, T::e_object, T::e_spread, T::e_template, T::e_await, T::e_yield, T::e_if,
               T::e_import, T::e_class})
     mask |= uint64_t{1} << static_cast<unsigned>(t);
   return mask;

@@ -89,12 +89,12 @@ std::u16string_view u16(UTF16 units) {
 int lv(Level l) { return static_cast<int>(l); }
 
 // The kinds whose data is a record address (the others keep a value there,
-// or nothing).
+// or nothing; an identifier a record only when its ref does not fit).
 constexpr uint64_t kExprKindsWithRecord = [] {
   uint64_t mask = 0;
   for (Expr::Tag t :
        {Expr::Tag::e_array, Expr::Tag::e_unary, Expr::Tag::e_binary, Expr::Tag::e_new, Expr::Tag::e_function,
-        Expr::Tag::e_call, Expr::Tag::e_dot, Expr::Tag::e_index, Expr::Tag::e_arrow, Expr::Tag::e_identifier,
+        Expr::Tag::e_call, Expr::Tag::e_dot, Expr::Tag::e_index, Expr::Tag::e_arrow,
         Expr::Tag::e_import_identifier, Expr::Tag::e_big_int, Expr::Tag::e_object,
         Expr::Tag::e_spread, Expr::Tag::e_string, Expr::Tag::e_template, Expr::Tag::e_reg_exp, Expr::Tag::e_await,
         Expr::Tag::e_yield, Expr::Tag::e_if, Expr::Tag::e_import, Expr::Tag::e_class})
@@ -314,9 +314,9 @@ class Printer {
   static const std::array<ExprPrinter, 256> kExprPrinters;
   // The table's entries: each fetches ahead of the record it reads (the
   // member printers do that themselves, so that their entries are a jump).
+  // An identifier is most often in the node word: no record to fetch.
   static void printIdentifierExpr(Printer& p, const Expr& e, int, unsigned) {
-    prefetch::ahead(e.data.ptr());
-    const Ref ref = e.identifier().ref();
+    const Ref ref = e.identifierRef();
     p.printNameOf(p.symbolOf(ref), ref);
   }
   template <void (Printer::*Print)(const Expr&, int, unsigned)>
@@ -340,13 +340,13 @@ class Printer {
   static void printOther(Printer& p, const Expr& e, int level, unsigned flags) { p.printOtherExpr(e, level, flags); }
   // printExpr where a name is frequent: a name skips the dispatch.
   [[gnu::always_inline]] void printOperand(const Expr& e, int level, uint8_t flags) {
-    if (e.is<E::Identifier>()) return printIdentifier(e.identifier().ref());
+    if (e.is<E::Identifier>()) return printIdentifier(e.identifierRef());
     printExpr(e, level, flags);
   }
   // The same for a node as lists and records keep it: only a node that goes
   // to its kind's printer is copied out of the record.
   [[gnu::always_inline]] void printOperand(const Packed<Expr>& e, int level, uint8_t flags) {
-    if (e.is<E::Identifier>()) return printIdentifier(e.identifier().ref());
+    if (e.is<E::Identifier>()) return printIdentifier(e.identifierRef());
     printExpr(e.node(), level, flags);
   }
   // The kinds printExpr does not hand to a printer of their own.
@@ -576,7 +576,7 @@ bool Printer::startsWithLetIndex(Expr e) {
     switch (e.tag()) {
       case Expr::Tag::e_index: {
         Expr target = e.as<E::Index>()->target;
-        if (target.is<E::Identifier>()) return nameOf(target.identifier().ref()) == "let";
+        if (target.is<E::Identifier>()) return nameOf(target.identifierRef()) == "let";
         e = target;
         break;
       }
@@ -1736,7 +1736,7 @@ void Printer::enterCall(const E::Call* e, int level, uint8_t flags, ChainLink& l
   call_target_ = e->target.data.ptr();
   link.wrap = wrap;
   if (e->target.is<E::Identifier>()) {
-    link.eval_wrap = printCallTargetName(e, e->target.identifier().ref());
+    link.eval_wrap = printCallTargetName(e, e->target.identifierRef());
     return;
   }
   link.operand = &e->target;
@@ -1913,7 +1913,7 @@ void Printer::printLink(const Expr& e, Enter enter, Finish finish) {
   if (link.operand != nullptr) {
     // The first operand is most often a name: it skips the dispatch.
     if (link.operand->is<E::Identifier>()) {
-      printIdentifier(link.operand->identifier().ref());
+      printIdentifier(link.operand->identifierRef());
     } else {
       chain_recursion_++;
       printExpr(*link.operand, link.operand_level, link.operand_flags);
@@ -1936,7 +1936,7 @@ void Printer::printBinary(const Expr& e, int level, unsigned flags) {
     if (wrap) print('(');
     flags |= kForbidIn;
     if (b->left.is<E::Identifier>()) {
-      printIdentifier(b->left.identifier().ref());
+      printIdentifier(b->left.identifierRef());
     } else {
       chain_recursion_++;
       printExpr(b->left, op.left_level, flags);
@@ -1963,7 +1963,7 @@ void Printer::printDot(const Expr& e, int level, unsigned flags) {
   if (!dot->optionalChain()) [[likely]] {
     std::string_view target;
     if (dot->target.is<E::Identifier>()) {
-      if (const Symbol* symbol = symbolOf(dot->target.identifier().ref())) target = symbol->original_name;
+      if (const Symbol* symbol = symbolOf(dot->target.identifierRef())) target = symbol->original_name;
     } else if (dot->target.tag() == Expr::Tag::e_this) {
       target = "this";
     }
@@ -1986,7 +1986,7 @@ void Printer::printDotInGeneral(const Expr& e, int level, unsigned flags) {
   const E::Dot* dot = e.as<E::Dot>();
   if (!dot->optionalChain()) [[likely]] {
     if (dot->target.is<E::Identifier>()) {
-      printIdentifier(dot->target.identifier().ref());
+      printIdentifier(dot->target.identifierRef());
     } else {
       chain_recursion_++;
       printExpr(dot->target, lv(Level::postfix), flags | kHasNonOptionalChainParent);
@@ -2019,7 +2019,7 @@ void Printer::printCall(const Expr& e, int level, unsigned flags) {
     if (wrap) print('(');
     call_target_ = call->target.data.ptr();
     if (call->target.is<E::Identifier>()) {
-      if (printCallTargetName(call, call->target.identifier().ref())) print(')');
+      if (printCallTargetName(call, call->target.identifierRef())) print(')');
     } else {
       chain_recursion_++;
       printExpr(call->target, lv(Level::postfix), kHasNonOptionalChainParent);
@@ -2532,7 +2532,7 @@ void Printer::printProperty(const G::Property& p) {
     Ref ref;
     bool plain = false;
     if (p.value->is<E::Identifier>()) {
-      ref = p.value->identifier().ref();
+      ref = p.value->identifierRef();
       plain = true;
     } else if (const E::ImportIdentifier* imp = p.value->getIf<E::ImportIdentifier>()) {
       const Symbol* symbol = symbols_.get(imp->ref);
