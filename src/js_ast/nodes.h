@@ -480,13 +480,15 @@ enum class OptionalChain : uint8_t {
   continuation,  // this access continues a chain that started earlier
 };
 
+// One byte: every object property and class member keeps these.
 struct PropertyFlags {
-  bool is_computed = false;
-  bool is_method = false;
-  bool is_static = false;
-  bool was_shorthand = false;
-  bool is_spread = false;
+  bool is_computed : 1 = false;
+  bool is_method : 1 = false;
+  bool is_static : 1 = false;
+  bool was_shorthand : 1 = false;
+  bool is_spread : 1 = false;
 };
+static_assert(sizeof(PropertyFlags) == 1);
 
 struct ClauseItem {
   std::string_view alias{};
@@ -507,12 +509,20 @@ struct Decl {
   PackedOptional<Expr> value{};
 };
 
+// The TypeScript decorators of a parameter or class member. Few items have
+// any, so the lists sit in a table of the parser and an item keeps the
+// number of its list there (none: 0), where a list would take 16 bytes.
+using DecoratorsNumber = uint32_t;
+
 struct Arg {
-  List<Expr> ts_decorators{};
   Packed<Binding> binding{};
   PackedOptional<Expr> default_{};
-  bool is_typescript_ctor_field = false;
+  // Fewer decorator lists than bytes of source, which is below 2^31 bytes.
+  DecoratorsNumber ts_decorators : 31 = 0;
+  bool is_typescript_ctor_field : 1 = false;
 };
+// Parameter lists of a large file are a megabyte: 28 bytes, no padding.
+static_assert(sizeof(Arg) == 28);
 
 struct FnBody {
   Loc loc{};
@@ -541,14 +551,16 @@ struct Fn {
 struct Property {
   enum class Kind : uint8_t { normal, get, set, spread };
 
-  List<Expr> ts_decorators{};
   PackedOptional<Expr> key{};
   PackedOptional<Expr> value{};
   // A default written with "=" after a shorthand key, or a class field's value.
   PackedOptional<Expr> initializer{};
   Kind kind = Kind::normal;
   PropertyFlags flags{};
+  DecoratorsNumber ts_decorators = 0;  // see G::Arg
 };
+// Property lists of a large file are a megabyte: 44 bytes.
+static_assert(sizeof(Property) == 44);
 
 struct Class {
   static constexpr Expr::Tag node_tag = Expr::Tag::e_class;

@@ -394,7 +394,7 @@ void VISIT_PARSER::visitArgs(List<G::Arg>& args, const VisitArgsOptions& opts) {
   bool late_strict = use_strict_loc && current_scope->strict_mode == StrictModeKind::sloppy_mode;
   if (late_strict) current_scope->strict_mode = StrictModeKind::explicit_strict_mode;
   for (G::Arg& arg : args) {
-    for (auto& decorator : arg.ts_decorators) decorator = visitExpr(decorator);
+    for (auto& decorator : decoratorsOf(arg.ts_decorators)) decorator = visitExpr(decorator);
     check_reserved_bindings = late_strict;
     visitBinding(arg.binding, check_duplicates ? &duplicates : nullptr);
     check_reserved_bindings = false;
