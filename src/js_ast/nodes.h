@@ -1081,11 +1081,13 @@ struct Local {
   static constexpr Stmt::Tag node_tag = Stmt::Tag::s_local;
   enum class Kind : uint8_t { k_var, k_let, k_const };
 
+  // Never grows once made: no capacity, so the record fits a 16-byte slot.
+  FixedList<G::Decl> decls{};
   Kind kind = Kind::k_var;
-  List<G::Decl> decls{};
   bool is_export = false;
   bool was_ts_import_equals = false;
 };
+static_assert(sizeof(Local) == 16);
 
 struct Namespace {
   static constexpr Stmt::Tag node_tag = Stmt::Tag::s_namespace;

@@ -212,9 +212,9 @@ class NewParser {
 
   // ---- Declarations, imports and exports ----
   Result<List<G::Decl>> parseAndDeclareDecls(SymbolKind kind, const ParseStatementOptions& opts);
-  void requirePatternInitializers(const List<G::Decl>& decls);
-  void requireInitializers(const List<G::Decl>& decls);
-  void forbidInitializers(const List<G::Decl>& decls, std::string_view loop_word);
+  void requirePatternInitializers(std::span<const G::Decl> decls);
+  void requireInitializers(std::span<const G::Decl> decls);
+  void forbidInitializers(std::span<const G::Decl> decls, std::string_view loop_word);
   struct ClauseResult {
     List<js_ast::ClauseItem> items;
     bool is_single_line = true;

@@ -112,7 +112,7 @@ constexpr uint64_t kExprKindsWithRecord = [] {
 void prefetchStmtFirsts(const PackedStmt& s) {
   switch (s.tag()) {
     case Stmt::Tag::s_local: {
-      const List<G::Decl>& decls = s.as<S::Local>()->decls;
+      const FixedList<G::Decl>& decls = s.as<S::Local>()->decls;
       if (decls.empty()) break;
       prefetch::at(decls[0].binding.data.ptr());
       if (decls[0].value) prefetchRecord(*decls[0].value);
