@@ -695,7 +695,8 @@ struct Index {
 
 struct Arrow {
   static constexpr Expr::Tag node_tag = Expr::Tag::e_arrow;
-  List<G::Arg> args{};
+  // Never grows once parsed: no capacity, so the record fits a 36-byte slot.
+  FixedList<G::Arg> args{};
   G::FnBody body{};
   bool is_async = false;
   bool has_rest_arg = false;
@@ -703,6 +704,7 @@ struct Arrow {
   // still a single return with a value.
   bool prefer_expr = false;
 };
+static_assert(sizeof(Arrow) == 36);
 
 // The most frequent record, in a store of its own: the ref and the three
 // flags in one word (a ref leaves bits 61 to 63 zero), eight bytes a slot.

@@ -265,10 +265,11 @@ class SizeClassStores {
 };
 
 // Expression records: Number 8; Spread, Await 12, BigInt, RegExp, Unary,
-// Yield, String 16; Array, Object, Binary, Index, Call, New, Dot 28; If 36;
-// Arrow 40 (and the rare Import, 32); Template 44; JSXElement 60; Class 76,
-// Function 84. Conditionals are frequent enough for a slot of their size.
-using ExprStore = SizeClassStores<8, 16, 28, 36, 40, 44, 60, 84>;
+// Yield, String 16; Array, Object, Binary, Index, Call, New, Dot 28; If,
+// Arrow 36 (and the rarer Import, TemplatePart, 32); Template 44; JSXElement
+// 60; Class 76, Function 84. Conditionals and arrows are frequent enough for
+// a slot of their size.
+using ExprStore = SizeClassStores<8, 16, 28, 36, 44, 60, 84>;
 
 using IdentifierStore = FirstPageStore<sizeof(E::Identifier), alignof(E::Identifier), 512>;
 
