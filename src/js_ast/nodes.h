@@ -930,8 +930,11 @@ namespace S {
 
 struct Block {
   static constexpr Stmt::Tag node_tag = Stmt::Tag::s_block;
-  List<Stmt> stmts{};
+  // No capacity, so the record fits a 12-byte slot; the visit rewrites the
+  // statements through a List (FixedList::list()).
+  FixedList<Stmt> stmts{};
 };
+static_assert(sizeof(Block) == 12);
 
 struct Break {
   static constexpr Stmt::Tag node_tag = Stmt::Tag::s_break;

@@ -273,8 +273,8 @@ using ExprStore = SizeClassStores<8, 16, 28, 36, 44, 60, 84>;
 
 using IdentifierStore = FirstPageStore<sizeof(E::Identifier), alignof(E::Identifier), 512>;
 
-// Statement records: Return, Throw, ExportEquals, LazyExport 12; Block,
-// SExpr, Comment 16; Break, Continue, ExportClause 20, Local, While, DoWhile
+// Statement records: Return, Throw, ExportEquals, LazyExport, Block 12;
+// SExpr, Comment, Local 16; Break, Continue, ExportClause 20, While, DoWhile
 // 24; Label, With 28, Switch, ExportFrom, Directive 32; ForIn, If 36; ForOf,
 // ExportDefault 40; Enum, Namespace 44, For, ExportStar 48; Import 60; Class,
 // Try 80, Function 84. Returns and ifs are among the most frequent

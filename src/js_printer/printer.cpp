@@ -125,7 +125,7 @@ void prefetchStmtFirsts(const PackedStmt& s) {
       break;
     }
     case Stmt::Tag::s_block: {
-      const List<Stmt>& stmts = s.as<S::Block>()->stmts;
+      const FixedList<Stmt>& stmts = s.as<S::Block>()->stmts;
       if (!stmts.empty()) prefetch::at(stmts[0].data.ptr());
       break;
     }
