@@ -164,6 +164,14 @@ struct FixedList {
   Item* end() const { return ptr + len; }
   Item& operator[](size_t i) const { return ptr[i]; }
   std::span<Item> slice() const { return {ptr, len}; }
+  // A List of the same items with no room to spare: growing it moves the
+  // items to new memory.
+  List<T> list() const {
+    List<T> out;
+    out.ptr = ptr;
+    out.len = out.cap = len;
+    return out;
+  }
 };
 
 // A list for the many that stay short (a scope's children, most of them one

@@ -494,13 +494,15 @@ enum class OptionalChain : uint8_t {
   continuation,  // this access continues a chain that started earlier
 };
 
+// One byte: every object property and class member keeps these.
 struct PropertyFlags {
-  bool is_computed = false;
-  bool is_method = false;
-  bool is_static = false;
-  bool was_shorthand = false;
-  bool is_spread = false;
+  bool is_computed : 1 = false;
+  bool is_method : 1 = false;
+  bool is_static : 1 = false;
+  bool was_shorthand : 1 = false;
+  bool is_spread : 1 = false;
 };
+static_assert(sizeof(PropertyFlags) == 1);
 
 struct ClauseItem {
   std::string_view alias{};
@@ -521,12 +523,20 @@ struct Decl {
   PackedOptional<Expr> value{};
 };
 
+// The TypeScript decorators of a parameter or class member. Few items have
+// any, so the lists sit in a table of the parser and an item keeps the
+// number of its list there (none: 0), where a list would take 16 bytes.
+using DecoratorsNumber = uint32_t;
+
 struct Arg {
-  List<Expr> ts_decorators{};
   Packed<Binding> binding{};
   PackedOptional<Expr> default_{};
-  bool is_typescript_ctor_field = false;
+  // Fewer decorator lists than bytes of source, which is below 2^31 bytes.
+  DecoratorsNumber ts_decorators : 31 = 0;
+  bool is_typescript_ctor_field : 1 = false;
 };
+// Parameter lists of a large file are a megabyte: 28 bytes, no padding.
+static_assert(sizeof(Arg) == 28);
 
 struct FnBody {
   Loc loc{};
@@ -555,14 +565,16 @@ struct Fn {
 struct Property {
   enum class Kind : uint8_t { normal, get, set, spread };
 
-  List<Expr> ts_decorators{};
   PackedOptional<Expr> key{};
   PackedOptional<Expr> value{};
   // A default written with "=" after a shorthand key, or a class field's value.
   PackedOptional<Expr> initializer{};
   Kind kind = Kind::normal;
   PropertyFlags flags{};
+  DecoratorsNumber ts_decorators = 0;  // see G::Arg
 };
+// Property lists of a large file are a megabyte: 44 bytes.
+static_assert(sizeof(Property) == 44);
 
 struct Class {
   static constexpr Expr::Tag node_tag = Expr::Tag::e_class;
@@ -697,7 +709,8 @@ struct Index {
 
 struct Arrow {
   static constexpr Expr::Tag node_tag = Expr::Tag::e_arrow;
-  List<G::Arg> args{};
+  // Never grows once parsed: no capacity, so the record fits a 36-byte slot.
+  FixedList<G::Arg> args{};
   G::FnBody body{};
   bool is_async = false;
   bool has_rest_arg = false;
@@ -705,6 +718,7 @@ struct Arrow {
   // still a single return with a value.
   bool prefer_expr = false;
 };
+static_assert(sizeof(Arrow) == 36);
 
 // The most frequent expression: the ref and the three flags in one word (a
 // ref leaves bits 61 to 63 zero). Read and written as a value:
@@ -983,8 +997,11 @@ namespace S {
 
 struct Block {
   static constexpr Stmt::Tag node_tag = Stmt::Tag::s_block;
-  List<Stmt> stmts{};
+  // No capacity, so the record fits a 12-byte slot; the visit rewrites the
+  // statements through a List (FixedList::list()).
+  FixedList<Stmt> stmts{};
 };
+static_assert(sizeof(Block) == 12);
 
 struct Break {
   static constexpr Stmt::Tag node_tag = Stmt::Tag::s_break;
@@ -1136,11 +1153,13 @@ struct Local {
   static constexpr Stmt::Tag node_tag = Stmt::Tag::s_local;
   enum class Kind : uint8_t { k_var, k_let, k_const };
 
+  // Never grows once made: no capacity, so the record fits a 16-byte slot.
+  FixedList<G::Decl> decls{};
   Kind kind = Kind::k_var;
-  List<G::Decl> decls{};
   bool is_export = false;
   bool was_ts_import_equals = false;
 };
+static_assert(sizeof(Local) == 16);
 
 struct Namespace {
   static constexpr Stmt::Tag node_tag = Stmt::Tag::s_namespace;

@@ -34,8 +34,8 @@ constexpr size_t kAhead = 1024;
 // records are at hand: a walk fetches the lists of a statement a few places
 // on. An empty list has no items (and may have no address): a fetch of the
 // null page would cost a page walk for nothing.
-template <class Item>
-[[gnu::always_inline]] inline void items(const List<Item>& list) {
+template <class ListT>
+[[gnu::always_inline]] inline void items(const ListT& list) {
   if (!list.empty()) at(list.ptr);
 }
 inline void fnLists(const G::Fn& fn) {

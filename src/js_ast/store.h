@@ -265,13 +265,14 @@ class SizeClassStores {
 };
 
 // Expression records: Number 8; Spread, Await 12, BigInt, RegExp, Unary,
-// Yield, String 16; Array, Object, Binary, Index, Call, New, Dot 28; If 36;
-// Arrow 40 (and the rare Import, 32); Template 44; JSXElement 60; Class 76,
-// Function 84. Conditionals are frequent enough for a slot of their size.
-using ExprStore = SizeClassStores<8, 16, 28, 36, 40, 44, 60, 84>;
+// Yield, String 16; Array, Object, Binary, Index, Call, New, Dot 28; If,
+// Arrow 36 (and the rarer Import, TemplatePart, 32); Template 44; JSXElement
+// 60; Class 76, Function 84. Conditionals and arrows are frequent enough for
+// a slot of their size.
+using ExprStore = SizeClassStores<8, 16, 28, 36, 44, 60, 84>;
 
-// Statement records: Return, Throw, ExportEquals, LazyExport 12; Block,
-// SExpr, Comment 16; Break, Continue, ExportClause 20, Local, While, DoWhile
+// Statement records: Return, Throw, ExportEquals, LazyExport, Block 12;
+// SExpr, Comment, Local 16; Break, Continue, ExportClause 20, While, DoWhile
 // 24; Label, With 28, Switch, ExportFrom, Directive 32; ForIn, If 36; ForOf,
 // ExportDefault 40; Enum, Namespace 44, For, ExportStar 48; Import 60; Class,
 // Try 80, Function 84. Returns and ifs are among the most frequent

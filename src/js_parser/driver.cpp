@@ -150,7 +150,7 @@ bool VISIT_PARSER::jsxImportPart(Part& part) {
            pragma.fragment.empty() ? "Fragment" : pragma.fragment.back());
   }
   if (!decls.empty()) {
-    stmts.push_back(Stmt::alloc(S::Local{.kind = S::Local::Kind::k_var, .decls = List<G::Decl>::fromVector(allocator, decls)},
+    stmts.push_back(Stmt::alloc(S::Local{.decls = List<G::Decl>::fromVector(allocator, decls), .kind = S::Local::Kind::k_var},
                                 logger::Loc{0}));
   }
   part.stmts = List<Stmt>::fromVector(allocator, stmts);
@@ -357,7 +357,7 @@ Result<Ast> VISIT_PARSER::runDriver() {
       entry.ref = ref;
       if (!emitted.insert(ref).second) continue;
       G::Decl decl{.binding = Binding::alloc(allocator, B::Identifier{ref}, entry.loc)};
-      stmts.append(allocator, Stmt::alloc(S::Local{.kind = S::Local::Kind::k_var, .decls = List<G::Decl>::one(allocator, decl)},
+      stmts.append(allocator, Stmt::alloc(S::Local{.decls = List<G::Decl>::one(allocator, decl), .kind = S::Local::Kind::k_var},
                                           entry.loc));
     }
   }

@@ -32,8 +32,8 @@ void VISIT_PARSER::generateClosureForTypeScriptNamespaceOrEnum(StmtBuffer& out, 
   }
   if (declare) {
     G::Decl decl{.binding = Binding::alloc(allocator, B::Identifier{ref}, name_loc)};
-    out.push_back(Stmt::alloc(S::Local{.kind = inside_namespace ? S::Local::Kind::k_let : S::Local::Kind::k_var,
-                                       .decls = List<G::Decl>::one(allocator, decl),
+    out.push_back(Stmt::alloc(S::Local{.decls = List<G::Decl>::one(allocator, decl),
+                                       .kind = inside_namespace ? S::Local::Kind::k_let : S::Local::Kind::k_var,
                                        .is_export = is_export && !inside_namespace},
                               stmt_loc));
   }

@@ -405,7 +405,7 @@ Result<std::optional<G::Property>> NewParser<TS, JSX, SCAN>::parseProperty(G::Pr
       }
     }
     G::Property property;
-    property.ts_decorators = opts.ts_decorators;
+    property.ts_decorators = numberDecorators(opts.ts_decorators);
     property.kind = Kind::normal;
     property.key = key;
     property.flags.is_computed = is_computed;
@@ -517,7 +517,7 @@ Result<std::optional<G::Property>> NewParser<TS, JSX, SCAN>::parseProperty(G::Pr
   }
 
   G::Property property;
-  property.ts_decorators = opts.ts_decorators;
+  property.ts_decorators = numberDecorators(opts.ts_decorators);
   property.kind = kind;
   property.key = key;
   property.value = value;

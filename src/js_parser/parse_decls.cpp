@@ -51,7 +51,7 @@ Result<List<G::Decl>> NewParser<TS, JSX, SCAN>::parseAndDeclareDecls(SymbolKind 
 }
 
 template <bool TS, bool JSX, bool SCAN>
-void NewParser<TS, JSX, SCAN>::requireInitializers(const List<G::Decl>& decls) {
+void NewParser<TS, JSX, SCAN>::requireInitializers(std::span<const G::Decl> decls) {
   for (const auto& decl : decls) {
     if (decl.value) continue;
     if (auto* id = decl.binding.template getIf<B::Identifier>()) {
@@ -66,7 +66,7 @@ void NewParser<TS, JSX, SCAN>::requireInitializers(const List<G::Decl>& decls) {
 // A pattern declared by var or let outside a for-in/of head needs a value
 // to take apart: var [a]; is not a declaration of a.
 template <bool TS, bool JSX, bool SCAN>
-void NewParser<TS, JSX, SCAN>::requirePatternInitializers(const List<G::Decl>& decls) {
+void NewParser<TS, JSX, SCAN>::requirePatternInitializers(std::span<const G::Decl> decls) {
   for (const auto& decl : decls) {
     if (decl.value || decl.binding.tag() == BindingTag::b_identifier || decl.binding.tag() == BindingTag::b_missing)
       continue;
@@ -75,7 +75,7 @@ void NewParser<TS, JSX, SCAN>::requirePatternInitializers(const List<G::Decl>& d
 }
 
 template <bool TS, bool JSX, bool SCAN>
-void NewParser<TS, JSX, SCAN>::forbidInitializers(const List<G::Decl>& decls, std::string_view loop_word) {
+void NewParser<TS, JSX, SCAN>::forbidInitializers(std::span<const G::Decl> decls, std::string_view loop_word) {
   if (decls.size() > 1) {
     addRangeError(Range{decls[0].binding.loc, 0}, fmt::format("for-{} loops must have a single declaration", loop_word));
   } else if (decls.size() == 1 && decls[0].value) {

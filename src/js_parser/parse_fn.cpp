@@ -53,7 +53,7 @@ Result<G::Fn> NewParser<TS, JSX, SCAN>::parseFn(std::optional<LocRef> name, Func
           restore();
           return decorators.error();
         }
-        arg.ts_decorators = *decorators;
+        arg.ts_decorators = numberDecorators(*decorators);
       }
     }
     bool is_rest = false;

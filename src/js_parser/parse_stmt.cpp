@@ -467,7 +467,7 @@ Result<Stmt> NewParser<TS, JSX, SCAN>::parseForStmt(Loc loc) {
   TOLVIK_TRY(refuseUsingDeclaration());
 
   std::optional<Stmt> init;
-  List<G::Decl> decls;
+  js_ast::FixedList<G::Decl> decls;
   bool has_decls = false;
   Loc init_loc = tokenLoc();
   if (lexer.token == tk::kw_var || lexer.token == tk::kw_const) {

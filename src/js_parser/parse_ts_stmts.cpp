@@ -379,6 +379,15 @@ Result<List<Expr>> NewParser<TS, JSX, SCAN>::parseTypeScriptDecorators() {
   return toList(decorators);
 }
 
+// Out of line: decorators are rare, and the parameter and member parsers
+// that call this are hot.
+template <bool TS, bool JSX, bool SCAN>
+G::DecoratorsNumber NewParser<TS, JSX, SCAN>::numberDecorators(List<Expr> decorators) {
+  if (decorators.empty()) return 0;
+  ts_decorator_lists.push_back(decorators);
+  return static_cast<G::DecoratorsNumber>(ts_decorator_lists.size());
+}
+
 template <bool TS, bool JSX, bool SCAN>
 void NewParser<TS, JSX, SCAN>::warnAboutDecorator(Range at_range) {
   // Nothing lowers decorators, so they would otherwise vanish without a word.

@@ -212,9 +212,9 @@ class NewParser {
 
   // ---- Declarations, imports and exports ----
   Result<List<G::Decl>> parseAndDeclareDecls(SymbolKind kind, const ParseStatementOptions& opts);
-  void requirePatternInitializers(const List<G::Decl>& decls);
-  void requireInitializers(const List<G::Decl>& decls);
-  void forbidInitializers(const List<G::Decl>& decls, std::string_view loop_word);
+  void requirePatternInitializers(std::span<const G::Decl> decls);
+  void requireInitializers(std::span<const G::Decl> decls);
+  void forbidInitializers(std::span<const G::Decl> decls, std::string_view loop_word);
   struct ClauseResult {
     List<js_ast::ClauseItem> items;
     bool is_single_line = true;
@@ -505,6 +505,13 @@ class NewParser {
   List<T> toList(const std::vector<T>& items) {
     return List<T>::fromVector(allocator, items);
   }
+  // The number an item keeps for its decorators: 0 for none, else the
+  // list's place in the table, counted from 1.
+  G::DecoratorsNumber numberDecorators(List<Expr> decorators);
+  std::span<js_ast::Packed<Expr>> decoratorsOf(G::DecoratorsNumber number) {
+    if (number == 0) return {};
+    return ts_decorator_lists[number - 1].slice();
+  }
   template <class T>
   List<T> toList(const ScratchList<T>& items) {
     return items.toList(allocator);
@@ -585,6 +592,9 @@ class NewParser {
   allocators::BulkVector<js_ast::Symbol> symbols;
   // What few scopes have is kept here rather than in every scope record.
   std::vector<ScopeGeneratedSymbol> generated_symbols;
+  // The decorator lists of parameters and class members, list n at n - 1
+  // (see G::DecoratorsNumber).
+  std::vector<List<Expr>> ts_decorator_lists;
   std::vector<OpenLabel> open_labels;  // innermost last
   js_ast::Symbol::NamespaceAliasMap namespace_aliases;
   std::vector<std::string_view> allocated_names;

@@ -214,7 +214,7 @@ TEST_F(SideEffectsTest, RemovabilityOfExpressionsAndBindings) {
 TEST_F(SideEffectsTest, DeadControlFlowKeepsOnlyWhatDeclaresBeyondItself) {
   auto local_of = [&](S::Local::Kind kind) {
     Binding b = Binding::alloc(arena, B::Identifier{Ref::init(1, 0, false)}, Loc{0});
-    return Stmt::alloc(S::Local{.kind = kind, .decls = List<G::Decl>::fromList(arena, {G::Decl{b, num(1)}})}, Loc{0});
+    return Stmt::alloc(S::Local{.decls = List<G::Decl>::fromList(arena, {G::Decl{b, num(1)}}), .kind = kind}, Loc{0});
   };
   Stmt var = local_of(S::Local::Kind::k_var);
   Stmt let = local_of(S::Local::Kind::k_let);

@@ -39,7 +39,7 @@ std::optional<Ref> VISIT_PARSER::visitClass(logger::Loc name_scope_loc, G::Class
   pushScopeForVisitPass(Scope::Kind::class_body, class_.body_loc);
   Scope* body_scope = current_scope;
   for (G::Property& property : class_.properties) {
-    for (auto& decorator : property.ts_decorators) decorator = visitExpr(decorator);
+    for (auto& decorator : decoratorsOf(property.ts_decorators)) decorator = visitExpr(decorator);
     if (property.key) {
       if (property.key->tag() == Expr::Tag::e_private_identifier) {
         recordDeclaredSymbol(property.key->as<E::PrivateIdentifier>()->ref);

@@ -325,7 +325,7 @@ void VISIT_PARSER::visitFunc(G::Fn& func, logger::Loc scope_loc) {
   opts.has_rest_arg = func.flags.has_rest_arg;
   opts.is_unique_formal_parameters = func.flags.is_unique_formal_parameters;
   if (func.body) opts.body = func.body->stmts;
-  visitArgs(func.args, opts);
+  visitArgs(func.args.slice(), opts);
   if (func.body) {
     pushScopeForVisitPass(Scope::Kind::function_body, func.body->loc);
     visitStmts(func.body->stmts);
@@ -344,7 +344,7 @@ Expr VISIT_PARSER::visitArrow(Expr expr) {
   fn_or_arrow_data_visit = FnOrArrowVisit{.is_arrow = true, .is_async = arrow->is_async};
 
   pushScopeForVisitPass(Scope::Kind::function_args, expr.loc);
-  visitArgs(arrow->args, VisitArgsOptions{.body = arrow->body.stmts,
+  visitArgs(arrow->args.slice(), VisitArgsOptions{.body = arrow->body.stmts,
                                           .has_rest_arg = arrow->has_rest_arg,
                                           .is_unique_formal_parameters = true});
   pushScopeForVisitPass(Scope::Kind::function_body, arrow->body.loc);
@@ -381,7 +381,7 @@ std::optional<logger::Loc> VISIT_PARSER::useStrictLoc(List<Stmt> body) const {
 }
 
 VISIT_TEMPLATE
-void VISIT_PARSER::visitArgs(List<G::Arg>& args, const VisitArgsOptions& opts) {
+void VISIT_PARSER::visitArgs(std::span<G::Arg> args, const VisitArgsOptions& opts) {
   std::optional<logger::Loc> use_strict_loc = useStrictLoc(opts.body);
   bool is_simple = !opts.has_rest_arg;
   for (const G::Arg& arg : args) {
@@ -397,7 +397,7 @@ void VISIT_PARSER::visitArgs(List<G::Arg>& args, const VisitArgsOptions& opts) {
   bool late_strict = use_strict_loc && current_scope->strict_mode == StrictModeKind::sloppy_mode;
   if (late_strict) current_scope->strict_mode = StrictModeKind::explicit_strict_mode;
   for (G::Arg& arg : args) {
-    for (auto& decorator : arg.ts_decorators) decorator = visitExpr(decorator);
+    for (auto& decorator : decoratorsOf(arg.ts_decorators)) decorator = visitExpr(decorator);
     check_reserved_bindings = late_strict;
     visitBinding(arg.binding, check_duplicates ? &duplicates : nullptr);
     check_reserved_bindings = false;

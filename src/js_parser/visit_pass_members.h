@@ -450,7 +450,7 @@ void bindMembers(const js_ast::Scope& scope);
 // Declares a name in the scope just entered, during the visit.
 void addMemberToCurrentScope(std::string_view name, js_ast::Ref ref);
 void visitFunc(js_ast::G::Fn& func, logger::Loc scope_loc);
-void visitArgs(js_ast::List<js_ast::G::Arg>& args, const VisitArgsOptions& opts);
+void visitArgs(std::span<js_ast::G::Arg> args, const VisitArgsOptions& opts);
 std::optional<logger::Loc> useStrictLoc(js_ast::List<js_ast::Stmt> body) const;
 void visitBinding(js_ast::Binding binding, DistinctNames* duplicate_names);
 // Adds the name to the set; true when it was there already.

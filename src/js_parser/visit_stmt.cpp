@@ -438,7 +438,9 @@ void VISIT_PARSER::visitAndAppendStmt(StmtBuffer& out, Stmt stmt) {
     case STag::s_block: {
       auto* s = stmt.as<S::Block>();
       pushScopeForVisitPass(Scope::Kind::block, stmt.loc);
-      visitStmts(s->stmts);
+      List<Stmt> stmts = s->stmts.list();
+      visitStmts(stmts);
+      s->stmts = stmts;
       popScope();
       if (s->stmts.empty()) {
         out.push_back(Stmt::empty(stmt.loc));

@@ -666,5 +666,14 @@ TEST(VisitDefines, IdentifiersAndDottedNames) {
   }
 }
 
+TEST(VisitBinding, DecoratorsOfParametersAndMembersAreVisited) {
+  // The decorators are left out of the output, but their names are uses.
+  auto parsed = parse("let a, b, c; class C { constructor(@a p) {} m(@b @a q) {} @c x = 1; @b @c y() {} }", Lang::ts);
+  ASSERT_TRUE(parsed->ok);
+  EXPECT_EQ(parsed->symbolNamed("a")->use_count_estimate, 2u);
+  EXPECT_EQ(parsed->symbolNamed("b")->use_count_estimate, 2u);
+  EXPECT_EQ(parsed->symbolNamed("c")->use_count_estimate, 2u);
+}
+
 }  // namespace
 }  // namespace tolvik::js_parser

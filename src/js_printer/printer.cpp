@@ -112,7 +112,7 @@ constexpr uint64_t kExprKindsWithRecord = [] {
 void prefetchStmtFirsts(const PackedStmt& s) {
   switch (s.tag()) {
     case Stmt::Tag::s_local: {
-      const List<G::Decl>& decls = s.as<S::Local>()->decls;
+      const FixedList<G::Decl>& decls = s.as<S::Local>()->decls;
       if (decls.empty()) break;
       prefetch::at(decls[0].binding.data.ptr());
       if (decls[0].value) prefetchRecord(*decls[0].value);
@@ -125,7 +125,7 @@ void prefetchStmtFirsts(const PackedStmt& s) {
       break;
     }
     case Stmt::Tag::s_block: {
-      const List<Stmt>& stmts = s.as<S::Block>()->stmts;
+      const FixedList<Stmt>& stmts = s.as<S::Block>()->stmts;
       if (!stmts.empty()) prefetch::at(stmts[0].data.ptr());
       break;
     }

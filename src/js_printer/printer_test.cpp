@@ -91,7 +91,7 @@ struct Builder {
   Stmt expr(Expr e) { return Stmt::alloc(S::SExpr{.value = e}, L); }
   Stmt ret(std::optional<Expr> e) { return Stmt::alloc(S::Return{.value = e}, L); }
   Stmt local(S::Local::Kind kind, Binding b, std::optional<Expr> value, bool is_export = false) {
-    return Stmt::alloc(S::Local{.kind = kind, .decls = list({G::Decl{.binding = b, .value = value}}), .is_export = is_export}, L);
+    return Stmt::alloc(S::Local{.decls = list({G::Decl{.binding = b, .value = value}}), .kind = kind, .is_export = is_export}, L);
   }
   Stmt block(std::initializer_list<Stmt> stmts) { return Stmt::alloc(S::Block{.stmts = list(stmts)}, L); }
   Stmt ifStmt(Expr test, Stmt yes, std::optional<Stmt> no = std::nullopt) {
