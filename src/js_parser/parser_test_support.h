@@ -83,7 +83,9 @@ class TreeDump {
  public:
   explicit TreeDump(const P& parser) : p_(parser) {}
 
-  std::string stmts(const List<Stmt>& list) {
+  // Statement and declaration lists come as List or FixedList.
+  template <class StmtList>
+  std::string stmts(const StmtList& list) {
     std::string out;
     for (size_t i = 0; i < list.size(); i++) {
       if (i) out += " ";
@@ -161,7 +163,10 @@ class TreeDump {
     return out + ")";
   }
 
-  std::string body(const List<Stmt>& list) { return "{" + stmts(list) + "}"; }
+  template <class StmtList>
+  std::string body(const StmtList& list) {
+    return "{" + stmts(list) + "}";
+  }
 
   std::string property(const G::Property& prop) {
     std::string out;
@@ -329,7 +334,8 @@ class TreeDump {
     }
   }
 
-  std::string decls(const List<G::Decl>& list) {
+  template <class DeclList>
+  std::string decls(const DeclList& list) {
     std::string out;
     for (size_t i = 0; i < list.size(); i++) {
       out += " " + binding(list[i].binding);
