@@ -5,9 +5,9 @@
 // that room is free and lies in 2 MB pages (see Arena::takeTop): those pages
 // are the file's already, and given back there they serve the arena's later
 // requests. Otherwise it comes from the bulk pages or the heap, as a
-// vector's would.
+// BulkVector's does.
 #include <cstddef>
-#include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <type_traits>
@@ -23,7 +23,6 @@ namespace tolvik::js_ast {
 template <class T>
 class TransientArray {
   static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>, "items move by memcpy");
-  static_assert(alignof(T) <= 64, "blocks are 64-byte aligned");
 
  public:
   TransientArray() = default;
@@ -67,10 +66,8 @@ class TransientArray {
     const size_t bytes = sizeof(T) * size_;
     if (arena_ != nullptr) {
       arena_->giveTop(items_, bytes);
-    } else if (allocators::bulk::owns(items_)) {
-      allocators::bulk::release(items_);
     } else {
-      std::free(items_);
+      allocators::BulkAllocator<T>().deallocate(items_, size_);
     }
     items_ = nullptr;
     size_ = 0;
@@ -92,12 +89,10 @@ class TransientArray {
     }
     if (at != nullptr) {
       arena_ = arena;
+      items_ = static_cast<T*>(at);
     } else {
-      if (bytes >= allocators::kBulkBufferBytes) at = allocators::bulk::take(bytes);
-      if (at == nullptr) at = std::aligned_alloc(64, (bytes + 63) & ~size_t{63});
-      if (at == nullptr) global::panic("Out of memory: a table of {} bytes", bytes);
+      items_ = allocators::BulkAllocator<T>().allocate(n);
     }
-    items_ = static_cast<T*>(at);
     size_ = n;
   }
 
