@@ -9,6 +9,7 @@
 
 #include "allocators/allocators.h"
 #include "bundler/bundler.h"
+#include "bundler/output_start.h"
 #include "bundler/runtime.h"
 #include "bundler/transformer_paths.h"
 #include "cache/javascript.h"
@@ -39,16 +40,6 @@ bool isJavaScriptLoader(options::Loader loader) {
          loader == options::Loader::tsx;
 }
 
-// The directory part of a relative path: trailing "/" ignored, then up to
-// the last "/".
-std::string_view dirPart(std::string_view path) {
-  while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
-  size_t slash = path.rfind('/');
-  if (slash == std::string_view::npos) return {};
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
 // In the public URL style an import names a file by its output extension
 // (".tsx" as ".js"), so the file is written under that name too. Empty when
 // the name stays.
@@ -60,23 +51,6 @@ std::string outputPathFor(const options::BundleOptions& options, std::string_vie
   auto mapped = options.out_extensions.find(rel.substr(dot));
   if (mapped == options.out_extensions.end() || mapped->second == rel.substr(dot)) return {};
   return std::string(rel.substr(0, dot)) + std::string(mapped->second);
-}
-
-// Creates `dir` and its missing parents under the directory handle.
-bool makePathAt(int root, std::string_view dir) {
-  std::string partial;
-  size_t at = 0;
-  while (at <= dir.size()) {
-    size_t slash = dir.find('/', at);
-    if (slash == std::string_view::npos) slash = dir.size();
-    if (slash > at) {
-      if (!partial.empty()) partial.push_back('/');
-      partial.append(dir.substr(at, slash - at));
-      if (::mkdirat(root, partial.c_str(), 0755) != 0 && errno != EEXIST) return false;
-    }
-    at = slash + 1;
-  }
-  return true;
 }
 
 // An output printed into its new file, waiting to be put in place until the
@@ -143,6 +117,7 @@ std::optional<ParseResult> NewBundler::parse(std::string_view abs_path, std::str
     log->addErrorFmt("Cannot read \"{}\": {}", rel_path, errorName(read.error()));
     return std::nullopt;
   }
+  fs::RunInputs::get().read(abs_path, read->id);
 
   std::optional<ParseResult> out;
   out.emplace();
@@ -213,7 +188,7 @@ std::optional<int> commitOutput(NewBundler& b, fs::ReplacementFile& file, std::s
     return std::nullopt;
   }
   int fd = file.release();
-  if (fd >= 0) fs::RunInputs::get().addOutput(fd, source);
+  noteOutput(file, fd, source);
   return fd;
 }
 
@@ -225,8 +200,12 @@ void putInPlace(NewBundler& b, std::vector<HeldOutput>& held) {
     options::OutputFile& out = b.output_files[h.index];
     std::string place = options::outputPlace(out.input.pretty);
     // A refused or failed file is dropped with `held`, which leaves the
-    // path as it was.
-    if (std::optional<std::string_view> input = fs::RunInputs::get().sourceAt(out.file.dir, place)) {
+    // path as it was. Only now is every source known; the file found at the
+    // place is known by the look taken when it was started.
+    std::optional<fs::FileId> found = h.file.found();
+    std::optional<std::string_view> input =
+        found ? fs::RunInputs::get().sourceWith(*found) : fs::RunInputs::get().sourceAt(out.file.dir, place);
+    if (input) {
       refuseOverInput(*b.log, h.source, *input);
       out.kind = options::OutputFile::Kind::nothing;
       dropped = true;
@@ -298,13 +277,11 @@ void NewBundler::processResolveQueue() {
         log->addErrorFmt("Cannot write the output of \"{}\": it names no file", source_rel);
         continue;
       }
-      if (std::optional<std::string_view> input = fs::RunInputs::get().sourceAt(root, place)) {
+      // Refused at once when the place holds a source already read; one
+      // read later is refused when the outputs are put in place.
+      fs::ReplacementFile::Look look = fs::ReplacementFile::lookAt(root, place);
+      if (std::optional<std::string_view> input = knownSourceAt(root, place, look)) {
         refuseOverInput(*log, source_rel, *input);
-        continue;
-      }
-      std::string_view dir = dirPart(place);
-      if (!dir.empty() && !makePathAt(root, dir)) {
-        log->addErrorFmt("Cannot write \"{}\": {}", shownOutput(place), errorName(errorFromErrno(errno)));
         continue;
       }
       // While descriptors are plenty each waiting file keeps one (an
@@ -314,8 +291,8 @@ void NewBundler::processResolveQueue() {
       // nothing, and parse() refuses to read it back.
       bool keep_handle = fs::canKeepHandles(fs->fs.file_limit, fs::max_fd);
       at_once = !keep_handle && nothingAt(root, place);
-      Result<fs::ReplacementFile> created = fs::ReplacementFile::createOrKeep(
-          root, place,
+      Result<fs::ReplacementFile> created = startOutput(
+          root, place, look,
           keep_handle || at_once ? fs::ReplacementFile::Kind::unnamed : fs::ReplacementFile::Kind::named_temp);
       if (!created.ok()) {
         log->addErrorFmt("Cannot write \"{}\": {}", shownOutput(place), errorName(created.error()));

@@ -6,6 +6,7 @@
 
 #include "allocators/bulk_pages.h"
 #include "bundler/bundler.h"
+#include "bundler/output_start.h"
 #include "bundler/runtime.h"
 #include "bundler/transformer_paths.h"
 #include "defines/defines.h"
@@ -33,17 +34,6 @@ std::string_view extensionOf(std::string_view path) {
   std::string_view base = slash == std::string_view::npos ? path : path.substr(slash + 1);
   size_t dot = base.rfind('.');
   return dot == std::string_view::npos ? std::string_view() : base.substr(dot);
-}
-
-// Creates the directories leading to rel under dir_fd.
-Status makeParents(int dir_fd, std::string_view rel) {
-  size_t slash = 0;
-  while ((slash = rel.find('/', slash)) != std::string_view::npos) {
-    std::string parent(rel.substr(0, slash));
-    if (::mkdirat(dir_fd, parent.c_str(), 0755) != 0 && errno != EEXIST) return errorFromErrno(errno);
-    slash++;
-  }
-  return {};
 }
 
 struct FdCloser {
@@ -80,7 +70,7 @@ Status Transformer::processEntryPoint(std::string_view entry, std::vector<option
   // The file system's reader fills a buffer it has not zeroed first, reads
   // pipes to their end and refuses a file too big for source offsets.
   std::shared_ptr<const char[]> storage;
-  Result<fs::File> contents = fs::RealFS::readFileWithHandle(entry, std::nullopt, input_fd, storage);
+  Result<fs::File> contents = fs::RealFS::readFileWithHandle(entry, input_fd, input_stat, storage);
   if (!contents.ok()) return cannotRead(contents.error());
 
   std::string_view ext = extensionOf(entry);
@@ -96,7 +86,7 @@ Status Transformer::processEntryPoint(std::string_view entry, std::vector<option
     return {};
 
   const std::string& entry_text = strings.emplace_back(entry);
-  fs::RunInputs::get().addOpen(input_fd, entry_text);
+  if (S_ISREG(input_stat.st_mode)) fs::RunInputs::get().addFile(fs::FileId::of(input_stat), entry_text);
   logger::Source source;
   source.path = fs::Path::init(entry_text);
   source.key_path = source.path;
@@ -151,13 +141,12 @@ Status Transformer::processEntryPoint(std::string_view entry, std::vector<option
       log->addErrorFmt("Cannot write the output of \"{}\": it names no file", entry);
       return Error::BadPathName;
     }
-    if (std::optional<std::string_view> input = fs::RunInputs::get().sourceAt(output_dir_fd, rel)) {
+    fs::ReplacementFile::Look look = fs::ReplacementFile::lookAt(output_dir_fd, rel);
+    if (std::optional<std::string_view> input = sourceAt(output_dir_fd, rel, look)) {
       refuseOverInput(*log, entry, *input);
       return Error::PathAlreadyExists;
     }
-    Status parents = makeParents(output_dir_fd, rel);
-    if (!parents.ok()) return cannotWrite(parents.error());
-    Result<fs::ReplacementFile> created = fs::ReplacementFile::createOrKeep(output_dir_fd, rel);
+    Result<fs::ReplacementFile> created = startOutput(output_dir_fd, rel, look);
     if (!created.ok()) return cannotWrite(created.error());
     output.emplace(std::move(*created));
     shown = relativePath(cwd, absolute);
@@ -184,7 +173,7 @@ Status Transformer::processEntryPoint(std::string_view entry, std::vector<option
   if (!printed.ok()) return cannotWrite(printed.error());
   if (output) {
     if (Status committed = output->commit(); !committed.ok()) return cannotWrite(committed.error());
-    fs::RunInputs::get().addOutput(output->fd(), entry_text);
+    noteOutput(*output, output->fd(), entry_text);
   }
 
   options::OutputFile out;

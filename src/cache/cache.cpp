@@ -28,25 +28,28 @@ Result<Entry> Fs::readFromDisk(fs::FileSystem& facade, std::string_view path, in
   std::memcpy(cpath.data(), name.data(), name.size());
   cpath[name.size()] = 0;
 
-  // Non-blocking only for the open itself, so that a FIFO cannot hang it.
+  // Non-blocking for the open itself, so that a FIFO cannot hang it; a
+  // regular file reads the same either way, so only other kinds are made
+  // blocking again, to be read to their end.
   int fd = openat(dirname_fd > 0 ? dirname_fd : AT_FDCWD, cpath.data(),
                   O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) return errorFromErrno(errno);
-  int flags = fcntl(fd, F_GETFL);
-  if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-
-  Entry entry;
-  std::optional<uint64_t> known_size;
-  auto key = fs::RealFS::modKeyWithFile(path, fd);
-  if (key.ok()) {
-    entry.mod_key = *key;
-    known_size = key->size;
-  } else if (key.error() == Error::AccessDenied || key.error() == Error::FileNotFound) {
+  struct stat st;
+  if (fstat(fd, &st) != 0) {
+    Error e = errorFromErrno(errno);
     close(fd);
-    return key.error();
+    return e;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   }
 
-  auto file = fs::RealFS::readFileWithHandle(path, known_size, fd, entry.storage);
+  Entry entry;
+  entry.id = fs::FileId::of(st);
+  if (auto key = fs::RealFS::modKeyOf(st); key.ok()) entry.mod_key = *key;
+
+  auto file = fs::RealFS::readFileWithHandle(path, fd, st, entry.storage);
   if (!file.ok()) {
     close(fd);
     return file.error();

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string_view>
 
+#include "fs/file_id.h"
 #include "fs/fs.h"
 #include "global/result.h"
 #include "hash_map/hash_map.h"
@@ -20,6 +21,7 @@ struct Entry {
   std::string_view contents;
   int fd = 0;  // the handle the file was read through while it stays open
   std::optional<fs::ModKey> mod_key;  // absent when the key was refused
+  fs::FileId id;                      // the file read, as fstat told it
   std::shared_ptr<const char[]> storage;  // owns `contents`
 };
 

@@ -61,6 +61,11 @@ TEST(SafeRuns, NoOutputReplacesASource) {
       {"output directory a symlink into the sources, the source imported later",
        {{"main.js", "import './a.js';\n"}, {"a.js", "import './lib/main.js';\n"}, {"lib/main.js", "export let m = 3;\n"}},
        {{"out", "lib"}}, "--resolve dev --outdir out main.js"},
+      // A queued source that is never read is still looked at before any
+      // output is put in place.
+      {"a renamed output on an imported file that is copied, not read",
+       {{"main.ts", "import './src/main.js';\nexport let a: number = 1;\n"}, {"src/main.js", "export let m = 3;\n"}},
+       {}, "--resolve dev --public-url / --loader .js=file --outdir src main.ts"},
       // Files the run reads that are not built.
       {"an output on a package.json the resolver reads",
        {{"main.js", "import pkg from './package.json';\nimport './src/x.js';\n"},

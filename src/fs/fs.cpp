@@ -309,9 +309,7 @@ Result<RealFS::KindResult> RealFS::kind(std::string_view dir, std::string_view n
   return result;
 }
 
-Result<ModKey> RealFS::modKeyWithFile(std::string_view, int fd) {
-  struct stat st;
-  if (fstat(fd, &st) != 0) return errorFromErrno(errno);
+Result<ModKey> RealFS::modKeyOf(const struct stat& st) {
   struct timespec now_ts;
   __int128 now = 0;
   if (clock_gettime(CLOCK_REALTIME, &now_ts) == 0) now = __int128(now_ts.tv_sec) * 1000000000 + now_ts.tv_nsec;
@@ -351,14 +349,12 @@ std::shared_ptr<const char[]> allocateShared(size_t n) {
 
 }  // namespace
 
-Result<File> RealFS::readFileWithHandle(std::string_view path, std::optional<uint64_t> size, int fd,
+Result<File> RealFS::readFileWithHandle(std::string_view path, int fd, const struct stat& st,
                                         std::shared_ptr<const char[]>& storage) {
-  struct stat st;
-  if (fstat(fd, &st) != 0) return errorFromErrno(errno);
   if (S_ISDIR(st.st_mode)) return Error::IsDir;
   // Pipes and devices report no useful size: they are read to their end.
   const bool known_size = S_ISREG(st.st_mode);
-  const uint64_t want = !known_size ? 0 : size ? *size : static_cast<uint64_t>(st.st_size);
+  const uint64_t want = known_size ? static_cast<uint64_t>(st.st_size) : 0;
   if (want > kMaxFileSize) return Error::FileTooBig;
 
   File file;
@@ -368,34 +364,36 @@ Result<File> RealFS::readFileWithHandle(std::string_view path, std::optional<uin
 
   if (known_size) {
     if (want > 0) {
-      auto buf = allocateShared(want);
+      // One byte more than the size asked for tells a file that grew. A
+      // regular file reads short only at its end, so a read that stops
+      // short at the expected size needs no second read to find the end.
+      const uint64_t room = want + 1;
+      auto buf = allocateShared(room);
       if (!buf) return Error::OutOfMemory;
       char* bytes = const_cast<char*>(buf.get());
       uint64_t got = 0;
-      while (got < want) {
-        ssize_t n = read(fd, bytes + got, want - got);
+      while (got < room) {
+        const uint64_t asked = room - got;
+        ssize_t n = read(fd, bytes + got, asked);
         if (n < 0) {
           if (errno == EINTR) continue;
           return errorFromErrno(errno);
         }
-        if (n == 0) break;  // the file shrank
+        if (n == 0) break;  // the end, or the file shrank
         got += static_cast<uint64_t>(n);
+        if (got == want && static_cast<uint64_t>(n) < asked) break;
       }
+      if (got > want) return Error::FileTooBig;
       storage = std::move(buf);
       file.contents = std::string_view(storage.get(), got);
     } else {
-      file.contents = std::string_view("", 0);
-    }
-    if (file.contents.size() == want) {
       char extra;
       ssize_t n;
       do {
         n = read(fd, &extra, 1);
       } while (n < 0 && errno == EINTR);
-      if (n > 0) {
-        storage.reset();
-        return Error::FileTooBig;
-      }
+      if (n > 0) return Error::FileTooBig;
+      file.contents = std::string_view("", 0);
     }
     return file;
   }

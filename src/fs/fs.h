@@ -4,6 +4,7 @@
 // up by exact name first, ignoring ASCII case as a fallback), the open-file
 // limit and limiter, the name pools, and path helpers anchored at the
 // top-level directory.
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <condition_variable>
@@ -226,15 +227,16 @@ class RealFS {
   // (opening a FIFO would block); for a link also its real target path.
   Result<KindResult> kind(std::string_view dir, std::string_view name);
 
-  // The modification key of an open file; Unusable when its time lies in
-  // the current second but after now, so that a change later in the same
-  // second cannot go unseen.
-  static Result<ModKey> modKeyWithFile(std::string_view path, int fd);
+  // The modification key of a file from its status; Unusable when its time
+  // lies in the current second but after now, so that a change later in the
+  // same second cannot go unseen.
+  static Result<ModKey> modKeyOf(const struct stat& st);
 
-  // Reads the whole open file into its own new storage. With a known size
-  // a file that has grown beyond it fails with FileTooBig; a file of 2 GiB
-  // or more does too. `storage` receives the owning buffer.
-  static Result<File> readFileWithHandle(std::string_view path, std::optional<uint64_t> size, int fd,
+  // Reads the whole open file into its own new storage; `st` is its status
+  // as fstat gave it after the open. A regular file that has grown beyond
+  // that size fails with FileTooBig; a file of 2 GiB or more does too.
+  // `storage` receives the owning buffer.
+  static Result<File> readFileWithHandle(std::string_view path, int fd, const struct stat& st,
                                          std::shared_ptr<const char[]>& storage);
 
  private:

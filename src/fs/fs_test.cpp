@@ -321,6 +321,44 @@ TEST(FileSystem, ProcessWideFacadeIsCreatedOnce) {
   EXPECT_EQ(FileSystem::instance(), *first);
 }
 
+// A whole-file read trusts the size the caller's status gave only as far as
+// the file agrees: one that grew since is refused, one that shrank is read
+// to its end.
+TEST(FileRead, FileThatChangedSinceItsStatus) {
+  TestDir t;
+  std::string big(100 * 1024, 'x');  // read into bulk pages
+  struct Case {
+    std::string contents;
+    off_t status_size;
+    Result<std::string> expected;
+  } cases[] = {
+      {"abcdef", 6, std::string("abcdef")},
+      {"abcdef", 5, Error::FileTooBig},
+      {"abcdef", 0, Error::FileTooBig},
+      {"abcdef", 9, std::string("abcdef")},
+      {"", 0, std::string()},
+      {big, static_cast<off_t>(big.size()), big},
+      {big, static_cast<off_t>(big.size() - 1), Error::FileTooBig},
+  };
+  for (const Case& c : cases) {
+    t.file("f", c.contents);
+    int fd = ::open(t.at("f").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    struct stat st;
+    ASSERT_EQ(::fstat(fd, &st), 0);
+    st.st_size = c.status_size;
+    std::shared_ptr<const char[]> storage;
+    Result<File> read = RealFS::readFileWithHandle("f", fd, st, storage);
+    ::close(fd);
+    std::string shown = c.contents.substr(0, 8) + " as " + std::to_string(c.status_size);
+    ASSERT_EQ(read.ok(), c.expected.ok()) << shown;
+    if (read.ok())
+      EXPECT_EQ(read->contents, c.expected.value()) << shown;
+    else
+      EXPECT_EQ(read.error(), c.expected.error()) << shown;
+  }
+}
+
 TEST(TmpDir, DefaultsToSlashTmp) {
   // The test binary keeps no process environment, so TMPDIR reads as unset.
   EXPECT_EQ(tmpdirName(), "/tmp");

@@ -104,6 +104,8 @@ ReplacementFile& ReplacementFile::operator=(ReplacementFile&& other) noexcept {
     dir_fd_ = other.dir_fd_;
     committed_ = other.committed_;
     exists_ = other.exists_;
+    kept_ = other.kept_;
+    found_ = other.found_;
     kind_ = other.kind_;
     rel_ = std::move(other.rel_);
     temp_ = std::exchange(other.temp_, {});
@@ -137,14 +139,26 @@ Result<ReplacementFile> ReplacementFile::create(int dir_fd, std::string_view rel
   return file;
 }
 
+ReplacementFile::Look ReplacementFile::lookAt(int dir_fd, std::string_view rel) {
+  Look look;
+  std::string path(rel);
+  look.found = ::fstatat(dir_fd, path.c_str(), &look.st, AT_SYMLINK_NOFOLLOW) == 0;
+  return look;
+}
+
 Result<ReplacementFile> ReplacementFile::createOrKeep(int dir_fd, std::string_view rel, Kind kind) {
+  return createOrKeep(dir_fd, rel, lookAt(dir_fd, rel), kind);
+}
+
+Result<ReplacementFile> ReplacementFile::createOrKeep(int dir_fd, std::string_view rel, const Look& look, Kind kind) {
   ReplacementFile file;
   file.dir_fd_ = dir_fd;
   file.rel_ = rel;
   file.kind_ = kind;
-  struct stat st;
-  if (::fstatat(dir_fd, file.rel_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+  if (look.found) {
+    const struct stat& st = look.st;
     file.exists_ = true;
+    if (S_ISREG(st.st_mode)) file.found_ = FileId::of(st);
     if (keepable(st)) {
       file.state_ = State::comparing;
       file.old_dev_ = st.st_dev;
@@ -199,11 +213,11 @@ Status ReplacementFile::write(std::string_view bytes) {
 bool ReplacementFile::openOld() {
   if (old_fd_ >= 0) return true;
   // Not following a symlink, nor waiting on a FIFO that took the file's
-  // place since it was looked at.
+  // place since it was looked at. Whether it is still the file looked at
+  // is asked once, before it is kept: a file swapped in meanwhile is at
+  // worst compared in vain.
   old_fd_ = ::openat(dir_fd_, rel_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (old_fd_ < 0) return false;
-  struct stat st;
-  return ::fstat(old_fd_, &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == old_dev_ && st.st_ino == old_ino_;
+  return old_fd_ >= 0;
 }
 
 bool ReplacementFile::oldContinuesWith(std::string_view bytes) {
@@ -225,7 +239,9 @@ bool ReplacementFile::oldContinuesWith(std::string_view bytes) {
 bool ReplacementFile::keepOld() {
   if (held_.size() != old_size_ || !openOld()) return false;
   struct stat st;
-  if (::fstat(old_fd_, &st) != 0 || static_cast<uint64_t>(st.st_size) != old_size_ || !keepable(st)) return false;
+  if (::fstat(old_fd_, &st) != 0 || static_cast<uint64_t>(st.st_size) != old_size_ || !keepable(st) ||
+      static_cast<uint64_t>(st.st_dev) != old_dev_ || static_cast<uint64_t>(st.st_ino) != old_ino_)
+    return false;
   // The file is as a rewrite would leave it, times included.
   return ::futimens(old_fd_, nullptr) == 0;
 }
@@ -258,6 +274,7 @@ Status ReplacementFile::commit() {
   if (committed_) return Error::NotOpenForWriting;
   if (state_ == State::comparing) {
     if (keepOld()) {
+      kept_ = true;
       state_ = State::writing;
       fd_ = std::exchange(old_fd_, -1);
       held_ = {};

@@ -17,10 +17,14 @@
 // the new bytes (createOrKeep): no inode is made or freed and no directory
 // changes, which is most outputs of a run over a previous run's output. Its
 // times are touched, as a rewrite would have set them.
+#include <sys/stat.h>
+
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "fs/file_id.h"
 #include "global/result.h"
 
 namespace tolvik::fs {
@@ -45,6 +49,18 @@ class ReplacementFile {
   // through write(): the new file is only made once they are known to
   // differ (for most files at the commit), so fd() is -1 until then.
   static Result<ReplacementFile> createOrKeep(int dir_fd, std::string_view rel, Kind kind = Kind::unnamed);
+
+  // What is at a path, a symlink not followed; `found` is false when
+  // nothing is there or it cannot be looked at.
+  struct Look {
+    bool found = false;
+    struct stat st {};
+  };
+  static Look lookAt(int dir_fd, std::string_view rel);
+  // createOrKeep over what the caller has just looked at: a caller that
+  // needs the look first (to refuse a place, say) does not look twice.
+  static Result<ReplacementFile> createOrKeep(int dir_fd, std::string_view rel, const Look& look,
+                                              Kind kind = Kind::unnamed);
 
   ReplacementFile(ReplacementFile&& other) noexcept;
   ReplacementFile& operator=(ReplacementFile&& other) noexcept;
@@ -80,6 +96,14 @@ class ReplacementFile {
   // the old file's descriptor.)
   bool closeHandle();
 
+  // Whether something was at the path when the file was started, and the
+  // regular file it was, if one (a symlink is not followed).
+  bool existed() const { return exists_; }
+  std::optional<FileId> found() const { return found_; }
+  // After a commit: whether the old file was kept, being the file now at
+  // the path (found()).
+  bool kept() const { return kept_; }
+
   // The descriptor the file holds while it waits for its commit, if any.
   int heldDescriptor() const { return fd_ >= 0 ? fd_ : old_fd_; }
 
@@ -110,6 +134,8 @@ class ReplacementFile {
   int dir_fd_ = -1;
   bool committed_ = false;
   bool exists_ = false;  // something was at the path when the file was started
+  bool kept_ = false;    // the commit left the old file in place
+  std::optional<FileId> found_;
   Kind kind_ = Kind::unnamed;
   State state_ = State::writing;
   std::string rel_;

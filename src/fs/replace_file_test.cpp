@@ -367,6 +367,33 @@ TEST(KeepSameFile, AFileThatANewOneWouldNotEqualIsReplacedEvenWithTheSameBytes) 
   }
 }
 
+// The old file is kept only if it is still the file first looked at: one
+// put in its place meanwhile, even with the same bytes, is replaced by the
+// new file, whether it came before the bytes were compared or after.
+TEST(KeepSameFile, AFileSwappedInSinceTheLookIsReplaced) {
+  const std::string text = "export {};\n";
+  for (bool before_compare : {true, false}) {
+    SCOPED_TRACE(before_compare ? "swapped before the compare" : "swapped after the compare");
+    TestDir t;
+    t.file("a.js", text);
+    t.file("other.js", text);
+    DirHandle dir(t.path());
+    Result<ReplacementFile> f = ReplacementFile::createOrKeep(dir.fd(), "a.js");
+    ASSERT_TRUE(f.ok());
+    ASSERT_TRUE(f->found().has_value());
+    auto swap = [&] { ASSERT_EQ(::rename(t.at("other.js").c_str(), t.at("a.js").c_str()), 0); };
+    if (before_compare) swap();
+    ASSERT_TRUE(f->write(text).ok());
+    if (!before_compare) swap();
+    Stamp swapped = stampOf(t.at("a.js"));
+    ASSERT_TRUE(f->commit().ok());
+    EXPECT_FALSE(f->kept());
+    EXPECT_NE(stampOf(t.at("a.js")).ino, swapped.ino);
+    EXPECT_EQ(readAll(t.at("a.js")), text);
+    EXPECT_EQ(tree(t), std::set<std::string>{"a.js"});
+  }
+}
+
 TEST(KeepSameFile, AnUncommittedFileLeavesTheOldOneUntouched) {
   for (const char* written : {"abc", "abX", "abcdef"}) {
     TestDir t;

@@ -255,9 +255,10 @@ Status NewLinker::link(const logger::Source& source, js_ast::Ast& ast, options::
       try {
         if (resolve_results->insert(importKey(resolved_path), result)) {
           // A queued file is a source from now on: no output of this run
-          // may replace it before it is read.
+          // may replace it (outputs are put in place only once the queue is
+          // drained, when every source has been read).
           Result<std::string_view> rel = fs->relativeTo(resolved_path);
-          fs::RunInputs::get().add(resolved_path, rel.ok() ? *rel : resolved_path);
+          fs::RunInputs::get().addQueued(resolved_path, rel.ok() ? *rel : resolved_path);
           resolve_queue->writeItem(result);
         }
       } catch (const std::bad_alloc&) {
