@@ -1,7 +1,7 @@
 # The training run: the instrumented tolvik transpiles the real code kept in
 # training/ (JavaScript modules, a CommonJS file, TSX), builds three trees of
-# small modules with their imports followed (JavaScript, TypeScript), and
-# builds and scans the example project once.
+# small modules with their imports followed (JavaScript, TypeScript) and the
+# TSX file, each twice, and builds and scans the example project once.
 #
 # Any failure ends the build: the profile of a run that crashed or stopped
 # early would steer the optimiser by an error path, and no profile at all
@@ -28,9 +28,16 @@ foreach(file three/src/math/Matrix4.js three/src/math/Quaternion.js three/src/ma
   train(${dir} OFF --resolve disable ${name})
 endforeach()
 
-train(${INPUT}/three OFF --resolve dev --outdir ${SCRATCH}/three src/math/Matrix4.js)
-train(${INPUT}/lodash-es OFF --resolve dev --outdir ${SCRATCH}/lodash-es cloneDeep.js)
-train(${INPUT}/rxjs OFF --resolve dev --outdir ${SCRATCH}/rxjs src/internal/operators/share.ts)
+# Each build runs twice: the second over the first one's outputs, as a
+# build run again after an edit does. The TSX file's imports are not all
+# there, so its build reports them and fails.
+foreach(round 1 2)
+  train(${INPUT}/three OFF --resolve dev --outdir ${SCRATCH}/three src/math/Matrix4.js)
+  train(${INPUT}/lodash-es OFF --resolve dev --outdir ${SCRATCH}/lodash-es cloneDeep.js)
+  train(${INPUT}/rxjs OFF --resolve dev --outdir ${SCRATCH}/rxjs src/internal/operators/share.ts)
+  train(${INPUT}/blueprint-core ON --resolve dev --outdir ${SCRATCH}/blueprint-core
+        src/components/popover-next/popoverNext.test.tsx)
+endforeach()
 
 # Trees of small files, where the per-file work (set-up, output files) is a
 # large part of the run: every file of a package transformed into an output

@@ -3,6 +3,7 @@
 // or, in the classic form, of the factory
 //   createElement("div", {className: "a"}, x)
 #include "js_parser/parser.h"
+#include "string_immutable/string_immutable.h"
 
 namespace tolvik::js_parser {
 
@@ -17,10 +18,11 @@ uint32_t VISIT_PARSER::lineNumberAt(logger::Loc loc) {
   // Elements are lowered mostly in source order: count on from the last
   // answer instead of from the start of the file.
   size_t target = loc.start < 0 ? 0 : std::min(static_cast<size_t>(loc.start), source.contents.size());
-  for (size_t i = jsx_line_offset; i < target; i++)
-    if (source.contents[i] == '\n') jsx_line_number++;
-  for (size_t i = target; i < jsx_line_offset; i++)
-    if (source.contents[i] == '\n') jsx_line_number--;
+  std::string_view text = source.contents;
+  if (target >= jsx_line_offset)
+    jsx_line_number += static_cast<uint32_t>(string_immutable::countByte(text.substr(jsx_line_offset, target - jsx_line_offset), '\n'));
+  else
+    jsx_line_number -= static_cast<uint32_t>(string_immutable::countByte(text.substr(target, jsx_line_offset - target), '\n'));
   jsx_line_offset = target;
   return jsx_line_number;
 }

@@ -1,10 +1,25 @@
 #include "string_immutable/string_immutable.h"
 
+#include <emmintrin.h>
+
 #include <array>
 #include <new>
 #include <stdexcept>
 
 namespace tolvik::string_immutable {
+
+size_t countByte(std::string_view text, char c) {
+  const char* p = text.data();
+  const char* end = p + text.size();
+  const __m128i wanted = _mm_set1_epi8(c);
+  size_t n = 0;
+  for (; end - p >= 16; p += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    n += static_cast<size_t>(__builtin_popcount(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, wanted)))));
+  }
+  for (; p < end; p++) n += *p == c;
+  return n;
+}
 
 Result<std::string> cat(std::string_view first, std::string_view second) {
   std::string out;

@@ -10,6 +10,9 @@
 
 namespace tolvik::string_immutable {
 
+// How many times the byte `c` occurs in `text`, sixteen bytes at a step.
+size_t countByte(std::string_view text, char c);
+
 // A new string holding first followed by second; OutOfMemory when it cannot
 // be allocated. Two empty inputs allocate nothing.
 Result<std::string> cat(std::string_view first, std::string_view second);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace tolvik::string_immutable {
@@ -54,6 +55,19 @@ TEST(StringImmutable, LastIndexOfAgreesWithScan) {
       EXPECT_EQ(lastIndexOf(text, needle), std::nullopt) << needle;
     }
   }
+}
+
+// Every start and length around the sixteen-byte steps, bytes with the
+// high bit among them, against std::count.
+TEST(StringImmutable, CountByteAgreesWithCount) {
+  std::string text;
+  for (int i = 0; i < 100; ++i) text.push_back("a\n\xe2\x80\xa8\n\r"[i * 7 % 6]);
+  for (size_t start = 0; start < 40; ++start)
+    for (size_t len = 0; start + len <= text.size(); len += 5) {
+      std::string_view part = std::string_view(text).substr(start, len);
+      for (char c : {'\n', '\xe2'})
+        EXPECT_EQ(countByte(part, c), static_cast<size_t>(std::count(part.begin(), part.end(), c))) << start << "+" << len;
+    }
 }
 
 TEST(StringImmutable, Utf16EqlString) {
