@@ -127,8 +127,8 @@ Status DirEntry::addEntry(std::string_view name, unsigned char d_type) {
   return {};
 }
 
-Status DirEntry::readEntries(int dir_fd) {
-  if (lseek(dir_fd, 0, SEEK_SET) < 0 && errno != ESPIPE) return errorFromErrno(errno);
+Status DirEntry::readEntries(int dir_fd, bool just_opened) {
+  if (!just_opened && lseek(dir_fd, 0, SEEK_SET) < 0 && errno != ESPIPE) return errorFromErrno(errno);
   alignas(8) char buf[8192];
   while (true) {
     ssize_t n = getdents64(dir_fd, buf, sizeof(buf));
@@ -147,10 +147,10 @@ Status DirEntry::readEntries(int dir_fd) {
   }
 }
 
-Status DirEntry::relist(int dir_fd) {
+Status DirEntry::relist(int dir_fd, bool just_opened) {
   data = {};
   count_ = 0;
-  return readEntries(dir_fd);
+  return readEntries(dir_fd, just_opened);
 }
 
 std::optional<DirEntry::Lookup> DirEntry::get(std::string_view name) const {
@@ -179,7 +179,7 @@ uint64_t RealFS::adjustUlimit() {
   return lim.rlim_max;
 }
 
-Result<EntriesOption*> RealFS::readDirectory(std::string_view dir, std::optional<int> handle) {
+Result<EntriesOption*> RealFS::readDirectory(std::string_view dir, std::optional<int> handle, bool just_opened) {
   allocators::BSSMapType<EntriesOption>::LookupResult lookup;
   {
     std::lock_guard<std::mutex> lock(entries_mutex);
@@ -225,7 +225,7 @@ Result<EntriesOption*> RealFS::readDirectory(std::string_view dir, std::optional
   raiseMaxFd(fd);
   DirEntry listing(*pooled, static_cast<uint32_t>(fd), this);
   if (watch) stampListing(listing, fd);
-  Status read = listing.readEntries(fd);
+  Status read = listing.readEntries(fd, opened || just_opened);
   limiter.after();
 
   EntriesOption option;
@@ -282,7 +282,7 @@ bool RealFS::refreshIfChanged(DirEntry& listing) {
   int fd = open(cpath.data(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return false;
   stampListing(listing, fd);
-  Status read = listing.relist(fd);
+  Status read = listing.relist(fd, true);
   close(fd);
   return read.ok();
 }

@@ -117,11 +117,12 @@ class DirEntry {
   Status addEntry(std::string_view name, unsigned char d_type);
 
   // Reads every entry of the open directory (from its start, "." and ".."
-  // skipped) and adds it.
-  Status readEntries(int dir_fd);
+  // skipped) and adds it. A handle just opened is at its start already and
+  // is not rewound.
+  Status readEntries(int dir_fd, bool just_opened = false);
   // Forgets the entries and reads them again (the old entry records stay
   // valid for whoever still holds one).
-  Status relist(int dir_fd);
+  Status relist(int dir_fd, bool just_opened = false);
 
   // Finds a name: the entry of exactly that name, else one whose name
   // differs only in ASCII case, reported with the difference. An empty name
@@ -210,8 +211,11 @@ class RealFS {
   // link as the last component: SymLinkLoop, no permission, a path of 1024
   // bytes or more: NameTooLong) are returned and not cached; an error while
   // reading the entries is cached in place of the listing. With `handle`
-  // the directory is read through it and the handle stays the caller's.
-  Result<EntriesOption*> readDirectory(std::string_view dir, std::optional<int> handle = std::nullopt);
+  // the directory is read through it and the handle stays the caller's; a
+  // handle `just_opened` is read from where it stands, any other from its
+  // start.
+  Result<EntriesOption*> readDirectory(std::string_view dir, std::optional<int> handle = std::nullopt,
+                                       bool just_opened = false);
 
   // With `watch`, for a directory in the top-level directory: reads the
   // listing again when the directory's modification time differs from the

@@ -90,7 +90,7 @@ tolvik::Result<EntriesOption> ResolverFS::readDirectory(std::string_view dir) {
     rememberListingError(dir, err);
     return EntriesOption{nullptr, err, true};
   }
-  auto listed = facade_->fs.readDirectory(dir, fd);
+  auto listed = facade_->fs.readDirectory(dir, fd, true);
   if (!listed.ok()) {
     close(fd);
     return listed.error();
@@ -106,7 +106,7 @@ tolvik::Result<EntriesOption> ResolverFS::readDirectory(std::string_view dir) {
 }
 
 tolvik::Result<DirEntry*> ResolverFS::listOpenDirectory(std::string_view dir, int fd) {
-  auto listed = facade_->fs.readDirectory(dir, fd);
+  auto listed = facade_->fs.readDirectory(dir, fd, true);
   if (!listed.ok()) return listed.error();
   if ((*listed)->isErr()) return Error::Unexpected;
   errors_.erase(keyOf(dir));

@@ -58,8 +58,9 @@ class ResolverFS {
   // on an internal error.
   tolvik::Result<EntriesOption> readDirectory(std::string_view dir);
 
-  // The listing of a directory the caller opened (listed through that
-  // handle unless it was listed before). The error is the reader's.
+  // The listing of a directory the caller has just opened (listed through
+  // that handle, from where it stands, unless it was listed before). The
+  // error is the reader's.
   tolvik::Result<DirEntry*> listOpenDirectory(std::string_view dir, int fd);
 
   // Remembers that a directory cannot be listed. In serve mode a missing

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -266,18 +267,49 @@ tolvik::Result<std::string_view> relativeToCommonPath(std::string_view common_pa
     buf[pos++] = '.';
     if (c + 1 < climbs || !to_rest.empty()) buf[pos++] = '/';
   }
-  std::memcpy(buf.data() + pos, to_rest.data(), to_rest.size());
+  if (!to_rest.empty()) std::memcpy(buf.data() + pos, to_rest.data(), to_rest.size());
   pos += to_rest.size();
   return std::string_view(buf.data(), pos);
 }
 
+namespace {
+
+// What normalizing `path` (a trailing slash kept) into a buffer of `room`
+// bytes gives, when that is `path` itself less its leading slashes: no
+// empty, "." or ".." segment, but the one a trailing slash ends with. Most
+// paths the resolver and the linker compare are such, and need no copy.
+std::optional<std::string_view> alreadyNormal(std::string_view path, size_t room) {
+  size_t start = path.find_first_not_of('/');
+  if (start == std::string_view::npos) return std::string_view();
+  std::string_view rest = path.substr(start);
+  if (rest.size() > room) return std::nullopt;
+  for (size_t i = 0; i < rest.size();) {
+    size_t slash = rest.find('/', i);
+    std::string_view seg = rest.substr(i, (slash == std::string_view::npos ? rest.size() : slash) - i);
+    if (seg.empty() || seg == "." || seg == "..") return std::nullopt;
+    if (slash == std::string_view::npos) break;
+    i = slash + 1;
+  }
+  return rest;
+}
+
+}  // namespace
+
 tolvik::Result<std::string_view> relative(std::string_view from, std::string_view to) {
-  auto from_norm = normalizeStringBuf(from, relative_from_buf);
-  TOLVIK_TRY(from_norm);
-  auto to_norm = normalizeStringBuf(to, relative_to_buf);
-  TOLVIK_TRY(to_norm);
-  std::string_view f = *from_norm;
-  std::string_view t = *to_norm;
+  std::optional<std::string_view> f_normal = alreadyNormal(from, relative_from_buf.size());
+  std::optional<std::string_view> t_normal = alreadyNormal(to, relative_to_buf.size());
+  if (!f_normal) {
+    auto from_norm = normalizeStringBuf(from, relative_from_buf);
+    TOLVIK_TRY(from_norm);
+    f_normal = *from_norm;
+  }
+  if (!t_normal) {
+    auto to_norm = normalizeStringBuf(to, relative_to_buf);
+    TOLVIK_TRY(to_norm);
+    t_normal = *to_norm;
+  }
+  std::string_view f = *f_normal;
+  std::string_view t = *t_normal;
 
   // The common directory: whole leading segments that both share.
   size_t common = 0;

@@ -82,6 +82,15 @@ TEST(ResolvePath, RelativeTable) {
       {"/", "/x/y", "x/y"},
       {"/x/y", "/", "../.."},
       {"/p/./a/../b", "/p/b/c", "c"},
+      // Paths already normal are compared as they are, the others once
+      // normalised: both ways must agree.
+      {"/p/", "/p/src/", "src/"},
+      {"p/a", "p/b", "../b"},
+      {"//p//a", "/p/b", "../b"},
+      {"/p/a/.", "/p/a/x", "x"},
+      {"/p/a/..", "/p/x", "x"},
+      {"///", "/x", "x"},
+      {"/x", "", ".."},
   };
   for (const Case& c : cases) {
     auto got = relative(c.from, c.to);

@@ -62,6 +62,9 @@ TEST(StringImmutable, LastIndexOfAgreesWithScan) {
 TEST(StringImmutable, CountByteAgreesWithCount) {
   std::string text;
   for (int i = 0; i < 100; ++i) text.push_back("a\n\xe2\x80\xa8\n\r"[i * 7 % 6]);
+  // Long runs of matches overflow a byte lane unless it is emptied in time.
+  for (std::string run : {std::string(16 * 300, '\n'), std::string(16 * 600 + 7, '\n')})
+    EXPECT_EQ(countByte(run, '\n'), run.size());
   for (size_t start = 0; start < 40; ++start)
     for (size_t len = 0; start + len <= text.size(); len += 5) {
       std::string_view part = std::string_view(text).substr(start, len);
