@@ -462,7 +462,9 @@ Status FileSystem::setUp(std::optional<std::string_view> top) {
 }
 
 Result<std::unique_ptr<FileSystem>> FileSystem::create(std::optional<std::string_view> top) {
-  std::unique_ptr<FileSystem> facade(new (std::nothrow) FileSystem());
+  // Default-initialised, not value-initialised: the pools' fixed storage is
+  // written before it is read, and zeroing it first would touch every page.
+  std::unique_ptr<FileSystem> facade(new (std::nothrow) FileSystem);
   if (!facade) return Error::OutOfMemory;
   TOLVIK_TRY(facade->setUp(top));
   return facade;
@@ -472,8 +474,10 @@ Result<FileSystem*> FileSystem::init1(std::optional<std::string_view> top, bool 
   std::lock_guard<std::mutex> lock(g_instance_mutex);
   if (g_instance) return g_instance;
   // Static storage, never destroyed: the facade lives as long as the process.
+  // Default-initialised (see create), so the pools' pages stay untouched
+  // until they are used.
   alignas(FileSystem) static unsigned char storage[sizeof(FileSystem)];
-  auto* facade = new (storage) FileSystem();
+  auto* facade = new (storage) FileSystem;
   Status s = facade->setUp(top);
   if (!s.ok()) {
     facade->~FileSystem();
