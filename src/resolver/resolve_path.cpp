@@ -311,17 +311,20 @@ tolvik::Result<std::string_view> relative(std::string_view from, std::string_vie
   std::string_view f = *f_normal;
   std::string_view t = *t_normal;
 
-  // The common directory: whole leading segments that both share.
-  size_t common = 0;
-  size_t i = 0;
-  while (i < f.size() && i < t.size()) {
-    size_t fe = f.find('/', i);
-    size_t te = t.find('/', i);
-    if (fe == std::string_view::npos) fe = f.size();
-    if (te == std::string_view::npos) te = t.size();
-    if (fe != te || f.compare(i, fe - i, t, i, te - i) != 0) break;
-    common = fe < f.size() ? fe + 1 : fe;
-    i = fe + 1;
+  // The common directory: whole leading segments that both share. Up to the
+  // first byte that differs, the last segment that both end there or
+  // before.
+  size_t same = 0;
+  const size_t shorter = std::min(f.size(), t.size());
+  while (same < shorter && f[same] == t[same]) same++;
+  size_t common;
+  bool f_ends = same == f.size() || f[same] == '/';
+  bool t_ends = same == t.size() || t[same] == '/';
+  if (same > 0 && f_ends && t_ends) {
+    common = same < f.size() ? same + 1 : same;
+  } else {
+    size_t slash = same == 0 ? std::string_view::npos : f.rfind('/', same - 1);
+    common = slash == std::string_view::npos ? 0 : slash + 1;
   }
   return relativeToCommonPath(f.substr(0, common), f, t, relative_to_common_path_buf);
 }

@@ -91,6 +91,11 @@ TEST(ResolvePath, RelativeTable) {
       {"/p/a/..", "/p/x", "x"},
       {"///", "/x", "x"},
       {"/x", "", ".."},
+      {"/p/a/b/", "/p/a/b/c", "c"},
+      {"/p/ab/c", "/p/ab", ".."},
+      {"/p/a", "/p/a/", ""},
+      {"/p/a/", "/p/a", ""},
+      {"/pa", "/pb", "../pb"},
   };
   for (const Case& c : cases) {
     auto got = relative(c.from, c.to);
