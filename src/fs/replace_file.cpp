@@ -215,8 +215,10 @@ bool ReplacementFile::openOld() {
   // Not following a symlink, nor waiting on a FIFO that took the file's
   // place since it was looked at. Whether it is still the file looked at
   // is asked once, before it is kept: a file swapped in meanwhile is at
-  // worst compared in vain.
-  old_fd_ = ::openat(dir_fd_, rel_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  // worst compared in vain. Reading it leaves its access time alone (it is
+  // the owner's, so it may): a kept file gets new times anyway, and an
+  // access time update is a journal write of its own.
+  old_fd_ = ::openat(dir_fd_, rel_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOATIME | O_CLOEXEC);
   return old_fd_ >= 0;
 }
 
