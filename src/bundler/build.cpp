@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <deque>
 #include <fmt/format.h>
 
 #include "allocators/allocators.h"
@@ -194,7 +195,7 @@ std::optional<int> commitOutput(NewBundler& b, fs::ReplacementFile& file, std::s
 
 // Puts each held output in place, unless it would replace a source of the
 // run; the records of the outputs not written are dropped.
-void putInPlace(NewBundler& b, std::vector<HeldOutput>& held) {
+void putInPlace(NewBundler& b, std::deque<HeldOutput>& held) {
   bool dropped = false;
   for (HeldOutput& h : held) {
     options::OutputFile& out = b.output_files[h.index];
@@ -231,7 +232,8 @@ void putInPlace(NewBundler& b, std::vector<HeldOutput>& held) {
 }  // namespace
 
 void NewBundler::processResolveQueue() {
-  std::vector<HeldOutput> held;
+  // A deque: a waiting file is never moved again once queued.
+  std::deque<HeldOutput> held;
   while (!resolve_queue.empty()) {
     resolver::Result result = resolve_queue.readItem();
     js_ast::resetStores();
