@@ -73,7 +73,11 @@ tolvik::Result<DirInfo*> NewResolver::dirInfoCached(std::string_view path) {
   DirInfo* answer = nullptr;
   tolvik::Result<DirInfo*> outcome = static_cast<DirInfo*>(nullptr);
   std::vector<std::pair<int, DirEntry*>> opened;
+  // The walk down starts from the known ancestor's handle where it kept
+  // one, so that each open looks up one name rather than the whole path.
   int prev_fd = -1;
+  if (DirInfo* known = dir_cache_->at(top_index); known != nullptr && known->entries != nullptr && known->entries->fd > 0)
+    prev_fd = static_cast<int>(known->entries->fd);
 
   for (size_t i = queue.size(); i-- > 0;) {
     std::string_view dir = (pooled_path.empty() ? path : pooled_path).substr(0, queue[i].len);
