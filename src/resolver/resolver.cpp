@@ -208,23 +208,40 @@ std::optional<Result> NewResolver::resolveWithoutSymlinks(std::string_view sourc
       r.is_external = true;
       return r;
     }
-    if (DirInfo* dir = dirInfoForFile(abs)) {
-      if (DirInfo* scope = browserScopeOf(*dir)) {
-        BrowserMapAnswer answer = checkBrowserMap(*scope->package_json, relativePath(scope->abs_path, abs));
-        if (answer && answer->empty()) {
-          Result r;
-          r.path_pair.primary = fs::Path::init(pooled(abs));
-          r.path_pair.primary.is_disabled = true;
-          return r;
-        }
-        if (answer) {
-          bool nm = false;
-          if (auto remapped = resolveWithoutRemapping(*scope, *answer, kind, nm)) return finish(*remapped, nm, kind);
+    bool names_dir = namesDirectory(import_path);
+    auto find = [&]() -> std::optional<Result> {
+      if (DirInfo* dir = dirInfoForFile(abs)) {
+        if (DirInfo* scope = browserScopeOf(*dir)) {
+          BrowserMapAnswer answer = checkBrowserMap(*scope->package_json, relativePath(scope->abs_path, abs));
+          if (answer && answer->empty()) {
+            Result r;
+            r.path_pair.primary = fs::Path::init(pooled(abs));
+            r.path_pair.primary.is_disabled = true;
+            return r;
+          }
+          if (answer) {
+            bool nm = false;
+            if (auto remapped = resolveWithoutRemapping(*scope, *answer, kind, nm)) return finish(*remapped, nm, kind);
+          }
         }
       }
+      if (auto f = loadAsFileOrDirectory(abs, kind, names_dir)) return finish(*f, false, kind);
+      return std::nullopt;
+    };
+    if (!relative) {
+      if (auto found = find()) return found;
+    } else if (!cache_files_ || debug_logs_) {
+      return find();
+    } else {
+      std::string key = abs;
+      key.push_back('\0');
+      key.push_back(static_cast<char>(kind));
+      key.push_back(names_dir ? '/' : '.');
+      if (auto known = relative_found_.find(key); known != relative_found_.end()) return known->second;
+      std::optional<Result> found = find();
+      if (found) relative_found_.emplace(std::move(key), *found);
+      return found;
     }
-    if (auto f = loadAsFileOrDirectory(abs, kind, namesDirectory(import_path))) return finish(*f, false, kind);
-    if (relative) return std::nullopt;
   }
 
   // Bare paths: a package name, maybe followed by a path inside the package.

@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <unordered_map>
 #include <string>
 #include <string_view>
 
@@ -127,6 +128,11 @@ class NewResolver {
   DirInfoCache* dir_cache_;
   logger::Log* log_;
   bool cache_files_;
+  // What a relative import found, by the absolute path it names, the kind
+  // of import and whether it names a directory: many files of a directory
+  // import the same sibling. Only where listings never change (cache_files_)
+  // and no notes are taken.
+  std::unordered_map<std::string, Result> relative_found_;
   std::optional<DebugLogs> debug_logs_;
   int64_t elapsed_ = 0;
   std::mutex mutex_;  // held for the whole search of one resolve call

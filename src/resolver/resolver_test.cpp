@@ -158,6 +158,12 @@ TEST(Resolver, MainFieldsPerPlatformAndTheModuleMainPair) {
       {"src", "esmonly", stmt, "node_modules/esmonly/esm.js | node_modules/esmonly/index.js"},
       {"src", "esmnoindex", stmt, "node_modules/esmnoindex/esm.js"},
       {"src", "brstring", stmt, "node_modules/brstring/m.js | node_modules/brstring/c.js"},
+      // The same directory by a relative path, from two directories and by
+      // both kinds of import: each kind keeps its own answer.
+      {"src", "../node_modules/dual", stmt, "node_modules/dual/esm.js | node_modules/dual/cjs.js"},
+      {"src", "../node_modules/dual", req, "node_modules/dual/cjs.js"},
+      {"src/dir", "../../node_modules/dual", req, "node_modules/dual/cjs.js"},
+      {"src/dir", "../../node_modules/dual", stmt, "node_modules/dual/esm.js | node_modules/dual/cjs.js"},
   });
   Tree browser("basic", ResolverOptions::forPlatform(Platform::browser));
   runTable(browser, {
