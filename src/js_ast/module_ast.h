@@ -50,6 +50,11 @@ class RefOrderedMap {
     return entries_.back().value;
   }
   void put(Ref key, const V& value) { getOrPut(key) = value; }
+  // Room for n entries in all, made at once.
+  void reserve(size_t n) {
+    entries_.reserve(n);
+    index_.reserve(static_cast<uint32_t>(entries_.size()), n, [&](uint32_t i) { return RefKeyHash{}(entries_[i].key); });
+  }
   size_t count() const { return entries_.size(); }
   bool empty() const { return entries_.empty(); }
   const std::vector<Entry>& entries() const { return entries_; }
@@ -88,6 +93,11 @@ class NamedExports {
                [&](uint32_t i) { return StringHash{}(entries_[i].alias); });
     entries_.push_back(Entry{alias, value});
     return true;
+  }
+  // Room for n entries in all, made at once.
+  void reserve(size_t n) {
+    entries_.reserve(n);
+    index_.reserve(static_cast<uint32_t>(entries_.size()), n, [&](uint32_t i) { return StringHash{}(entries_[i].alias); });
   }
   size_t count() const { return entries_.size(); }
   bool empty() const { return entries_.empty(); }
@@ -128,7 +138,7 @@ struct Ast {
   std::optional<Ref> module_ref;
   RefOrderedMap<NamedImport> named_imports;
   NamedExports named_exports;
-  RefOrderedMap<std::vector<uint32_t>> top_level_symbol_to_parts;
+  RefOrderedMap<List<uint32_t>> top_level_symbol_to_parts;  // lists in the parser's arena
   std::vector<uint32_t> export_star_import_records;
 
   // Link facts, filled by the linker and read by the printer.

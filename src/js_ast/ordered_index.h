@@ -33,10 +33,21 @@ class OrderedIndex {
     place(hash, position);
   }
 
+  // Sizes the table for `room` entries at once, so that adding them grows it
+  // no more (`count` entries are in it already).
+  template <class HashOf>
+  void reserve(uint32_t count, size_t room, HashOf&& hashOf) {
+    if ((room + 1) * 2 > slots_.size()) resize(count, room, hashOf);
+  }
+
  private:
   template <class HashOf>
   void grow(uint32_t count, HashOf&& hashOf) {
-    size_t size = std::bit_ceil(std::max<size_t>(16, (size_t{count} + 1) * 4));
+    resize(count, count, hashOf);
+  }
+  template <class HashOf>
+  void resize(uint32_t count, size_t room, HashOf&& hashOf) {
+    size_t size = std::bit_ceil(std::max<size_t>(16, (room + 1) * 4));
     slots_.assign(size, 0);
     mask_ = size - 1;
     for (uint32_t i = 0; i < count; i++) place(hashOf(i), i);

@@ -425,14 +425,16 @@ Result<Ast> VISIT_PARSER::toAST(std::vector<Part>& parts, uint8_t module_kind, s
   ast.module_ref = module_ref;
   for (uint32_t i = 0; i < parts.size(); i++) {
     for (const DeclaredSymbol& declared : parts[i].declared_symbols) {
-      if (declared.isTopLevel()) ast.top_level_symbol_to_parts.getOrPut(declared.ref()).push_back(i);
+      if (declared.isTopLevel()) ast.top_level_symbol_to_parts.getOrPut(declared.ref()).append(allocator, i);
     }
   }
   ast.parts = std::move(parts);
   taken_symbol_uses = nullptr;
   ast.module_scope = *module_scope;
   ast.export_star_import_records = std::move(export_star_import_records);
+  ast.named_imports.reserve(named_imports.count());
   named_imports.forEach([&](Ref ref, const NamedImport& named) { ast.named_imports.put(ref, named); });
+  ast.named_exports.reserve(named_exports.count());
   named_exports.forEach([&](std::string_view alias, const NamedExport& named) { ast.named_exports.putNew(alias, named); });
   ast.import_records = std::move(*import_records);
   ast.symbols = std::move(symbols);
