@@ -51,8 +51,10 @@ Expr VISIT_PARSER::lowerJSXElement(Expr expr) {
   for (auto& child : e->children) child = visitExpr(child);
 
   bool automatic = pragma.runtime == 1 && (e->flags & E::JSXElement::flag_key_before_spread) == 0;
-  std::vector<Expr> args;
-  args.push_back(tag);
+  // The call's arguments go straight into arena memory: at most six for the
+  // automatic runtime, the props and the children for the factory.
+  List<Expr> args = List<Expr>::initCapacity(allocator, automatic ? 6 : 2 + e->children.size());
+  args.append(allocator, tag);
   Ref target_ref;
 
   if (automatic) {
@@ -67,10 +69,10 @@ Expr VISIT_PARSER::lowerJSXElement(Expr expr) {
       Expr array = Expr::alloc(E::Array{.items = List<Expr>::fromSpan(allocator, e->children.slice())}, loc);
       props.append(allocator, G::Property{.key = Expr::alloc(E::String::init("children"), loc), .value = array});
     }
-    args.push_back(Expr::alloc(E::Object{.properties = props}, loc));
-    args.push_back(e->key.value_or(Expr::init(ETag::e_undefined, loc)));
+    args.append(allocator, Expr::alloc(E::Object{.properties = props}, loc));
+    args.append(allocator, e->key.value_or(Expr::init(ETag::e_undefined, loc)));
     if (pragma.development) {
-      args.push_back(Expr::initBoolean(is_static, loc));
+      args.append(allocator, Expr::initBoolean(is_static, loc));
       List<G::Property> source_props;
       recordUsage(*jsx_filename_ref);
       source_props.append(allocator, G::Property{.key = Expr::alloc(E::String::init("fileName"), loc),
@@ -78,8 +80,8 @@ Expr VISIT_PARSER::lowerJSXElement(Expr expr) {
       source_props.append(allocator,
                           G::Property{.key = Expr::alloc(E::String::init("lineNumber"), loc),
                                       .value = Expr::alloc(E::Number{static_cast<double>(line)}, loc)});
-      args.push_back(Expr::alloc(E::Object{.properties = source_props}, loc));
-      args.push_back(Expr::init(ETag::e_this, loc));
+      args.append(allocator, Expr::alloc(E::Object{.properties = source_props}, loc));
+      args.append(allocator, Expr::init(ETag::e_this, loc));
       target_ref = *jsx_runtime_ref;
     } else {
       target_ref = is_static && jsx_runtime_static_ref ? *jsx_runtime_static_ref : *jsx_runtime_ref;
@@ -88,17 +90,17 @@ Expr VISIT_PARSER::lowerJSXElement(Expr expr) {
     if (!e->properties.empty() || e->key) {
       List<G::Property> props = List<G::Property>::fromSpan(allocator, e->properties.slice());
       if (e->key) props.append(allocator, G::Property{.key = Expr::alloc(E::String::init("key"), loc), .value = *e->key});
-      args.push_back(Expr::alloc(E::Object{.properties = props}, loc));
+      args.append(allocator, Expr::alloc(E::Object{.properties = props}, loc));
     } else {
-      args.push_back(Expr::init(ETag::e_null, loc));
+      args.append(allocator, Expr::init(ETag::e_null, loc));
     }
-    for (Expr child : e->children) args.push_back(child);
+    for (Expr child : e->children) args.append(allocator, child);
     target_ref = *jsx_factory_ref;
   }
 
   recordUsage(target_ref);
   return Expr::alloc(E::Call{.target = Expr::alloc(E::Identifier{target_ref}, loc),
-                             .args = List<Expr>::fromVector(allocator, args),
+                             .args = args,
                              .call_unwrappable_if_unused = !options.ignore_pure_annotations},
                      loc);
 }
