@@ -96,9 +96,8 @@ class ReplacementFile {
   // the old file's descriptor.)
   bool closeHandle();
 
-  // Whether something was at the path when the file was started, and the
-  // regular file it was, if one (a symlink is not followed).
-  bool existed() const { return exists_; }
+  // The regular file that was at the path when the file was started, if
+  // one (a symlink is not followed).
   std::optional<FileId> found() const { return found_; }
   // After a commit: whether the old file was kept, being the file now at
   // the path (found()).
