@@ -98,10 +98,11 @@ Status printLogMessages(int fd, const logger::Log& log) {
 }
 
 Status printMessages(SummaryWriter& out, const logger::Log& log) {
+  std::string text;  // one buffer for every message
   for (logger::Kind kind : {logger::Kind::error, logger::Kind::warning}) {
     for (const logger::Msg& msg : log.msgs) {
       if (msg.kind != kind) continue;
-      std::string text;
+      text.clear();
       msg.writeFormat(text);
       text.push_back('\n');
       TOLVIK_TRY(out.print(text));
@@ -122,6 +123,7 @@ Status printSummary(int fd, std::span<const SummaryOutput> outputs, const logger
     size_t width = 0;
     for (const SummaryOutput& o : outputs) width = std::max(width, std::max(o.path.size(), common.size()));
     width = width - common.size() + 2;
+    std::string line;  // one buffer for every line
     for (const SummaryOutput& o : outputs) {
       std::string_view shown = o.input_path;
       std::string relative;
@@ -139,7 +141,7 @@ Status printSummary(int fd, std::span<const SummaryOutput> outputs, const logger
           return fail(Error::ParseErrorAlreadyLogged);
         }
       }
-      std::string line = "\n  ";
+      line.assign("\n  ");
       line.append(shown);
       line.append((width > shown.size() ? width - shown.size() : 0) + 2, ' ');
       line.append(formatKB(o.size));

@@ -193,6 +193,9 @@ Status ReplacementFile::write(std::string_view bytes) {
   if (committed_) return Error::NotOpenForWriting;
   if (state_ == State::comparing) {
     if (oldContinuesWith(bytes)) {
+      // Bytes that match are the old file's, which they reach in size
+      // when it is kept: room for that is made once.
+      if (held_.empty()) held_.reserve(static_cast<size_t>(std::min<uint64_t>(old_size_, kHoldLimit)));
       held_.append(bytes);
       return {};
     }
