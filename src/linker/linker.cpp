@@ -87,7 +87,8 @@ Result<fs::Path> NewLinker::generateImportPath(options::ImportPathStyle style, s
                                                std::string_view path, std::optional<std::string_view> version) {
   std::string_view ext = extensionOf(path);
   std::string text;
-  std::string pretty;
+  std::string pretty;  // how messages show the path, where it is not the text
+  bool pretty_is_text = true;
   try {
     switch (style) {
       case options::ImportPathStyle::relative:
@@ -105,13 +106,18 @@ Result<fs::Path> NewLinker::generateImportPath(options::ImportPathStyle style, s
         }
         // A path without "./" in front would be read as a package name by
         // Node and by browsers, so a sibling or child file gets one.
-        if (r == ".." || r.starts_with("../"))
-          pretty.assign(r);
-        else
-          pretty = "./" + std::string(r);
-        text = pretty;
-        if (style == options::ImportPathStyle::relative_node && !ext.empty() && text.ends_with(ext))
+        if (r == ".." || r.starts_with("../")) {
+          text.assign(r);
+        } else {
+          text.reserve(r.size() + 2);
+          text.append("./");
+          text.append(r);
+        }
+        if (style == options::ImportPathStyle::relative_node && !ext.empty() && text.ends_with(ext)) {
+          pretty = text;
           text.resize(text.size() - ext.size());
+          pretty_is_text = false;
+        }
         break;
       }
       case options::ImportPathStyle::public_url: {
@@ -135,7 +141,6 @@ Result<fs::Path> NewLinker::generateImportPath(options::ImportPathStyle style, s
           text = fmt::format("{}{}{}?v={}", options->public_url, r, out_ext, *version);
         else
           text = fmt::format("{}{}{}", options->public_url, r, out_ext);
-        pretty = text;
         break;
       }
     }
@@ -143,7 +148,7 @@ Result<fs::Path> NewLinker::generateImportPath(options::ImportPathStyle style, s
     return Error::OutOfMemory;
   }
   std::string_view kept_text = keep(std::move(text));
-  std::string_view kept_pretty = pretty == kept_text ? kept_text : keep(std::move(pretty));
+  std::string_view kept_pretty = pretty_is_text ? kept_text : keep(std::move(pretty));
   fs::Path out;
   out.text = kept_text;
   out.pretty = kept_pretty;
