@@ -86,7 +86,7 @@ Status Transformer::processEntryPoint(std::string_view entry, std::vector<option
     return {};
 
   const std::string& entry_text = strings.emplace_back(entry);
-  if (S_ISREG(input_stat.st_mode)) fs::RunInputs::get().addFile(fs::FileId::of(input_stat), entry_text);
+  fs::RunInputs::get().addFile(input_stat, entry_text);
   logger::Source source;
   source.path = fs::Path::init(entry_text);
   source.key_path = source.path;

@@ -51,7 +51,9 @@ void RunInputs::add(std::string_view path, std::string_view shown) {
   if (std::optional<FileId> id = idAt(AT_FDCWD, path)) sources_.try_emplace(*id, shown);
 }
 
-void RunInputs::addFile(FileId id, std::string_view shown) { sources_.try_emplace(id, shown); }
+void RunInputs::addFile(const struct stat& st, std::string_view shown) {
+  if (std::optional<FileId> id = idOf(st)) sources_.try_emplace(*id, shown);
+}
 
 void RunInputs::addQueued(std::string_view path, std::string_view shown) {
   queued_.try_emplace(std::string(path), shown);
@@ -59,7 +61,7 @@ void RunInputs::addQueued(std::string_view path, std::string_view shown) {
 
 void RunInputs::read(std::string_view path, FileId id) {
   if (queued_.empty()) return;
-  auto found = queued_.find(std::string(path));
+  auto found = queued_.find(path);
   if (found == queued_.end()) return;
   sources_.try_emplace(id, std::move(found->second));
   queued_.erase(found);

@@ -3,9 +3,11 @@
 // over one of them. Files are told apart by device and inode (FileId); the
 // outputs written are kept the same way, so a file the run itself replaced
 // is never read back as a source.
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,8 +26,8 @@ class RunInputs {
   // directory; symlinks followed) as a source of this run, named `shown` in
   // messages. A path that names no file is not recorded.
   void add(std::string_view path, std::string_view shown);
-  // The same for a file the run has open, known by its identity.
-  void addFile(FileId id, std::string_view shown);
+  // The same for a file the run has open, by the status fstat gave it.
+  void addFile(const struct stat& st, std::string_view shown);
 
   // Records `path` as a source the run is going to read. Which file it is
   // gets known when it is read (read()), so that no extra look at the file
@@ -61,7 +63,12 @@ class RunInputs {
 
   std::unordered_map<FileId, std::string, FileIdHash> sources_;
   std::unordered_map<FileId, std::string, FileIdHash> outputs_;
-  std::unordered_map<std::string, std::string> queued_;  // path -> shown
+  // Looked up by a path's text without making a string of it.
+  struct PathHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view path) const { return std::hash<std::string_view>()(path); }
+  };
+  std::unordered_map<std::string, std::string, PathHash, std::equal_to<>> queued_;  // path -> shown
 };
 
 }  // namespace tolvik::fs

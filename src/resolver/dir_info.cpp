@@ -9,26 +9,15 @@
 
 #include "fs/run_inputs.h"
 #include "resolver/path_util.h"
+#include "resolver/resolve_path.h"
 #include "resolver/resolver.h"
 
 namespace tolvik::resolver {
 
 namespace {
 
-// Whether the path has an empty, "." or ".." segment.
-// Whether the path holds "//", or a "." or ".." segment after a slash: one
-// walk from slash to slash.
-bool needsNormalizing(std::string_view path) {
-  for (size_t i = path.find('/'); i != std::string_view::npos; i = path.find('/', i + 1)) {
-    std::string_view rest = path.substr(i + 1);
-    if (rest.starts_with('/')) return true;
-    if (rest.starts_with('.')) {
-      size_t dots = rest.size() >= 2 && rest[1] == '.' ? 2 : 1;
-      if (rest.size() == dots || rest[dots] == '/') return true;
-    }
-  }
-  return false;
-}
+// Whether the absolute path holds "//" or a "." or ".." segment.
+bool needsNormalizing(std::string_view path) { return !resolve_path::segmentsAreNormal(path.substr(1)); }
 
 }  // namespace
 

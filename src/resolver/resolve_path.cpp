@@ -272,24 +272,27 @@ tolvik::Result<std::string_view> relativeToCommonPath(std::string_view common_pa
   return std::string_view(buf.data(), pos);
 }
 
+bool segmentsAreNormal(std::string_view path) {
+  for (size_t i = 0; i < path.size();) {
+    size_t slash = path.find('/', i);
+    std::string_view seg = path.substr(i, (slash == std::string_view::npos ? path.size() : slash) - i);
+    if (seg.empty() || seg == "." || seg == "..") return false;
+    if (slash == std::string_view::npos) break;
+    i = slash + 1;
+  }
+  return true;
+}
+
 namespace {
 
 // What normalizing `path` (a trailing slash kept) into a buffer of `room`
-// bytes gives, when that is `path` itself less its leading slashes: no
-// empty, "." or ".." segment, but the one a trailing slash ends with. Most
+// bytes gives, when that is `path` itself less its leading slashes. Most
 // paths the resolver and the linker compare are such, and need no copy.
 std::optional<std::string_view> alreadyNormal(std::string_view path, size_t room) {
   size_t start = path.find_first_not_of('/');
   if (start == std::string_view::npos) return std::string_view();
   std::string_view rest = path.substr(start);
-  if (rest.size() > room) return std::nullopt;
-  for (size_t i = 0; i < rest.size();) {
-    size_t slash = rest.find('/', i);
-    std::string_view seg = rest.substr(i, (slash == std::string_view::npos ? rest.size() : slash) - i);
-    if (seg.empty() || seg == "." || seg == "..") return std::nullopt;
-    if (slash == std::string_view::npos) break;
-    i = slash + 1;
-  }
+  if (rest.size() > room || !segmentsAreNormal(rest)) return std::nullopt;
   return rest;
 }
 

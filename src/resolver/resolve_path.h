@@ -48,6 +48,10 @@ tolvik::Result<std::string_view> normalizeStringPosixBuf(std::string_view path, 
 // The path normalised, keeping leading ".." and a trailing "/".
 tolvik::Result<std::string_view> normalizeStringBuf(std::string_view path, std::span<char> buf);
 
+// Whether no segment of `path` is empty, "." or "..", but the empty one a
+// trailing "/" ends it with: normalising would change nothing but that.
+bool segmentsAreNormal(std::string_view path);
+
 // The parts joined onto the absolute working directory and normalised: "/"
 // followed by the normalised text. The last part that begins with "/"
 // replaces everything before it; empty parts are skipped.
