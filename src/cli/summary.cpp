@@ -13,36 +13,28 @@
 namespace tolvik::cli {
 
 std::string formatKB(uint64_t size) {
-  double kb = static_cast<double>(size) / 1000.0;
-  char sci[40];
-  std::to_chars_result r = std::to_chars(sci, sci + sizeof sci, kb, std::chars_format::fixed);
-  std::string digits(sci, r.ptr);
-  size_t dot = digits.find('.');
-  if (dot == std::string::npos) return digits + ".00";
-  std::string whole = digits.substr(0, dot);
-  std::string frac = digits.substr(dot + 1);
-  bool round_up = frac.size() > 2 && frac[2] >= '5';
-  frac.resize(2, '0');
-  std::string all = whole + frac;
-  if (round_up) {
-    size_t i = all.size();
-    while (i > 0) {
-      i--;
-      if (all[i] == '9') {
-        all[i] = '0';
-        continue;
-      }
-      all[i]++;
-      break;
-    }
-    if (i == 0 && all[0] == '0') all.insert(all.begin(), '1');
+  // Kilobytes of 1000 bytes with two decimals, the third rounding half up:
+  // the bytes' last three digits are the decimals exactly.
+  uint64_t whole = size / 1000;
+  const uint64_t rest = size % 1000;
+  uint64_t hundredths = rest / 10 + (rest % 10 >= 5 ? 1 : 0);
+  if (hundredths == 100) {
+    whole++;
+    hundredths = 0;
   }
-  return all.substr(0, all.size() - 2) + "." + all.substr(all.size() - 2);
+  char text[32];
+  char* end = std::to_chars(text, text + 24, whole).ptr;
+  *end++ = '.';
+  *end++ = static_cast<char>('0' + hundredths / 10);
+  *end++ = static_cast<char>('0' + hundredths % 10);
+  return std::string(text, end);
 }
 
 Status SummaryWriter::print(std::string_view text) {
   pending_.append(text);
-  if (pending_.size() >= 4096) return flush();
+  // Written in large pieces: a build's summary and messages are mostly
+  // one write.
+  if (pending_.size() >= 65536) return flush();
   return {};
 }
 

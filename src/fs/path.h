@@ -1,5 +1,7 @@
 #pragma once
 // Path records that imports, resolver results and sources carry around.
+#include <string.h>
+
 #include <string>
 #include <string_view>
 
@@ -14,6 +16,14 @@ namespace tolvik::fs {
 // while another "/" comes before it ("/a/b/" has dir "/a" and base "b"). A
 // path without a separator has no dir at all (dir.data() is null), which
 // differs from the empty dir of "/x".
+// The index of the last `c` in the first `count` bytes of `text`, or npos:
+// rfind with the C library's vectorised search.
+inline size_t lastIndexOf(std::string_view text, char c, size_t count) {
+  if (count == 0) return std::string_view::npos;
+  const void* at = ::memrchr(text.data(), c, count);
+  return at == nullptr ? std::string_view::npos : static_cast<size_t>(static_cast<const char*>(at) - text.data());
+}
+
 struct PathName {
   std::string_view base;
   std::string_view dir;
@@ -24,10 +34,10 @@ struct PathName {
     size_t end = path.size();
     size_t slash = std::string_view::npos;
     while (end > 0) {
-      slash = path.rfind('/', end - 1);
+      slash = lastIndexOf(path, '/', end);
       if (slash == std::string_view::npos || slash + 1 != end) break;
       // The "/" ends the text: skip it when another "/" remains before it.
-      if (slash == 0 || path.rfind('/', slash - 1) == std::string_view::npos) {
+      if (slash == 0 || lastIndexOf(path, '/', slash) == std::string_view::npos) {
         slash = std::string_view::npos;
         end = path.size();
         break;
@@ -39,7 +49,7 @@ struct PathName {
       name.dir = path.substr(0, slash);
       rest = path.substr(slash + 1, end - slash - 1);
     }
-    size_t dot = rest.rfind('.');
+    size_t dot = lastIndexOf(rest, '.', rest.size());
     if (dot != std::string_view::npos) {
       name.ext = rest.substr(dot);
       rest = rest.substr(0, dot);

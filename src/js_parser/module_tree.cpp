@@ -423,6 +423,12 @@ Result<Ast> VISIT_PARSER::toAST(std::vector<Part>& parts, uint8_t module_kind, s
   if (export_keyword.len > 0) ast.export_keyword = export_keyword;
   ast.exports_ref = exports_ref;
   ast.module_ref = module_ref;
+  // Room for every top-level name at once (a name declared twice counts
+  // twice): the map would otherwise grow a few times per file.
+  size_t top_level_declared = 0;
+  for (const Part& part : parts)
+    for (const DeclaredSymbol& declared : part.declared_symbols) top_level_declared += declared.isTopLevel();
+  ast.top_level_symbol_to_parts.reserve(top_level_declared);
   for (uint32_t i = 0; i < parts.size(); i++) {
     for (const DeclaredSymbol& declared : parts[i].declared_symbols) {
       if (declared.isTopLevel()) ast.top_level_symbol_to_parts.getOrPut(declared.ref()).append(allocator, i);

@@ -2,6 +2,8 @@
 // exports they make.
 #include "js_parser/parser.h"
 
+#include <cstring>
+
 namespace tolvik::js_parser {
 
 template <bool TS, bool JSX, bool SCAN>
@@ -280,12 +282,12 @@ namespace {
 // The identifier-safe name of "import_" followed by a path, or of the path
 // alone.
 std::string_view namespaceNameFor(js_ast::Arena& arena, std::string_view prefix, std::string_view path) {
-  std::string joined;
-  joined.reserve(prefix.size() + path.size());
-  joined.append(prefix);
-  joined.append(path);
+  // Joined in the arena, where the name mostly stays as a slice of it.
+  char* joined = static_cast<char*>(arena.alloc(prefix.size() + path.size(), 1));
+  std::memcpy(joined, prefix.data(), prefix.size());
+  if (!path.empty()) std::memcpy(joined + prefix.size(), path.data(), path.size());
+  std::string_view stable(joined, prefix.size() + path.size());
   std::string storage;
-  std::string_view stable = arena.dupString(joined);
   auto name = fs::PathName::init(stable).nonUniqueNameString(storage);
   if (!name.ok()) return "import_";
   const char* base = stable.data();
@@ -749,6 +751,9 @@ uint32_t NewParser<TS, JSX, SCAN>::addImportRecord(import_record::ImportKind kin
   record.path = fs::Path::init(path);
   record.kind = kind;
   uint32_t index = static_cast<uint32_t>(import_records->size());
+  // A file that imports at all mostly imports a few things: room for
+  // several at the first, instead of growing by one, two and four.
+  if (import_records->capacity() == 0) import_records->reserve(8);
   import_records->push_back(record);
   return index;
 }

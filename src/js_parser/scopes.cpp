@@ -73,6 +73,8 @@ template <bool TS, bool JSX, bool SCAN>
 
 template <bool TS, bool JSX, bool SCAN>
 void NewParser<TS, JSX, SCAN>::addGeneratedSymbol(Scope* scope, ast::Ref ref) {
+  // Most files that make one make several (an import's namespace each).
+  if (generated_symbols.capacity() == 0) generated_symbols.reserve(16);
   generated_symbols.push_back(ScopeGeneratedSymbol{scope, ref});
 }
 

@@ -1,5 +1,7 @@
 #include "resolver/resolve_path.h"
 
+#include <emmintrin.h>
+
 #include <cstdint>
 #include <algorithm>
 #include <cstring>
@@ -272,13 +274,39 @@ tolvik::Result<std::string_view> relativeToCommonPath(std::string_view common_pa
   return std::string_view(buf.data(), pos);
 }
 
+namespace {
+
+// Whether the segment that starts with the "." at `at` is "." or "..".
+bool isDotSegmentAt(std::string_view path, size_t at) {
+  size_t end = at + 1;
+  if (end < path.size() && path[end] == '.') end++;
+  return end == path.size() || path[end] == '/';
+}
+
+}  // namespace
+
 bool segmentsAreNormal(std::string_view path) {
-  for (size_t i = 0; i < path.size();) {
-    size_t slash = path.find('/', i);
-    std::string_view seg = path.substr(i, (slash == std::string_view::npos ? path.size() : slash) - i);
-    if (seg.empty() || seg == "." || seg == "..") return false;
-    if (slash == std::string_view::npos) break;
-    i = slash + 1;
+  // A segment starts at the first byte and after each "/": one that starts
+  // with "/" is empty, and only one that starts with "." can be "." or "..".
+  // Sixteen bytes are looked at a step, the slashes and dots of each as bits.
+  const char* text = path.data();
+  const size_t size = path.size();
+  uint32_t after_slash = 1;
+  size_t i = 0;
+  for (; i + 16 <= size; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+    const auto slashes = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('/'))));
+    const auto dots = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('.'))));
+    const uint32_t starts = ((slashes << 1) | after_slash) & 0xFFFF;
+    after_slash = slashes >> 15;
+    if ((starts & slashes) != 0) return false;
+    for (uint32_t dot_starts = starts & dots; dot_starts != 0; dot_starts &= dot_starts - 1)
+      if (isDotSegmentAt(path, i + static_cast<size_t>(__builtin_ctz(dot_starts)))) return false;
+  }
+  for (; i < size; i++) {
+    const char c = text[i];
+    if (after_slash != 0 && (c == '/' || (c == '.' && isDotSegmentAt(path, i)))) return false;
+    after_slash = c == '/';
   }
   return true;
 }

@@ -236,5 +236,58 @@ TEST(ResolvePath, NormalizeAgreesWithAModel) {
   }
 }
 
+// A path's segments, each checked on its own: what segmentsAreNormal must
+// answer, sixteen bytes at a step or not.
+bool modelSegmentsAreNormal(std::string_view path) {
+  for (size_t i = 0; i < path.size();) {
+    size_t slash = path.find('/', i);
+    std::string_view seg = path.substr(i, (slash == std::string_view::npos ? path.size() : slash) - i);
+    if (seg.empty() || seg == "." || seg == "..") return false;
+    if (slash == std::string_view::npos) break;
+    i = slash + 1;
+  }
+  return true;
+}
+
+TEST(ResolvePath, SegmentsAreNormalAgreesWithAModel) {
+  struct Case {
+    std::string_view path;
+    bool normal;
+  } cases[] = {
+      {"", true},
+      {"a/b/", true},
+      {"/a", false},
+      {".", false},
+      {"..", false},
+      {"...", true},
+      {"node_modules/.bin/x", true},
+      {"work/shared/corpus/./x", false},
+      {"work/shared/corpus/../x", false},
+      {"work/shared/corpus//x", false},
+      {"work/shared/corpus/x/..", false},
+      {"work/shared/corpus/x/.", false},
+      {"abcdefghijklmno//p", false},   // the second "/" starts the next sixteen bytes
+      {"abcdefghijklmno/.", false},
+      {"abcdefghijklmno/.a", true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(segmentsAreNormal(c.path), c.normal) << c.path;
+
+  const char* pieces[] = {"a", ".", "..", "", "...", ".git", "components", "x.tsx", "abcdefghijklmn"};
+  uint64_t x = 0x2545F4914F6CDD1Dull;
+  for (int n = 0; n < 5000; ++n) {
+    x ^= x << 13;
+    x ^= x >> 7;
+    x ^= x << 17;
+    std::string path;
+    int count = static_cast<int>(x % 8) + 1;
+    for (int k = 0; k < count; ++k) {
+      if (k > 0) path += "/";
+      path += pieces[(x >> (4 * k + 8)) % 9];
+    }
+    if (x & 0x4) path += "/";
+    EXPECT_EQ(segmentsAreNormal(path), modelSegmentsAreNormal(path)) << path;
+  }
+}
+
 }  // namespace
 }  // namespace tolvik::resolver::resolve_path

@@ -2,7 +2,12 @@
 
 #include <time.h>
 
+#include <array>
+#include <cstring>
+#include <span>
+
 #include "resolver/path_util.h"
+#include "resolver/resolve_path.h"
 
 namespace tolvik::resolver {
 
@@ -189,7 +194,7 @@ std::optional<Result> NewResolver::resolveWithoutSymlinks(std::string_view sourc
     if (dir.ok() && *dir != nullptr && (*dir)->tsconfig_json != nullptr && !(*dir)->tsconfig_json->paths.empty()) {
       if (auto m = matchTSConfigPaths(*(*dir)->tsconfig_json, import_path, kind)) return toResult(*m, false);
     }
-    if (opts_.external.abs_paths.contains(std::string(import_path))) {
+    if (opts_.external.abs_paths.contains(import_path)) {
       if (debug_logs_) debug_logs_->addNoteFmt("The path \"{}\" is marked as external by the user", import_path);
       Result r = externalResult(import_path, ModuleType::unknown);
       r.is_external = true;
@@ -201,7 +206,12 @@ std::optional<Result> NewResolver::resolveWithoutSymlinks(std::string_view sourc
 
   bool relative = isRelative(import_path);
   if (relative || kind == ImportKind::url) {
-    std::string abs = joinAbs(top, {source_dir, import_path});
+    // The joined path and the cache key after it, on the stack: most
+    // relative imports are answered from the cache without a string made.
+    std::array<char, kMaxPathLength + 3> joined;
+    auto join = resolve_path::joinAbsStringBuf(top, std::span<char>(joined.data(), kMaxPathLength),
+                                               {source_dir, import_path});
+    const std::string_view abs = join.ok() ? *join : std::string_view();
     if (opts_.external.abs_paths.contains(abs)) {
       if (debug_logs_) debug_logs_->addNoteFmt("The path \"{}\" is marked as external by the user", abs);
       Result r = externalResult(abs, ModuleType::unknown);
@@ -233,13 +243,15 @@ std::optional<Result> NewResolver::resolveWithoutSymlinks(std::string_view sourc
     } else if (!cache_files_ || debug_logs_) {
       return find();
     } else {
-      std::string key = abs;
-      key.push_back('\0');
-      key.push_back(static_cast<char>(kind));
-      key.push_back(names_dir ? '/' : '.');
-      if (auto known = relative_found_.find(key); known != relative_found_.end()) return known->second;
+      char* key = joined.data();
+      if (!abs.empty() && abs.data() != key) std::memmove(key, abs.data(), abs.size());
+      key[abs.size()] = '\0';
+      key[abs.size() + 1] = static_cast<char>(kind);
+      key[abs.size() + 2] = names_dir ? '/' : '.';
+      const std::string_view key_text(key, abs.size() + 3);
+      if (auto known = relative_found_.find(key_text); known != relative_found_.end()) return known->second;
       std::optional<Result> found = find();
-      if (found) relative_found_.emplace(std::move(key), *found);
+      if (found) relative_found_.emplace(std::string(key_text), *found);
       return found;
     }
   }
@@ -248,7 +260,7 @@ std::optional<Result> NewResolver::resolveWithoutSymlinks(std::string_view sourc
   if (!opts_.external.node_modules.empty()) {
     std::string_view candidate = import_path;
     while (true) {
-      if (opts_.external.node_modules.contains(std::string(candidate))) {
+      if (opts_.external.node_modules.contains(candidate)) {
         if (debug_logs_) debug_logs_->addNoteFmt("The path \"{}\" was marked as external by the user", candidate);
         Result r = externalResult(candidate, ModuleType::unknown);
         r.is_external = true;

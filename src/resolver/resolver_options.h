@@ -18,9 +18,16 @@ struct WildcardExternal {
   std::string suffix;  // text after it
 };
 
+// Owned strings looked up by a view, without a copy of it.
+struct TextHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+using TextSet = std::unordered_set<std::string, TextHash, std::equal_to<>>;
+
 struct ExternalModules {
-  std::unordered_set<std::string> node_modules;  // package names
-  std::unordered_set<std::string> abs_paths;
+  TextSet node_modules;  // package names
+  TextSet abs_paths;
   std::vector<WildcardExternal> patterns;  // in the order given
 };
 
