@@ -100,9 +100,14 @@ bool VISIT_PARSER::jsxImportPart(Part& part) {
   bool automatic_ns_used = function_used && jsx_automatic_ns_ref;
   if (!automatic_ns_used && !classic_used) return false;
 
+  // At most two imports, one declaration and five names: room for them
+  // once.
   std::vector<Stmt> stmts;
+  stmts.reserve(3);
   std::vector<uint32_t> records;
+  records.reserve(2);
   std::vector<DeclaredSymbol> declared;
+  declared.reserve(7);
   auto importNamespace = [&](Ref ns, std::string_view path) {
     uint32_t index = addImportRecord(import_record::ImportKind::internal, logger::Loc{0}, path);
     records.push_back(index);
@@ -123,6 +128,7 @@ bool VISIT_PARSER::jsxImportPart(Part& part) {
   if (classic_used) importNamespace(*jsx_classic_ns_ref, pragma.package_name);
 
   std::vector<G::Decl> decls;
+  decls.reserve(5);
   auto member = [&](Ref target, Ref ns, std::string_view name) {
     Expr call = callRuntime(logger::Loc{0}, "__require",
                             List<Expr>::one(allocator, Expr::alloc(E::Identifier{ns}, logger::Loc{0})));

@@ -157,6 +157,7 @@ Ref VISIT_PARSER::followSymbols(Ref ref) {
 VISIT_TEMPLATE
 Ref VISIT_PARSER::newGeneratedSymbol(Symbol::Kind kind, std::string_view wanted) {
   Ref ref = symbolRef(addSymbol(kind, allocator.dupString(wanted)));
+  if (unnamed_generated_symbols.capacity() == 0) unnamed_generated_symbols.reserve(16);
   unnamed_generated_symbols.push_back(ref);
   return ref;
 }
@@ -181,6 +182,10 @@ void VISIT_PARSER::nameGeneratedSymbols() {
   uint64_t lengths = 0;
   auto lengthBit = [](size_t size) { return uint64_t{1} << (size < 63 ? size : 63); };
   size_t shortest = SIZE_MAX;
+  // Each table takes about one name per symbol: room for them at once,
+  // where growing one step at a time would rehash it several times.
+  const auto unnamed = static_cast<uint32_t>(unnamed_generated_symbols.size());
+  if (!new_wanted.growIfNeeded(unnamed).ok() || !taken_names.growIfNeeded(unnamed).ok()) panic("out of memory");
   for (Ref ref : unnamed_generated_symbols) {
     std::string_view wanted = symbolOf(ref).original_name;
     if (scanned_wanted.contains(wanted) || addName(new_wanted, wanted)) continue;
@@ -228,6 +233,7 @@ void VISIT_PARSER::nameGeneratedSymbols() {
       }
       (void)addName(taken_names, name);
     }
+    if (!scanned_wanted.growIfNeeded(new_wanted.count()).ok()) panic("out of memory");
     for (const auto& entry : new_wanted) (void)addName(scanned_wanted, entry.key);
   }
   for (Ref ref : unnamed_generated_symbols) {
