@@ -368,7 +368,9 @@ Result<Ast> VISIT_PARSER::runDriver() {
     }
   }
 
+  // Mostly the JSX import, a helper or two and the main part.
   std::vector<Part> before;
+  before.reserve(4);
   std::optional<Part> main_part;
 
   // Step 13: the main part takes the current-part lists over.

@@ -57,7 +57,9 @@ template <bool TS, bool JSX, bool SCAN>
 NewParser<TS, JSX, SCAN>::NewParser(js_ast::Arena& allocator_, const Parser::Options& options_, logger::Log& log_,
                                     const logger::Source& source_, const defines::Define* define_,
                                     const js_lexer::Lexer& lexer_)
-    : allocator(allocator_), options(options_), log(log_), source(source_), define(define_), lexer(lexer_) {}
+    : allocator(allocator_), options(options_), log(log_), source(source_), define(define_), lexer(lexer_) {
+  scratch = takeSpareStacks();
+}
 
 template <bool TS, bool JSX, bool SCAN>
 void NewParser<TS, JSX, SCAN>::prepareForParse() {

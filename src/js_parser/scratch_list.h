@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <span>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "allocators/bulk_allocator.h"
@@ -89,7 +90,20 @@ struct ScratchStacks {
            cases.empty() && binding_properties.empty() && array_bindings.empty() && clause_items.empty() &&
            enum_values.empty();
   }
+  // The bytes of room the stacks hold.
+  size_t bytesHeld() const;
 };
+
+// Stacks of this size or less are kept for the next file's parser on the
+// same thread: a build of many small files would otherwise grow them all
+// again for every file. Bigger ones go back at once, as the visit pass that
+// follows needs the memory more.
+inline constexpr size_t kSpareStackBytes = size_t{64} << 10;
+
+// The stacks an earlier file on this thread left, or empty ones.
+ScratchStacks takeSpareStacks();
+// Keeps empty stacks for the next parser on this thread, if they are small.
+void keepSpareStacks(ScratchStacks&& stacks);
 
 // Gives the stacks' memory back once a file's statement list is read, for
 // the passes that follow. Declared before that list, so it runs after the
@@ -98,7 +112,9 @@ class ScratchRelease {
  public:
   ScratchRelease(ScratchStacks& stacks, bool is_file) : stacks_(stacks), armed_(is_file && stacks.empty()) {}
   ~ScratchRelease() {
-    if (armed_ && stacks_.empty()) stacks_ = ScratchStacks{};
+    if (!armed_ || !stacks_.empty()) return;
+    keepSpareStacks(std::move(stacks_));
+    stacks_ = ScratchStacks{};
   }
   ScratchRelease(const ScratchRelease&) = delete;
   ScratchRelease& operator=(const ScratchRelease&) = delete;

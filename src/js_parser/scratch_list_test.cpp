@@ -90,6 +90,27 @@ TEST(ScratchList, StacksAreReleasedOnlyWhenNothingIsLeftOnThem) {
   EXPECT_GE(stacks.stmts.capacity(), 64u);
 }
 
+// A file's small stacks serve the next file's parser on the thread, once;
+// big ones are not kept.
+TEST(ScratchList, SmallStacksServeTheNextFileOnce) {
+  (void)takeSpareStacks();
+  {
+    ScratchStacks stacks;
+    stacks.stmts.reserve(100);
+    ScratchRelease release(stacks, true);
+  }
+  ScratchStacks next = takeSpareStacks();
+  EXPECT_GE(next.stmts.capacity(), 100u);
+  EXPECT_EQ(takeSpareStacks().stmts.capacity(), 0u);
+
+  {
+    ScratchStacks stacks;
+    stacks.exprs.reserve(kSpareStackBytes / sizeof(Expr) + 1);
+    ScratchRelease release(stacks, true);
+  }
+  EXPECT_EQ(takeSpareStacks().exprs.capacity(), 0u);
+}
+
 // A table of properties past the bulk size grows its stack by a quarter at a
 // time, not by doubling, and keeps its items in order through every move.
 TEST(ScratchList, ABigTableOfPropertiesGrowsItsStackByAQuarter) {

@@ -3,6 +3,7 @@
 #include <emmintrin.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 
 namespace tolvik::logger {
@@ -188,6 +189,16 @@ std::optional<Location> Location::initOrNil(const Source* source, Loc loc) {
   return location;
 }
 
+namespace {
+
+template <class Number>
+void appendNumber(std::string& out, Number n) {
+  char digits[24];
+  out.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
+}
+
+}  // namespace
+
 void Msg::writeFormat(std::string& out) const {
   out += "\n\n";
   out += kindString(kind);
@@ -197,7 +208,16 @@ void Msg::writeFormat(std::string& out) const {
     const Location& l = *data.location;
     out += '\n';
     out += l.line_text ? std::string_view(*l.line_text) : std::string_view("null");
-    fmt::format_to(std::back_inserter(out), "\n{}:{}:{} {}", l.file, l.line, l.column, l.offset);
+    // Appended piece by piece: a build with many messages spends more in
+    // reading a format string than in the digits.
+    out += '\n';
+    out += l.file;
+    out += ':';
+    appendNumber(out, l.line);
+    out += ':';
+    appendNumber(out, l.column);
+    out += ' ';
+    appendNumber(out, l.offset);
   } else {
     out += '\n';
   }
