@@ -317,8 +317,14 @@ struct Lexer {
 static_assert(std::is_trivially_copyable_v<Lexer>, "the parser saves and restores the lexer by copying it");
 static_assert(sizeof(Lexer) <= 160, "a speculative parse copies the lexer twice: keep it small");
 
-// The code point is whitespace inside a line (not a line break).
-bool isWhitespace(int32_t code_point);
+// The non-ASCII part of isWhitespace.
+bool isWhitespaceBeyondASCII(int32_t code_point);
+// The code point is whitespace inside a line (not a line break). Inline for
+// the ASCII bytes of JSX text and tags, which ask it once per byte.
+inline bool isWhitespace(int32_t c) {
+  if (c < 0x80) return c == ' ' || c == '\t' || c == 0x0B || c == 0x0C;
+  return isWhitespaceBeyondASCII(c);
+}
 // LF, CR, U+2028, U+2029.
 constexpr bool isLineTerminator(int32_t c) { return c == '\n' || c == '\r' || c == 0x2028 || c == 0x2029; }
 constexpr bool isIdentifierStartASCII(int32_t c) {

@@ -80,6 +80,14 @@ Status Lexer::nextInsideJSXElement() {
       case '"':
       case '\'':
         return scanJSXAttributeString(static_cast<uint8_t>(c));
+      case ' ':
+      case '\t': {
+        // An indented attribute list: the run of blanks in one move.
+        uint32_t pos = end + 1;
+        while (pos < n && (text[pos] == ' ' || text[pos] == '\t')) pos++;
+        setPos(pos);
+        continue;
+      }
       default:
         if (isWhitespace(c)) {
           step();
@@ -211,6 +219,12 @@ Status Lexer::scanJSXText() {
   if (!has_line_break && !needs_decode) {
     token = T::string_literal;
     string_literal_is_plain = true;
+    return Error::None;
+  }
+  // Most text between tags is a line break and indentation, which the
+  // trimming below drops whole: known without decoding it.
+  if (!needs_decode && string_literal_slice.find_first_not_of(" \t\n\r\v\f") == std::string_view::npos) {
+    token = T::end_of_file;  // nothing but whitespace: the caller moves on
     return Error::None;
   }
 

@@ -44,12 +44,8 @@ uint32_t Lexer::newlineCount() const {
   return scan::countLineFeeds(reinterpret_cast<const unsigned char*>(contents().data()), afterCodePoint());
 }
 
-bool isWhitespace(int32_t c) {
+bool isWhitespaceBeyondASCII(int32_t c) {
   switch (c) {
-    case '\t':
-    case 0x0B:
-    case 0x0C:
-    case ' ':
     case 0xA0:
     case 0x1680:
     case 0x202F:

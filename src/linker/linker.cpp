@@ -38,10 +38,21 @@ std::string_view extensionOf(std::string_view path) {
 }  // namespace
 
 std::string unresolvedImportText(std::string_view import_path, options::Platform platform) {
-  if (isRelativeOrAbsolute(import_path)) return fmt::format("Could not resolve: \"{}\"", import_path);
-  if (platform == options::Platform::browser && isNodeBuiltin(import_path))
-    return fmt::format("Could not resolve: \"{}\". Try setting --platform=\"node\"", import_path);
-  return fmt::format("Could not resolve: \"{}\". Maybe you need to \"npm install\" (or yarn/pnpm)?", import_path);
+  // Joined by hand: a project whose packages are not installed has one of
+  // these per bare import.
+  std::string_view hint;
+  if (isRelativeOrAbsolute(import_path)) {
+    hint = "";
+  } else if (platform == options::Platform::browser && isNodeBuiltin(import_path)) {
+    hint = ". Try setting --platform=\"node\"";
+  } else {
+    hint = ". Maybe you need to \"npm install\" (or yarn/pnpm)?";
+  }
+  constexpr std::string_view lead = "Could not resolve: \"";
+  std::string text;
+  text.reserve(lead.size() + import_path.size() + 1 + hint.size());
+  text.append(lead).append(import_path).append("\"").append(hint);
+  return text;
 }
 
 bool NewLinker::crossesTopLevel(std::string_view source_dir, std::string_view path, std::string& out) const {

@@ -86,9 +86,22 @@ LineCursor walk(const unsigned char* base, LineCursor& cursor, size_t stop) {
     // branchy step per byte before it.
     if (end - p >= 16) {
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-      const unsigned special = static_cast<unsigned>(
-          _mm_movemask_epi8(v) | _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))) |
-          _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))));
+      const auto high = static_cast<unsigned>(_mm_movemask_epi8(v));
+      const auto feeds = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))));
+      const auto returns = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))));
+      // ASCII lines ended by "\n" alone, as most source text is: the
+      // sixteen bytes move the line count and the column at once (a "\n"
+      // right after a "\r" of the bytes before is left to the steps below).
+      if ((high | returns) == 0 && feeds != 0 && !(c.prev == '\r' && (feeds & 1) != 0)) {
+        const auto last = static_cast<unsigned>(31 - __builtin_clz(feeds));
+        c.line += __builtin_popcount(feeds);
+        c.column = static_cast<int32_t>(16 - last);
+        c.line_start = static_cast<size_t>(p - base) + last + 1;
+        c.prev = p[15];
+        p += 16;
+        continue;
+      }
+      const unsigned special = high | feeds | returns;
       const unsigned plain = special == 0 ? 16 : static_cast<unsigned>(__builtin_ctz(special));
       if (plain != 0) {
         c.column += static_cast<int32_t>(plain);
