@@ -105,6 +105,20 @@ tolvik::Result<std::string_view> normalizeParts(Parts parts, std::span<char> buf
       };
       for (size_t p = 0; p < parts.size() && !overflow; ++p) {
         std::string_view part = parts[p];
+        if (mode == Normalize::posix) {
+          // A part with nothing to resolve (a directory of the program's
+          // own, mostly) is copied whole. Where ".." never stays, a
+          // segment is left to climb out of whenever the text is not empty,
+          // so the depth needs no count.
+          std::string_view inner = part;
+          while (!inner.empty() && inner.front() == '/') inner.remove_prefix(1);
+          while (!inner.empty() && inner.back() == '/') inner.remove_suffix(1);
+          if (inner.empty()) continue;
+          if (segmentsAreNormal(inner)) {
+            put(inner);
+            continue;
+          }
+        }
         size_t i = 0;
         while (i <= part.size() && !overflow) {
           size_t slash = part.find('/', i);
@@ -113,8 +127,8 @@ tolvik::Result<std::string_view> normalizeParts(Parts parts, std::span<char> buf
           i = slash + 1;
           if (seg.empty() || seg == ".") continue;
           if (seg == "..") {
-            if (depth > 0) {
-              --depth;
+            if (mode == Normalize::posix ? pos > base : depth > 0) {
+              if (depth > 0) --depth;
               size_t q = pos;
               while (q > base && out[q - 1] != '/') --q;
               pos = q > base ? q - 1 : base;

@@ -236,6 +236,29 @@ TEST(ResolvePath, NormalizeAgreesWithAModel) {
   }
 }
 
+// Joining parts onto a directory is normalising the text they make together,
+// whether a part is copied whole or step by step.
+TEST(ResolvePath, JoinAbsAgreesWithAModel) {
+  const char* pieces[] = {"a", "bb/c", "..", "../..", ".", "./x", "d/../e", "", "f/", "node_modules/.bin"};
+  uint64_t x = 0x51AF9E6D2C3B4A1Full;
+  for (int n = 0; n < 3000; ++n) {
+    x ^= x << 13;
+    x ^= x >> 7;
+    x ^= x << 17;
+    std::vector<std::string_view> parts;
+    std::string joined = "/work/p";
+    int count = static_cast<int>(x % 4) + 1;
+    for (int k = 0; k < count; ++k) {
+      parts.push_back(pieces[(x >> (4 * k + 8)) % 10]);
+      joined += "/";
+      joined += parts.back();
+    }
+    auto got = joinAbsString("/work/p", Parts(parts));
+    ASSERT_TRUE(got.ok()) << joined;
+    EXPECT_EQ(*got, "/" + modelNormalize(joined, Normalize::posix)) << joined;
+  }
+}
+
 // A path's segments, each checked on its own: what segmentsAreNormal must
 // answer, sixteen bytes at a step or not.
 bool modelSegmentsAreNormal(std::string_view path) {
