@@ -73,6 +73,8 @@ TEST(JsxLexer, InsideATag) {
       {"t='caf\xC3\xA9'", "t = [caf\xC3\xA9]"},
       {"a\xE2\x80\x8C" "b", "a\xE2\x80\x8C" "b"},
       {"a ! b", "a ? b"},
+      // Runs of blanks, indentation and the end of the input among them.
+      {"\t  a \t =\t\t'b'\n      c\xC2\xA0" "d   ", "a = [b] c d"},
   };
   for (const Case& c : cases) EXPECT_EQ(insideTag(c.src), c.tokens) << c.src;
 }
@@ -121,6 +123,8 @@ TEST(JsxLexer, ChildText) {
       {" &amp; <", true, false, " & "},
       {" caf\xC3\xA9 <", true, false, " caf\xC3\xA9 "},
       {"\n   \n  \r\n <", false, false, ""},
+      {"\n\t\v\f \n<", false, false, ""},
+      {"\v\f<", true, true, "\v\f"},  // one line keeps its blanks
       {"   <", true, true, "   "},
       {"a\r\nb<", true, false, "a b"},
       {"a\xE2\x80\xA8" "b<", true, false, "a b"},

@@ -43,6 +43,9 @@ TEST(LoggerLocation, Table) {
       {std::string(14, 'a') + "\xC3\xA9" + std::string(30, 'c'), 40, 1, 40, std::string(14, 'a') + "\xC3\xA9" + std::string(30, 'c'), 40},
       {std::string(20, 'a') + "\xE2\x80\xA9" + std::string(20, 'd') + "\nz", 38, 2, 16, std::string(20, 'd'), 38},
       {std::string(33, 'a') + "\n\n" + std::string(16, 'e'), 51, 3, 16, std::string(16, 'e'), 51},
+      // Several short lines within one 16-byte step.
+      {"a\nbb\nccc\ndddd\n" + std::string(20, 'e'), 33, 5, 20, std::string(20, 'e'), 33},
+      {"a\nbb\nccc\ndddd\n" + std::string(20, 'e') + "\nf\ng", 37, 7, 1, "g", 37},
   };
   for (const auto& c : cases) {
     Source s = makeSource(c.contents);
