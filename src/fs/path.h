@@ -10,12 +10,6 @@
 
 namespace tolvik::fs {
 
-// A path split into dir (before the last "/"), base (after it, without its
-// extension) and ext (from the last "." of the base, dot included). All three
-// are slices of the text given to init. A trailing "/" is not a separator
-// while another "/" comes before it ("/a/b/" has dir "/a" and base "b"). A
-// path without a separator has no dir at all (dir.data() is null), which
-// differs from the empty dir of "/x".
 // The index of the last `c` in the first `count` bytes of `text`, or npos:
 // rfind with the C library's vectorised search.
 inline size_t lastIndexOf(std::string_view text, char c, size_t count) {
@@ -24,6 +18,12 @@ inline size_t lastIndexOf(std::string_view text, char c, size_t count) {
   return at == nullptr ? std::string_view::npos : static_cast<size_t>(static_cast<const char*>(at) - text.data());
 }
 
+// A path split into dir (before the last "/"), base (after it, without its
+// extension) and ext (from the last "." of the base, dot included). All three
+// are slices of the text given to init. A trailing "/" is not a separator
+// while another "/" comes before it ("/a/b/" has dir "/a" and base "b"). A
+// path without a separator has no dir at all (dir.data() is null), which
+// differs from the empty dir of "/x".
 struct PathName {
   std::string_view base;
   std::string_view dir;

@@ -106,7 +106,7 @@ ScratchStacks takeSpareStacks();
 void keepSpareStacks(ScratchStacks&& stacks);
 
 // Gives the stacks' memory back once a file's statement list is read, for
-// the passes that follow. Declared before that list, so it runs after the
+// the passes that follow (small stacks go to the next file's parser). Declared before that list, so it runs after the
 // list is dropped; with every stack empty no list is left to use them.
 class ScratchRelease {
  public:
