@@ -1,22 +1,13 @@
 #pragma once
 // Path records that imports, resolver results and sources carry around.
-#include <string.h>
-
 #include <string>
 #include <string_view>
 
 #include "global/result.h"
+#include "string_immutable/string_immutable.h"
 #include "string_mutable/string_mutable.h"
 
 namespace tolvik::fs {
-
-// The index of the last `c` in the first `count` bytes of `text`, or npos:
-// rfind with the C library's vectorised search.
-inline size_t lastIndexOf(std::string_view text, char c, size_t count) {
-  if (count == 0) return std::string_view::npos;
-  const void* at = ::memrchr(text.data(), c, count);
-  return at == nullptr ? std::string_view::npos : static_cast<size_t>(static_cast<const char*>(at) - text.data());
-}
 
 // A path split into dir (before the last "/"), base (after it, without its
 // extension) and ext (from the last "." of the base, dot included). All three
@@ -34,10 +25,10 @@ struct PathName {
     size_t end = path.size();
     size_t slash = std::string_view::npos;
     while (end > 0) {
-      slash = lastIndexOf(path, '/', end);
+      slash = string_immutable::lastIndexOfByte(path.substr(0, end), '/');
       if (slash == std::string_view::npos || slash + 1 != end) break;
       // The "/" ends the text: skip it when another "/" remains before it.
-      if (slash == 0 || lastIndexOf(path, '/', slash) == std::string_view::npos) {
+      if (slash == 0 || string_immutable::lastIndexOfByte(path.substr(0, slash), '/') == std::string_view::npos) {
         slash = std::string_view::npos;
         end = path.size();
         break;
@@ -49,7 +40,7 @@ struct PathName {
       name.dir = path.substr(0, slash);
       rest = path.substr(slash + 1, end - slash - 1);
     }
-    size_t dot = lastIndexOf(rest, '.', rest.size());
+    size_t dot = string_immutable::lastIndexOfByte(rest, '.');
     if (dot != std::string_view::npos) {
       name.ext = rest.substr(dot);
       rest = rest.substr(0, dot);

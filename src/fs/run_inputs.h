@@ -14,6 +14,7 @@
 #include <unordered_map>
 
 #include "fs/file_id.h"
+#include "global/text_hash.h"
 
 namespace tolvik::fs {
 
@@ -64,11 +65,7 @@ class RunInputs {
   std::unordered_map<FileId, std::string, FileIdHash> sources_;
   std::unordered_map<FileId, std::string, FileIdHash> outputs_;
   // Looked up by a path's text without making a string of it.
-  struct PathHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view path) const { return std::hash<std::string_view>()(path); }
-  };
-  std::unordered_map<std::string, std::string, PathHash, std::equal_to<>> queued_;  // path -> shown
+  global::TextMap<std::string> queued_;  // path -> shown
 };
 
 }  // namespace tolvik::fs

@@ -299,6 +299,15 @@ inline uint32_t countLineFeeds(const unsigned char* s, size_t n) {
     const __m128i sums = _mm_add_epi64(_mm_sad_epu8(acc0, zero), _mm_sad_epu8(acc1, zero));
     count += static_cast<uint64_t>(_mm_cvtsi128_si32(sums)) + static_cast<uint64_t>(_mm_extract_epi16(sums, 4));
   }
+  // Less than 128 bytes left (short spans, as between two JSX elements):
+  // sixteen at a step, at most seven steps, so no counter can wrap.
+  if (pos + 16 <= n) {
+    __m128i acc = zero;
+    for (; pos + 16 <= n; pos += 16)
+      acc = _mm_sub_epi8(acc, _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + pos)), lf));
+    const __m128i sums = _mm_sad_epu8(acc, zero);
+    count += static_cast<uint64_t>(_mm_cvtsi128_si32(sums)) + static_cast<uint64_t>(_mm_extract_epi16(sums, 4));
+  }
 #endif
   for (; pos < n; pos++) count += s[pos] == '\n';
   return static_cast<uint32_t>(count);

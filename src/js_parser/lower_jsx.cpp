@@ -3,7 +3,7 @@
 // or, in the classic form, of the factory
 //   createElement("div", {className: "a"}, x)
 #include "js_parser/parser.h"
-#include "string_immutable/string_immutable.h"
+#include "js_lexer/scan_tables.h"
 
 namespace tolvik::js_parser {
 
@@ -18,11 +18,11 @@ uint32_t VISIT_PARSER::lineNumberAt(logger::Loc loc) {
   // Elements are lowered mostly in source order: count on from the last
   // answer instead of from the start of the file.
   size_t target = loc.start < 0 ? 0 : std::min(static_cast<size_t>(loc.start), source.contents.size());
-  std::string_view text = source.contents;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(source.contents.data());
   if (target >= jsx_line_offset)
-    jsx_line_number += static_cast<uint32_t>(string_immutable::countByte(text.substr(jsx_line_offset, target - jsx_line_offset), '\n'));
+    jsx_line_number += js_lexer::scan::countLineFeeds(bytes + jsx_line_offset, target - jsx_line_offset);
   else
-    jsx_line_number -= static_cast<uint32_t>(string_immutable::countByte(text.substr(target, jsx_line_offset - target), '\n'));
+    jsx_line_number -= js_lexer::scan::countLineFeeds(bytes + target, jsx_line_offset - target);
   jsx_line_offset = target;
   return jsx_line_number;
 }

@@ -3,20 +3,16 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
+#include "global/text_hash.h"
 #include "logger/logger.h"
 #include "options/loader.h"
 
 namespace tolvik::options {
 
-// Heterogeneous lookup, so a set of owned strings answers string_view queries.
-struct StringHash {
-  using is_transparent = void;
-  size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-};
-using StringSet = std::unordered_set<std::string, StringHash, std::equal_to<>>;
+// A set of owned strings that answers string_view queries.
+using StringSet = global::TextSet;
 
 // A path with one "*": it matches when it starts with prefix and ends with
 // suffix. Both are slices of the external item.

@@ -132,7 +132,7 @@ class NewResolver {
   // of import and whether it names a directory: many files of a directory
   // import the same sibling. Only where listings never change (cache_files_)
   // and no notes are taken.
-  std::unordered_map<std::string, Result, TextHash, std::equal_to<>> relative_found_;
+  global::TextMap<Result> relative_found_;
   std::optional<DebugLogs> debug_logs_;
   int64_t elapsed_ = 0;
   std::mutex mutex_;  // held for the whole search of one resolve call

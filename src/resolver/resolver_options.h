@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
+#include "global/text_hash.h"
 #include "import_record/import_record.h"
 
 namespace tolvik::resolver {
@@ -18,16 +18,9 @@ struct WildcardExternal {
   std::string suffix;  // text after it
 };
 
-// Owned strings looked up by a view, without a copy of it.
-struct TextHash {
-  using is_transparent = void;
-  size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
-};
-using TextSet = std::unordered_set<std::string, TextHash, std::equal_to<>>;
-
 struct ExternalModules {
-  TextSet node_modules;  // package names
-  TextSet abs_paths;
+  global::TextSet node_modules;  // package names
+  global::TextSet abs_paths;
   std::vector<WildcardExternal> patterns;  // in the order given
 };
 

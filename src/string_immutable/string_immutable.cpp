@@ -1,32 +1,10 @@
 #include "string_immutable/string_immutable.h"
 
-#include <emmintrin.h>
-
 #include <array>
 #include <new>
 #include <stdexcept>
 
 namespace tolvik::string_immutable {
-
-size_t countByte(std::string_view text, char c) {
-  const char* p = text.data();
-  const char* end = p + text.size();
-  const __m128i wanted = _mm_set1_epi8(c);
-  size_t n = 0;
-  // Each step adds one to a byte lane per match (a match compares as -1);
-  // the lanes are summed before any can pass 255.
-  while (end - p >= 16) {
-    __m128i lanes = _mm_setzero_si128();
-    for (int step = 0; step < 255 && end - p >= 16; step++, p += 16) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-      lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(v, wanted));
-    }
-    const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
-    n += static_cast<size_t>(_mm_cvtsi128_si32(sums)) + static_cast<size_t>(_mm_extract_epi16(sums, 4));
-  }
-  for (; p < end; p++) n += *p == c;
-  return n;
-}
 
 Result<std::string> cat(std::string_view first, std::string_view second) {
   std::string out;

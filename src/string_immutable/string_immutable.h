@@ -1,5 +1,7 @@
 #pragma once
 // Byte-string operations shared by the parser, the resolver and the Bundler.
+#include <string.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -10,8 +12,13 @@
 
 namespace tolvik::string_immutable {
 
-// How many times the byte `c` occurs in `text`, sixteen bytes at a step.
-size_t countByte(std::string_view text, char c);
+// The index of the last byte `c` in `text`, or npos: rfind with the C
+// library's vectorised search.
+inline size_t lastIndexOfByte(std::string_view text, char c) {
+  if (text.empty()) return std::string_view::npos;
+  const void* at = ::memrchr(text.data(), c, text.size());
+  return at == nullptr ? std::string_view::npos : static_cast<size_t>(static_cast<const char*>(at) - text.data());
+}
 
 // A new string holding first followed by second; OutOfMemory when it cannot
 // be allocated. Two empty inputs allocate nothing.

@@ -57,20 +57,15 @@ TEST(StringImmutable, LastIndexOfAgreesWithScan) {
   }
 }
 
-// Every start and length around the sixteen-byte steps, bytes with the
-// high bit among them, against std::count.
-TEST(StringImmutable, CountByteAgreesWithCount) {
-  std::string text;
-  for (int i = 0; i < 100; ++i) text.push_back("a\n\xe2\x80\xa8\n\r"[i * 7 % 6]);
-  // Long runs of matches overflow a byte lane unless it is emptied in time.
-  for (std::string run : {std::string(16 * 300, '\n'), std::string(16 * 600 + 7, '\n')})
-    EXPECT_EQ(countByte(run, '\n'), run.size());
-  for (size_t start = 0; start < 40; ++start)
-    for (size_t len = 0; start + len <= text.size(); len += 5) {
-      std::string_view part = std::string_view(text).substr(start, len);
-      for (char c : {'\n', '\xe2'})
-        EXPECT_EQ(countByte(part, c), static_cast<size_t>(std::count(part.begin(), part.end(), c))) << start << "+" << len;
-    }
+TEST(StringImmutable, LastIndexOfByte) {
+  constexpr size_t npos = std::string_view::npos;
+  struct Case {
+    std::string_view text;
+    char c;
+    size_t want;
+  } cases[] = {{"", '/', npos}, {"abc", '/', npos}, {"/", '/', 0}, {"a/b/c", '/', 3}, {"a/b/", '/', 3},
+               {"x.tar.gz", '.', 5}, {std::string_view("a\0b", 3), '\0', 1}};
+  for (const Case& c : cases) EXPECT_EQ(lastIndexOfByte(c.text, c.c), c.want) << c.text;
 }
 
 TEST(StringImmutable, Utf16EqlString) {
